@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release game and plays it: in a window when a display is
+# available, otherwise as a headless autoplay that writes its log and screenshots to out/play.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset release
+cmake --build --preset release -j "$(nproc)"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/release/oskelle "$@"
+fi
+mkdir -p out/play
+echo "no display: playing headless, log and screenshots go to $(pwd)/out/play"
+exec build/release/oskelle --headless --out out/play --data-dir out/play/data "$@"

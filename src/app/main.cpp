@@ -1,0 +1,7 @@
+#include "engine/core/Log.h"
+
+int main()
+{
+    Engine::Log::Info("Oskelle");
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+namespace Engine
+{
+namespace
+{
+
+struct LogState
+{
+    std::shared_ptr<spdlog::logger> console;
+    std::shared_ptr<spdlog::logger> file;
+    bool consoleOn = true;
+    Log::Level minimum = Log::Level::Info;
+    std::vector<LogCapture*> captures;
+
+    LogState()
+    {
+        console = std::make_shared<spdlog::logger>("oskelle", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        console->set_pattern("[%l] %v");
+        console->set_level(spdlog::level::info);
+    }
+};
+
+LogState& State()
+{
+    static LogState state;
+    return state;
+}
+
+spdlog::level::level_enum ToSpd(Log::Level level)
+{
+    switch (level)
+    {
+    case Log::Level::Info:
+        return spdlog::level::info;
+    case Log::Level::Warning:
+        return spdlog::level::warn;
+    case Log::Level::Error:
+        return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+} // namespace
+
+void Log::Write(Level level, std::string_view text)
+{
+    LogState& s = State();
+    if (level < s.minimum)
+        return;
+    for (LogCapture* c : s.captures)
+        c->_entries.push_back({level, std::string(text)});
+    if (s.consoleOn)
+        s.console->log(ToSpd(level), "{}", text);
+    if (s.file)
+    {
+        s.file->log(ToSpd(level), "{}", text);
+        if (level >= Level::Warning)
+            s.file->flush();
+    }
+}
+
+bool Log::SetFile(const std::string& path)
+{
+    LogState& s = State();
+    if (s.file)
+        s.file->flush();
+    s.file.reset();
+    if (path.empty())
+        return true;
+    try
+    {
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+        s.file = std::make_shared<spdlog::logger>("oskelle-file", sink);
+        s.file->set_pattern("%H:%M:%S.%e [%l] %v");
+        s.file->flush_on(spdlog::level::info);
+        return true;
+    }
+    catch (const spdlog::spdlog_ex& e)
+    {
+        Write(Level::Error, fmt::format("cannot open the log file {}: {}", path, e.what()));
+        return false;
+    }
+}
+
+void Log::SetConsole(bool on) { State().consoleOn = on; }
+
+void Log::SetMinimumLevel(Level level) { State().minimum = level; }
+
+const char* Log::LevelName(Level level)
+{
+    switch (level)
+    {
+    case Level::Info:
+        return "info";
+    case Level::Warning:
+        return "warning";
+    case Level::Error:
+        return "error";
+    }
+    return "info";
+}
+
+LogCapture::LogCapture() { State().captures.push_back(this); }
+
+LogCapture::~LogCapture() { std::erase(State().captures, this); }
+
+bool LogCapture::Has(Log::Level level, std::string_view text) const
+{
+    return std::any_of(_entries.begin(), _entries.end(),
+                       [&](const Entry& e) { return e.level == level && e.text == text; });
+}
+
+bool LogCapture::HasSubstring(Log::Level level, std::string_view part) const
+{
+    return std::any_of(_entries.begin(), _entries.end(),
+                       [&](const Entry& e) { return e.level == level && e.text.find(part) != std::string::npos; });
+}
+
+size_t LogCapture::Count(Log::Level level) const
+{
+    return static_cast<size_t>(
+        std::count_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.level == level; }));
+}
+
+std::vector<std::string> LogCapture::Texts(Log::Level level) const
+{
+    std::vector<std::string> out;
+    for (const Entry& e : _entries)
+        if (e.level == level)
+            out.push_back(e.text);
+    return out;
+}
+
+} // namespace Engine

@@ -1,0 +1,49 @@
+#include "support/TestSupport.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/PrefsStore.h"
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace Testing
+{
+
+TempDataFolder::TempDataFolder()
+{
+    static std::atomic<int> counter{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    _path = std::filesystem::temp_directory_path() /
+            ("oskelle-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
+    std::filesystem::remove_all(_path);
+    std::filesystem::create_directories(_path);
+    Engine::DataFolder::Set(_path);
+    Engine::PrefsStore::Reload();
+}
+
+TempDataFolder::~TempDataFolder()
+{
+    Engine::PrefsStore::Reload();
+    Engine::DataFolder::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+}
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot open " << file;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+EngineTest::EngineTest() { Engine::Log::SetConsole(false); }
+
+} // namespace Testing

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace Testing
+{
+
+/// A fresh, empty data folder for one test, removed afterwards; the stored preferences start empty.
+class TempDataFolder
+{
+public:
+    TempDataFolder();
+    ~TempDataFolder();
+    const std::filesystem::path& Path() const { return _path; }
+    std::filesystem::path File(const std::string& name) const { return _path / name; }
+
+private:
+    std::filesystem::path _path;
+};
+
+/// The folder of checked-in test fixtures.
+inline std::filesystem::path Fixture(const std::string& name) { return std::filesystem::path(OSKELLE_FIXTURES_DIR) / name; }
+
+/// Reads a whole file or fails the test.
+std::string ReadFile(const std::filesystem::path& file);
+
+/// Base fixture: a temporary data folder and a log capture, with the console quiet.
+class EngineTest : public ::testing::Test
+{
+protected:
+    EngineTest();
+    TempDataFolder data;
+    Engine::LogCapture log;
+};
+
+} // namespace Testing
