@@ -1,0 +1,44 @@
+#include "engine/math/Math.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+namespace
+{
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f)
+{
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Quaternion, EulerAppliesZThenXThenY)
+{
+    // z 90 turns right into up; x 90 then turns up into forward; y 90 then turns forward into right.
+    Quaternion q = Quaternion::Euler(90, 90, 90);
+    ExpectNear(q * Vector3::Right(), Vector3::Right());
+    ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::Right(), Vector3::Up());
+}
+
+TEST(Quaternion, EulerAnglesRoundTrip)
+{
+    const Vector3 cases[] = {{0, 0, 0}, {10, 20, 30}, {0, 0, 270}, {45, 300, 12}, {350, 1, 359}};
+    for (Vector3 e : cases)
+    {
+        Quaternion q = Quaternion::Euler(e);
+        Quaternion back = Quaternion::Euler(q.EulerAngles());
+        EXPECT_LT(Quaternion::Angle(q, back), 0.05f) << e.x << "," << e.y << "," << e.z;
+    }
+    ExpectNear(Quaternion::Euler(10, 20, 30).EulerAngles(), {10, 20, 30});
+}
+
+TEST(Quaternion, LookAndFromTo)
+{
+    ExpectNear(Quaternion::LookRotation(Vector3::Right()) * Vector3::Forward(), Vector3::Right());
+    ExpectNear(Quaternion::FromToRotation(Vector3::Up(), {-1, 0, 0}) * Vector3::Up(), {-1, 0, 0});
+    ExpectNear(Quaternion::FromToRotation(Vector3::Up(), {0, -1, 0}) * Vector3::Up(), {0, -1, 0});
+}
+
+} // namespace
