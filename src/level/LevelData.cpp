@@ -47,6 +47,13 @@ void AppendPath(std::string& out, std::string_view parentPath, std::string_view 
     out.append(taskID);
 }
 
+/// Equal texts; task IDs of one level often share their length and differ at the end ("t11", "t12"), so
+/// the last characters are compared first.
+bool SameID(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
+}
+
 /// Whether `path` is the task's own path (its parentPath, "/", taskID), compared without building it.
 bool IsPathOf(const TaskData& t, std::string_view path)
 {
@@ -194,7 +201,7 @@ const TaskData* LevelData::GetTaskDataFromPath(std::string_view path) const
         std::string_view segment = path.substr(start, end == std::string_view::npos ? end : end - start);
         const TaskData* next = nullptr;
         for (const TaskData& child : node->childrenTaskData)
-            if (child.taskID == segment)
+            if (SameID(child.taskID, segment))
             {
                 next = &child;
                 break;
@@ -419,8 +426,11 @@ void LevelData::CollectCandidates(const TaskData& taskData, std::string_view sta
 void LevelData::SortedNextCandidates(const TaskData& taskData, std::vector<Candidate>& out) const
 {
     CollectCandidates(taskData, taskData.currentStateID, true, out);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.Priority() > b.Priority(); });
+    // A stable insertion sort, highest priority first: the lists are a few entries long and this allocates
+    // nothing.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j - 1].Priority() < out[j].Priority(); --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 std::vector<TaskData::Transition> LevelData::GetTransitionsWithPrevStateID(const TaskData* taskData,

@@ -217,7 +217,7 @@ public:
     /// The text between the quotes after the first "\"version\":"; none without that marker.
     static std::optional<std::string> ExtractVersionFromJson(std::string_view json);
     /// The record as the compact text of the level data file. Valid until the next call or Save.
-    const std::string& ToJson() const;
+    std::string_view ToJson() const;
     /// Reads a level record over this one (fields missing from the text keep their values). All or nothing:
     /// false, with the reason, for a text that is not JSON or not a level record.
     bool ReadJson(std::string_view text, std::string* error = nullptr);

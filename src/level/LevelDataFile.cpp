@@ -39,14 +39,14 @@ void LevelData::Save() { Save(FilePath()); }
 
 void LevelData::Save(const std::filesystem::path& savePath)
 {
-    const std::string& text = ToJson();
+    std::string_view text = ToJson();
     if (fileWriter)
         fileWriter(savePath, text);
     else
         Files::WriteText(savePath, text); // a failure is logged there; play goes on with the data in memory
 }
 
-const std::string& LevelData::ToJson() const
+std::string_view LevelData::ToJson() const
 {
     _writer.Clear();
     Engine::JsonRecord::Write(_writer, *this);

@@ -135,7 +135,7 @@ TEST_F(LevelDataFile, CorruptFileIsKeptAsideAndTheLevelGoesOnFromThePreviousVers
 {
     Small();
     level.Save();
-    const std::string good = level.ToJson();
+    const std::string good(level.ToJson());
     At("room").currentStateID = "dark";
     level.Save(); // the good version above is now the previous one
     const std::string corrupt = R"({"version":"1.0.0","status":2,"rootTask":{"taskID":)";
@@ -158,7 +158,7 @@ TEST_F(LevelDataFile, CorruptFileIsKeptAsideAndTheLevelGoesOnFromThePreviousVers
 TEST_F(LevelDataFile, CorruptFileWithoutAGoodPreviousVersionGoesOnFromTheAsset)
 {
     Small();
-    const std::string asset = level.ToJson();
+    const std::string asset(level.ToJson());
     Overwrite(level.FilePath(), R"({"version":"1.0.0","status":"two"})");
     level.Load();
     EXPECT_EQ(level.ToJson(), asset);

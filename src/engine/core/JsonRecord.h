@@ -59,8 +59,9 @@ template <typename T> void Write(JsonWriter& w, const std::vector<T>& list)
 template <Record T> void Write(JsonWriter& w, const T& record)
 {
     w.BeginObject();
-    T::Fields(record, [&w](const char* key, const auto& value) {
-        w.Key(key);
+    // Field names are string literals, so their length is known without scanning.
+    T::Fields(record, [&w]<size_t N>(const char (&key)[N], const auto& value) {
+        w.Key(std::string_view(key, N - 1));
         Write(w, value);
     });
     w.EndObject();

@@ -4,7 +4,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <iterator>
+#include <cstring>
 
 namespace Engine
 {
@@ -38,57 +38,22 @@ size_t Utf8SequenceLength(std::string_view s, size_t i)
 
 } // namespace
 
-JsonWriter& JsonWriter::BeginObject()
+void JsonWriter::Grow(size_t n)
 {
-    Separate();
-    _out.push_back('{');
-    _needComma = false;
-    return *this;
+    size_t capacity = std::max(_buffer.size() * 2, _size + n);
+    _buffer.resize(std::max<size_t>(capacity, 256));
 }
 
-JsonWriter& JsonWriter::EndObject()
+void JsonWriter::Append(std::string_view s)
 {
-    _out.push_back('}');
-    _needComma = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::BeginArray()
-{
-    Separate();
-    _out.push_back('[');
-    _needComma = false;
-    return *this;
-}
-
-JsonWriter& JsonWriter::EndArray()
-{
-    _out.push_back(']');
-    _needComma = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::Key(std::string_view key)
-{
-    Separate();
-    AppendQuoted(_out, key);
-    _out.push_back(':');
-    _needComma = false;
-    return *this;
-}
-
-JsonWriter& JsonWriter::String(std::string_view value)
-{
-    Separate();
-    AppendQuoted(_out, value);
-    _needComma = true;
-    return *this;
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    _size += s.size();
 }
 
 JsonWriter& JsonWriter::Bool(bool value)
 {
     Separate();
-    _out.append(value ? "true" : "false");
+    Append(value ? "true" : "false");
     _needComma = true;
     return *this;
 }
@@ -96,7 +61,8 @@ JsonWriter& JsonWriter::Bool(bool value)
 JsonWriter& JsonWriter::Int(std::int64_t value)
 {
     Separate();
-    fmt::format_to(std::back_inserter(_out), "{}", value);
+    char* at = Room(24);
+    _size = static_cast<size_t>(std::to_chars(at, at + 24, value).ptr - _buffer.data());
     _needComma = true;
     return *this;
 }
@@ -114,11 +80,14 @@ JsonWriter& JsonWriter::Float(float value)
     double back = 0;
     std::from_chars(buffer, shortest.out, back);
     if (value == 0 && std::signbit(value))
-        _out.append("-0.0"); // "-0" would be read as the integer 0
+        Append("-0.0"); // "-0" would be read as the integer 0
     else if (static_cast<float>(back) == value)
-        _out.append(buffer, shortest.out);
+        Append({buffer, static_cast<size_t>(shortest.out - buffer)});
     else
-        fmt::format_to(std::back_inserter(_out), "{:.9g}", value);
+    {
+        auto digits = fmt::format_to_n(buffer, sizeof buffer, "{:.9g}", value);
+        Append({buffer, static_cast<size_t>(digits.out - buffer)});
+    }
     _needComma = true;
     return *this;
 }
@@ -128,7 +97,9 @@ JsonWriter& JsonWriter::Double(double value)
     if (!std::isfinite(value))
         return Null();
     Separate();
-    fmt::format_to(std::back_inserter(_out), "{}", value);
+    char buffer[32];
+    auto shortest = fmt::format_to_n(buffer, sizeof buffer, "{}", value);
+    Append({buffer, static_cast<size_t>(shortest.out - buffer)});
     _needComma = true;
     return *this;
 }
@@ -136,94 +107,78 @@ JsonWriter& JsonWriter::Double(double value)
 JsonWriter& JsonWriter::Null()
 {
     Separate();
-    _out.append("null");
+    Append("null");
     _needComma = true;
     return *this;
 }
 
 std::string JsonWriter::Take()
 {
-    std::string text = std::move(_out);
-    _out.clear();
+    _buffer.resize(_size);
+    std::string text = std::move(_buffer);
+    _buffer.clear();
+    _size = 0;
     _needComma = false;
     return text;
 }
 
 void JsonWriter::Clear()
 {
-    _out.clear();
+    _size = 0;
     _needComma = false;
 }
 
-void JsonWriter::AppendQuoted(std::string& out, std::string_view value)
+void JsonWriter::QuotedRest(std::string_view value, size_t i)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    out.push_back('"');
-    size_t i = 0;
     const size_t n = value.size();
     while (i < n)
     {
-        // Copy the longest run of characters that need no escaping in one go.
-        size_t run = i;
-        while (run < n)
-        {
-            auto c = static_cast<unsigned char>(value[run]);
-            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)
-                break;
-            ++run;
-        }
-        out.append(value.data() + i, run - i);
-        i = run;
-        if (i >= n)
-            break;
         auto c = static_cast<unsigned char>(value[i]);
+        if (PlainBytes[c])
+        {
+            Put(value[i++]);
+            continue;
+        }
         if (c >= 0x80)
         {
             size_t len = Utf8SequenceLength(value, i);
-            if (len == 0)
-            {
-                out.append("\xEF\xBF\xBD");
-                ++i;
-            }
-            else
-            {
-                out.append(value.data() + i, len);
-                i += len;
-            }
+            Append(len == 0 ? std::string_view("\xEF\xBF\xBD") : value.substr(i, len));
+            i += len == 0 ? 1 : len;
             continue;
         }
         switch (c)
         {
         case '"':
-            out.append("\\\"");
+            Append("\\\"");
             break;
         case '\\':
-            out.append("\\\\");
+            Append("\\\\");
             break;
         case '\n':
-            out.append("\\n");
+            Append("\\n");
             break;
         case '\r':
-            out.append("\\r");
+            Append("\\r");
             break;
         case '\t':
-            out.append("\\t");
+            Append("\\t");
             break;
         case '\b':
-            out.append("\\b");
+            Append("\\b");
             break;
         case '\f':
-            out.append("\\f");
+            Append("\\f");
             break;
         default:
-            out.append("\\u00");
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0xF]);
+        {
+            char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+            Append({u, 6});
             break;
+        }
         }
         ++i;
     }
-    out.push_back('"');
 }
 
 } // namespace Engine

@@ -77,7 +77,25 @@ TEST(JsonWriter, EscapesStringsSoTheyReadBack)
     }
 }
 
-float ReadBackFloat(const std::string& text)
+TEST(JsonWriter, GrowsItsBufferForLongTextsAndKeepsItAcrossClear)
+{
+    std::string big;
+    for (int i = 0; i < 5000; ++i)
+        big += std::string("plain text \x01\"\xE4\xB8\xAD", 16);
+    JsonWriter w;
+    w.BeginArray().String(big).String("").EndArray();
+    auto doc = Engine::Json::Parse(w.Text());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ((*doc)[0].get<std::string>(), big);
+    EXPECT_EQ((*doc)[1].get<std::string>(), "");
+    w.Clear();
+    EXPECT_EQ(w.Text(), "");
+    w.Int(7);
+    EXPECT_EQ(w.Take(), "7");
+    EXPECT_EQ(w.Text(), "");
+}
+
+float ReadBackFloat(std::string_view text)
 {
     auto doc = Engine::Json::Parse(text);
     EXPECT_TRUE(doc && doc->is_number()) << text;
