@@ -83,12 +83,15 @@ LevelData MakeLevel(int tasks)
             t.parentPath = parent;
             t.states = {{.stateID = "idle"}, {.stateID = "active"}, {.stateID = "done", .tag = "score"}};
             std::string sibling = c == 0 ? "THIS" : "t" + std::to_string(made - 1);
-            t.transitionList.push_back({.prevStateID = "idle", .nextStateID = "active",
-                                        .condition = c == 0 ? "" : "!" + sibling + ".done"});
+            t.transitionList.push_back(
+                {.prevStateID = "idle", .nextStateID = "active", .condition = c == 0 ? "" : "!" + sibling + ".done"});
             t.transitionList.push_back({.prevStateID = "active", .nextStateID = "done", .mutual = true});
             if (made % 3 == 0)
-                t.transitionList.push_back({.prevStateID = "idle", .nextStateID = "done", .triggerType = TaskData::Auto,
-                                            .condition = sibling + ".done && PARENT.active", .priority = 1});
+                t.transitionList.push_back({.prevStateID = "idle",
+                                            .nextStateID = "done",
+                                            .triggerType = TaskData::Auto,
+                                            .condition = sibling + ".done && PARENT.active",
+                                            .priority = 1});
             std::string path = LevelData::GetValidatePath(parent, t.taskID);
             level.SetTaskDataToPath(std::move(t), path);
             parents.push_back(path);
@@ -160,7 +163,8 @@ void BM_TriggerSettleSerialize(benchmark::State& state)
 {
     LevelData level = MakeLevel(static_cast<int>(state.range(0)));
     size_t bytes = 0;
-    level.fileWriter = [&](const std::filesystem::path&, std::string_view text) {
+    level.fileWriter = [&](const std::filesystem::path&, std::string_view text)
+    {
         bytes = text.size();
         return true;
     };
@@ -168,10 +172,12 @@ void BM_TriggerSettleSerialize(benchmark::State& state)
     Flip(level, on);
     auto& cache = Engine::Expr::ExpressionCache::Shared();
     size_t parses = cache.Parses();
-    Measure(state, "change", [&] {
-        if (!Flip(level, on))
-            state.SkipWithError("the trigger did not change the lever");
-    });
+    Measure(state, "change",
+            [&]
+            {
+                if (!Flip(level, on))
+                    state.SkipWithError("the trigger did not change the lever");
+            });
     Means()[{"parses", static_cast<int>(state.range(0))}] = static_cast<double>(cache.Parses() - parses);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -181,10 +187,12 @@ void BM_TriggerSettleWrite(benchmark::State& state)
     LevelData level = MakeLevel(static_cast<int>(state.range(0)));
     bool on = false;
     Flip(level, on);
-    Measure(state, "durable", [&] {
-        if (!Flip(level, on))
-            state.SkipWithError("the trigger did not change the lever");
-    });
+    Measure(state, "durable",
+            [&]
+            {
+                if (!Flip(level, on))
+                    state.SkipWithError("the trigger did not change the lever");
+            });
 }
 
 void BM_RawAtomicWrite(benchmark::State& state)
@@ -201,7 +209,8 @@ void BM_Goals(benchmark::State& state)
     {
     }
     int n = static_cast<int>(state.range(0));
-    auto mean = [&](const char* name) {
+    auto mean = [&](const char* name)
+    {
         auto it = Means().find({name, n});
         return it == Means().end() ? 0.0 : it->second;
     };

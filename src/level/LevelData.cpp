@@ -90,7 +90,8 @@ bool IsWordChar(char c)
 /// back trailing characters until it ends on a word boundary.
 template <typename Found> void ForEachIdentifier(std::string_view s, Found&& found)
 {
-    auto boundary = [&](size_t e) {
+    auto boundary = [&](size_t e)
+    {
         bool before = e > 0 && IsWordChar(s[e - 1]);
         bool after = e < s.size() && IsWordChar(s[e]);
         return before != after;
@@ -99,7 +100,8 @@ template <typename Found> void ForEachIdentifier(std::string_view s, Found&& fou
     while (i < s.size())
     {
         char c = s[i];
-        bool starts = ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') && (i == 0 || !IsWordChar(s[i - 1]));
+        bool starts =
+            ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') && (i == 0 || !IsWordChar(s[i - 1]));
         if (!starts)
         {
             ++i;
@@ -178,7 +180,10 @@ std::string LevelData::GetParentPath(std::string_view path)
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
-std::string LevelData::GetTaskIDFromPath(std::string_view path) { return std::string(LastSegment(path)); }
+std::string LevelData::GetTaskIDFromPath(std::string_view path)
+{
+    return std::string(LastSegment(path));
+}
 
 std::vector<std::string> LevelData::GetTaskIDsFromPaths(const std::vector<std::string>& paths)
 {
@@ -248,8 +253,8 @@ void LevelData::SetTaskDataToPath(TaskData taskData, std::string_view path)
         segments.emplace_back(s);
     TaskData& parent = FindOrCreateParentTask(segments);
     auto& children = parent.childrenTaskData;
-    auto it = std::find_if(children.begin(), children.end(),
-                           [&](const TaskData& c) { return c.taskID == segments.back(); });
+    auto it =
+        std::find_if(children.begin(), children.end(), [&](const TaskData& c) { return c.taskID == segments.back(); });
     if (it != children.end())
     {
         taskData.childrenTaskData = std::move(it->childrenTaskData);
@@ -320,15 +325,20 @@ std::vector<std::string> LevelData::GetAllValidPathsFromPath(std::string_view pa
 std::vector<TaskData*> LevelData::GetAllTaskDataWithTag(std::string_view tag)
 {
     std::vector<TaskData*> found;
-    Traverse(&rootTask, [&](TaskData& t) {
-        for (const TaskData::State& s : t.states)
-            if (s.tag.find(tag) != std::string::npos)
-                found.push_back(&t);
-    });
+    Traverse(&rootTask,
+             [&](TaskData& t)
+             {
+                 for (const TaskData::State& s : t.states)
+                     if (s.tag.find(tag) != std::string::npos)
+                         found.push_back(&t);
+             });
     return found;
 }
 
-std::vector<std::string> LevelData::AllInventoryTaskID() { return {"inventory1", "inventory2", "inventory3"}; }
+std::vector<std::string> LevelData::AllInventoryTaskID()
+{
+    return {"inventory1", "inventory2", "inventory3"};
+}
 
 void LevelData::DeteteTransitionAll()
 {
@@ -366,9 +376,9 @@ bool LevelData::IsStateContainTag(const TaskData* taskData, std::string_view vai
 {
     if (!taskData)
         return false;
-    return std::any_of(taskData->states.begin(), taskData->states.end(), [&](const TaskData::State& s) {
-        return s.stateID == vairable && s.tag.find(tagName) != std::string::npos;
-    });
+    return std::any_of(taskData->states.begin(), taskData->states.end(),
+                       [&](const TaskData::State& s)
+                       { return s.stateID == vairable && s.tag.find(tagName) != std::string::npos; });
 }
 
 std::vector<std::string> LevelData::GetAllStateID(const TaskData* taskData)
@@ -502,7 +512,8 @@ void LevelData::AppendValidVariableString(const TaskData* t, std::string_view na
     }
     std::string_view head = name.substr(0, dot);
     std::string_view state = name.substr(dot + 1);
-    auto appendFull = [&](auto&& appendPrefix) {
+    auto appendFull = [&](auto&& appendPrefix)
+    {
         appendPrefix();
         out.push_back('.');
         out.append(state);
@@ -514,8 +525,8 @@ void LevelData::AppendValidVariableString(const TaskData* t, std::string_view na
     // A child of the task's parent (the task itself included), found as GetAllSiblingPaths does.
     std::string ownPath = GetPath(t);
     size_t slash = ownPath.rfind('/');
-    const TaskData* parent =
-        GetTaskDataFromPath(slash == std::string::npos ? std::string_view() : std::string_view(ownPath).substr(0, slash));
+    const TaskData* parent = GetTaskDataFromPath(
+        slash == std::string::npos ? std::string_view() : std::string_view(ownPath).substr(0, slash));
     if (!parent)
         parent = &rootTask;
     for (const TaskData& sibling : parent->childrenTaskData)
@@ -542,12 +553,11 @@ std::vector<std::string> LevelData::GetDependentVariableStrings(std::string_view
 }
 
 std::vector<std::string> LevelData::GetValidDependentVariableStrings(const TaskData* taskData,
-                                                                    std::string_view condition) const
+                                                                     std::string_view condition) const
 {
     std::vector<std::string> names;
-    ForEachIdentifier(condition, [&](size_t b, size_t e) {
-        names.push_back(GetValidVariableString(taskData, condition.substr(b, e - b)));
-    });
+    ForEachIdentifier(condition, [&](size_t b, size_t e)
+                      { names.push_back(GetValidVariableString(taskData, condition.substr(b, e - b))); });
     return names;
 }
 
@@ -555,11 +565,13 @@ std::string LevelData::GetValidCondition(const TaskData* taskData, std::string_v
 {
     std::string out;
     size_t last = 0;
-    ForEachIdentifier(condition, [&](size_t b, size_t e) {
-        out.append(condition.substr(last, b - last));
-        AppendValidVariableString(taskData, condition.substr(b, e - b), out);
-        last = e;
-    });
+    ForEachIdentifier(condition,
+                      [&](size_t b, size_t e)
+                      {
+                          out.append(condition.substr(last, b - last));
+                          AppendValidVariableString(taskData, condition.substr(b, e - b), out);
+                          last = e;
+                      });
     out.append(condition.substr(last));
     return out;
 }
@@ -619,14 +631,16 @@ bool LevelData::ConditionHolds(const TaskData* t, std::string_view condition, st
     sc.ids.clear();
     sc.idSpans.clear();
     size_t last = 0;
-    ForEachIdentifier(condition, [&](size_t b, size_t e) {
-        sc.resolved.append(condition.substr(last, b - last));
-        size_t start = sc.ids.size();
-        AppendValidVariableString(t, condition.substr(b, e - b), sc.ids);
-        sc.idSpans.emplace_back(start, sc.ids.size() - start);
-        sc.resolved.append(sc.ids, start, std::string::npos);
-        last = e;
-    });
+    ForEachIdentifier(condition,
+                      [&](size_t b, size_t e)
+                      {
+                          sc.resolved.append(condition.substr(last, b - last));
+                          size_t start = sc.ids.size();
+                          AppendValidVariableString(t, condition.substr(b, e - b), sc.ids);
+                          sc.idSpans.emplace_back(start, sc.ids.size() - start);
+                          sc.resolved.append(sc.ids, start, std::string::npos);
+                          last = e;
+                      });
     sc.resolved.append(condition.substr(last));
     MakeComputerableInPlace(sc.resolved);
 
@@ -824,8 +838,8 @@ void LevelData::DoUpdateState(TaskData* taskData, std::string nextStateID, const
     if (platform.inPlay && IsStateContainTag(taskData, nextStateID, "score"))
         currentHistory = Snapshot(GetValidVariableString(taskData, nextStateID));
     // The callback may change the tree under the task, so everything the log line needs is taken now.
-    std::string logLine = fmt::format("State Update: {}[{}->{}]", GetPath(taskData), taskData->prevStateID,
-                                      taskData->currentStateID);
+    std::string logLine =
+        fmt::format("State Update: {}[{}->{}]", GetPath(taskData), taskData->prevStateID, taskData->currentStateID);
     if (doStateUpdateCallBack)
         doStateUpdateCallBack(*taskData, nextStateID);
     Save();

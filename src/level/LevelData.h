@@ -168,7 +168,7 @@ public:
     /// Every identifier-like word of the condition, in order, repeats included.
     static std::vector<std::string> GetDependentVariableStrings(std::string_view condition);
     std::vector<std::string> GetValidDependentVariableStrings(const TaskData* taskData,
-                                                             std::string_view condition) const;
+                                                              std::string_view condition) const;
     /// The condition with each identifier rewritten to its full name.
     std::string GetValidCondition(const TaskData* taskData, std::string_view condition) const;
     /// Every "/" and "." made "_": the form in which names reach the expression evaluator.
@@ -233,8 +233,9 @@ public:
     void ResetData();
     /// A snapshot of the tree (or of `StateIDs` when given) with copies of the given lists; any may be null.
     StateHistory CreateHistory(std::string_view historyName, std::string_view sceneName, std::string_view entryName,
-                               const std::vector<SceneData>* sceneDataList, const std::vector<std::string>* finishedTasks,
-                               const std::vector<HoldItem>* holdItems, const std::vector<std::string>* StateIDs) const;
+                               const std::vector<SceneData>* sceneDataList,
+                               const std::vector<std::string>* finishedTasks, const std::vector<HoldItem>* holdItems,
+                               const std::vector<std::string>* StateIDs) const;
     StateHistory CreateHistory(const StateHistory& history) const;
     /// Stores a copy in place of an entry with the same name, else at the end. Always true.
     static bool PushHistory(const StateHistory& history, std::vector<StateHistory>& list);

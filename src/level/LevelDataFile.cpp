@@ -33,9 +33,15 @@ std::vector<SceneData> CopyPlacements(const std::vector<SceneData>& list)
 
 // ---- the level data file
 
-std::filesystem::path LevelData::FilePath() const { return Engine::DataFolder::File(name + ".json"); }
+std::filesystem::path LevelData::FilePath() const
+{
+    return Engine::DataFolder::File(name + ".json");
+}
 
-void LevelData::Save() { Save(FilePath()); }
+void LevelData::Save()
+{
+    Save(FilePath());
+}
 
 void LevelData::Save(const std::filesystem::path& savePath)
 {
@@ -88,7 +94,10 @@ std::optional<std::string> LevelData::ExtractVersionFromJson(std::string_view js
     return std::string(json.substr(start, end - start));
 }
 
-void LevelData::Load() { Load(FilePath()); }
+void LevelData::Load()
+{
+    Load(FilePath());
+}
 
 LevelData& LevelData::Load(const std::filesystem::path& loadPath)
 {
@@ -155,12 +164,14 @@ std::optional<LevelData> LevelData::LoadAssetFile(const std::filesystem::path& f
 
 void LevelData::ResetData()
 {
-    BreadthFirstTraversal(&rootTask, [](TaskData& t) {
-        if (t.states.empty())
-            t.states.push_back({.stateID = "actived", .tag = "default"});
-        t.prevStateID = t.states.front().stateID;
-        t.currentStateID = t.states.front().stateID;
-    });
+    BreadthFirstTraversal(&rootTask,
+                          [](TaskData& t)
+                          {
+                              if (t.states.empty())
+                                  t.states.push_back({.stateID = "actived", .tag = "default"});
+                              t.prevStateID = t.states.front().stateID;
+                              t.currentStateID = t.states.front().stateID;
+                          });
     UpdateAutoTrasitionStateDataAll(nullptr);
     Save();
     historyList.clear();
@@ -168,8 +179,8 @@ void LevelData::ResetData()
     holdItems.clear();
     sceneDataList.clear();
     status = -1;
-    auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    auto ticks =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks.count()));
     currentHistory = CreateHistory("INIT", launchScene, "Default", nullptr, nullptr, nullptr, nullptr);
     PushHistory(currentHistory, historyList);
@@ -189,10 +200,13 @@ StateHistory LevelData::CreateHistory(std::string_view historyName, std::string_
     if (StateIDs)
         h.stateIDs = *StateIDs;
     else
-        BreadthFirstTraversal(&rootTask, [&h](const TaskData& t) {
-            std::string path = GetPath(&t);
-            h.stateIDs.push_back(path + "." + t.prevStateID + ";" + path + "." + t.currentStateID);
-        });
+        BreadthFirstTraversal(&rootTask,
+                              [&h](const TaskData& t)
+                              {
+                                  std::string path = GetPath(&t);
+                                  h.stateIDs.push_back(path + "." + t.prevStateID + ";" + path + "." +
+                                                       t.currentStateID);
+                              });
     if (sceneDataList_)
         h.sceneDataList = CopyPlacements(*sceneDataList_);
     if (finishedTasks)
@@ -221,29 +235,31 @@ bool LevelData::PushHistory(const StateHistory& history, std::vector<StateHistor
 
 void LevelData::RecoverHistory(const StateHistory& history)
 {
-    BreadthFirstTraversal(&rootTask, [&](TaskData& t) {
-        std::string prefix = GetPath(&t) + ".";
-        for (const std::string& entry : history.stateIDs)
-        {
-            size_t semicolon = entry.find(';');
-            std::string_view before = std::string_view(entry).substr(0, semicolon);
-            if (!before.starts_with(prefix))
-                continue;
-            if (semicolon == std::string::npos)
-                continue; // an entry without ";" is skipped
-            std::string_view after = std::string_view(entry).substr(semicolon + 1);
-            after = after.substr(0, after.find(';'));
-            if (after.size() < prefix.size())
-            {
-                Log::Warning("The history entry {} of {} is malformed; {} keeps its states", entry, history.name,
-                             GetPath(&t));
-                break;
-            }
-            t.prevStateID = std::string(before.substr(prefix.size()));
-            t.currentStateID = std::string(after.substr(prefix.size()));
-            break;
-        }
-    });
+    BreadthFirstTraversal(&rootTask,
+                          [&](TaskData& t)
+                          {
+                              std::string prefix = GetPath(&t) + ".";
+                              for (const std::string& entry : history.stateIDs)
+                              {
+                                  size_t semicolon = entry.find(';');
+                                  std::string_view before = std::string_view(entry).substr(0, semicolon);
+                                  if (!before.starts_with(prefix))
+                                      continue;
+                                  if (semicolon == std::string::npos)
+                                      continue; // an entry without ";" is skipped
+                                  std::string_view after = std::string_view(entry).substr(semicolon + 1);
+                                  after = after.substr(0, after.find(';'));
+                                  if (after.size() < prefix.size())
+                                  {
+                                      Log::Warning("The history entry {} of {} is malformed; {} keeps its states",
+                                                   entry, history.name, GetPath(&t));
+                                      break;
+                                  }
+                                  t.prevStateID = std::string(before.substr(prefix.size()));
+                                  t.currentStateID = std::string(after.substr(prefix.size()));
+                                  break;
+                              }
+                          });
     sceneDataList = CopyPlacements(history.sceneDataList);
     scoreTasks = history.scoreTasks;
 }

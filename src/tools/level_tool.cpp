@@ -72,13 +72,15 @@ int Check(const std::vector<std::string>& files)
             continue;
         }
         int tasks = 0, invalid = 0;
-        level->BreadthFirstTraversal(&level->rootTask, [&](const TaskData& task) {
-            LogCapture capture;
-            ++tasks;
-            if (!level->CheckValidTaskData(&task))
-                ++invalid;
-            Print(file, LevelData::GetPath(&task), capture);
-        });
+        level->BreadthFirstTraversal(&level->rootTask,
+                                     [&](const TaskData& task)
+                                     {
+                                         LogCapture capture;
+                                         ++tasks;
+                                         if (!level->CheckValidTaskData(&task))
+                                             ++invalid;
+                                         Print(file, LevelData::GetPath(&task), capture);
+                                     });
         if (invalid == 0)
             fmt::print("{}: {} tasks checked, all valid\n", file, tasks);
         else

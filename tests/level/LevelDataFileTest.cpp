@@ -30,9 +30,10 @@ protected:
         Add("room", {.prevStateID = "dark", .nextStateID = "lit", .mutual = true});
         level.scoreTasks = {"room.lit"};
         level.holdItems = {{.path = "inventory1", .color = {1, 0.5f, 0.25f, 1}, .iconfileName = "key"}};
-        level.sceneDataList = {{.sceneName = "demo_1", .playerLocalPosition = {1.5f, -2, 0}, .playerLocalScale = {-1, 1, 1}}};
-        level.currentHistory = level.CreateHistory("room.lit", "demo_1", "Default", nullptr, &level.scoreTasks,
-                                                   nullptr, nullptr);
+        level.sceneDataList = {
+            {.sceneName = "demo_1", .playerLocalPosition = {1.5f, -2, 0}, .playerLocalScale = {-1, 1, 1}}};
+        level.currentHistory =
+            level.CreateHistory("room.lit", "demo_1", "Default", nullptr, &level.scoreTasks, nullptr, nullptr);
     }
 
     static void Overwrite(const std::filesystem::path& file, const std::string& text)
@@ -149,9 +150,11 @@ TEST_F(LevelDataFile, CorruptFileIsKeptAsideAndTheLevelGoesOnFromThePreviousVers
     EXPECT_EQ(Testing::ReadFile(aside), corrupt);
     auto errors = log.Texts(Log::Level::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].starts_with("The level data file " + level.FilePath().string() + " is corrupt (not valid JSON: "))
+    EXPECT_TRUE(
+        errors[0].starts_with("The level data file " + level.FilePath().string() + " is corrupt (not valid JSON: "))
         << errors[0];
-    EXPECT_TRUE(errors[0].ends_with("); it is kept as " + aside.string() + " and the level goes on from its previous version"))
+    EXPECT_TRUE(
+        errors[0].ends_with("); it is kept as " + aside.string() + " and the level goes on from its previous version"))
         << errors[0];
 }
 
@@ -193,8 +196,9 @@ TEST_F(LevelDataFile, AssetsAreLevelRecordsWithComments)
     EXPECT_EQ(asset->GetTaskDataFromPath("door")->states.at(0).tag, "default");
 
     EXPECT_FALSE(LevelData::FromAsset("broken", R"({"rootTask":{"states":"shut"}})"));
-    EXPECT_TRUE(log.Has(Log::Level::Error,
-                        "The level data asset broken is unusable: not a level record: rootTask.states: expected an array"));
+    EXPECT_TRUE(
+        log.Has(Log::Level::Error,
+                "The level data asset broken is unusable: not a level record: rootTask.states: expected an array"));
     EXPECT_FALSE(LevelData::LoadAssetFile(data.File("missing.json")));
 }
 
@@ -202,8 +206,8 @@ TEST_F(LevelDataFile, ResetPutsEveryTaskInItsFirstStateAndStartsTheHistoryOver)
 {
     Task("room", {"dark", "lit"});
     Task("room/door", {"shut", "open"});
-    Add("room/door", {.prevStateID = "shut", .nextStateID = "open", .triggerType = TaskData::Auto,
-                      .condition = "PARENT.dark"});
+    Add("room/door",
+        {.prevStateID = "shut", .nextStateID = "open", .triggerType = TaskData::Auto, .condition = "PARENT.dark"});
     At("room").currentStateID = "lit";
     At("room/door").currentStateID = "open";
     level.launchScene = "demo_1";
@@ -287,7 +291,8 @@ TEST_F(LevelDataFile, RecoveringASnapshotRestoresStatesPlacementsAndScore)
     EXPECT_EQ(At("room/door").currentStateID, "shut");
     // An entry whose second half is shorter than the path is malformed: the task keeps its states.
     EXPECT_EQ(At("hall").currentStateID, "idle");
-    EXPECT_TRUE(log.Has(Log::Level::Warning, "The history entry hall.busy;h of cp is malformed; hall keeps its states"));
+    EXPECT_TRUE(
+        log.Has(Log::Level::Warning, "The history entry hall.busy;h of cp is malformed; hall keeps its states"));
     EXPECT_EQ(level.scoreTasks, Strings{"room.lit"});
     ASSERT_EQ(level.sceneDataList.size(), 1u);
     EXPECT_EQ(level.sceneDataList[0].playerLocalScale, Engine::Vector3(-1, 1, 1));
@@ -323,15 +328,23 @@ TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
         // The reverse of a mutual transition is checked with its own condition, from its own source state.
         {{{"shut"}, {"open"}},
          "shut",
-         {{.prevStateID = "shut", .nextStateID = "open", .mutual = true, .condition = "key.taken", .condition1 = "ghost"}},
+         {{.prevStateID = "shut",
+           .nextStateID = "open",
+           .mutual = true,
+           .condition = "key.taken",
+           .condition1 = "ghost"}},
          "Invalid condition : room/door.open.conditoin = ghost"},
         {{{"shut"}, {"open"}},
          "shut",
          {{.prevStateID = "shut", .nextStateID = "open", .condition = "THIS._prev_equal || PARENT.dark"}},
          ""},
-        {{{"shut"}, {"open"}}, "shut", {{.prevStateID = "shut", .nextStateID = "ajar"}},
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut", .nextStateID = "ajar"}},
          "Invalid state in transitionList : room/door.ajar"},
-        {{{"shut"}, {"open"}}, "shut", {{.prevStateID = "ajar", .nextStateID = "<prev>"}},
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "ajar", .nextStateID = "<prev>"}},
          "Invalid state in transitionList : room/door.ajar"},
     };
     for (const Case& c : cases)
@@ -354,8 +367,12 @@ TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
 
     // The checks run over mutual reverses, so the dead-lock error shows up there too.
     TaskData& door = Task("room/door", {"shut", "open"});
-    door.transitionList = {T{.prevStateID = "shut", .nextStateID = "open", .triggerType = TaskData::Auto,
-                             .mutual = true, .condition = "key.taken", .condition1 = "key.taken"}};
+    door.transitionList = {T{.prevStateID = "shut",
+                             .nextStateID = "open",
+                             .triggerType = TaskData::Auto,
+                             .mutual = true,
+                             .condition = "key.taken",
+                             .condition1 = "key.taken"}};
     log.Clear();
     EXPECT_TRUE(level.CheckValidTaskData(&door));
     EXPECT_EQ(log.Texts(Log::Level::Error),

@@ -215,18 +215,31 @@ TEST_F(LevelDataTree, StateVariablesCoverEveryStateAndSkipPathsThatCannotBeFound
 TEST_F(LevelDataTree, TransitionListsIncludeMutualReversesWithPriorityZero)
 {
     Task("box", {"a", "b", "c"});
-    Add("box", {.prevStateID = "a", .nextStateID = "b", .mutual = true, .condition = "x", .condition1 = "y",
-                .priority = 5});
-    Add("box", {.prevStateID = "b", .nextStateID = "c", .triggerType = 1, .mutual = true, .condition = "p",
+    Add("box",
+        {.prevStateID = "a", .nextStateID = "b", .mutual = true, .condition = "x", .condition1 = "y", .priority = 5});
+    Add("box", {.prevStateID = "b",
+                .nextStateID = "c",
+                .triggerType = 1,
+                .mutual = true,
+                .condition = "p",
                 .condition1 = "p"});
-    Add("box", {.prevStateID = "c", .nextStateID = "a", .triggerType = 1, .mutual = true, .condition = "p",
-                .condition1 = "q", .priority = 2});
+    Add("box", {.prevStateID = "c",
+                .nextStateID = "a",
+                .triggerType = 1,
+                .mutual = true,
+                .condition = "p",
+                .condition1 = "q",
+                .priority = 2});
     const TaskData* box = level.GetTaskDataFromPath("box");
 
     auto leavingB = level.GetTransitionsWithPrevStateID(box, "b");
     ASSERT_EQ(leavingB.size(), 2u);
-    EXPECT_EQ(leavingB[0], (TaskData::Transition{.prevStateID = "b", .nextStateID = "a", .mutual = true,
-                                                 .condition = "y", .condition1 = "x", .priority = 0}));
+    EXPECT_EQ(leavingB[0], (TaskData::Transition{.prevStateID = "b",
+                                                 .nextStateID = "a",
+                                                 .mutual = true,
+                                                 .condition = "y",
+                                                 .condition1 = "x",
+                                                 .priority = 0}));
     EXPECT_EQ(leavingB[1], box->transitionList[1]);
     EXPECT_EQ(log.Count(Log::Level::Error), 0u);
 

@@ -23,7 +23,8 @@ protected:
         Task("room/key", {"hidden", "taken"});
         Task("room/door", {"shut", "open", "locked"});
         Task("hall/lamp", {"off", "on"});
-        Add("hall/lamp", {.prevStateID = "off", .nextStateID = "on", .triggerType = Auto, .condition = "room/door.open"});
+        Add("hall/lamp",
+            {.prevStateID = "off", .nextStateID = "on", .triggerType = Auto, .condition = "room/door.open"});
     }
 
     TaskData& Door() { return At("room/door"); }
@@ -46,7 +47,8 @@ TEST_F(LevelDataTrigger, ForcedTriggerWithoutTransitionSetsReportsAndSettles)
     EXPECT_EQ(Door().prevStateID, "shut");
     EXPECT_EQ(changes0, Strings{"room/door:open"});
     EXPECT_EQ(changes1, Strings{"hall/lamp:on"});
-    EXPECT_EQ(log.Texts(Log::Level::Info), (Strings{"State Update: room/door[shut->open]", "State Update: hall/lamp[off->on]"}));
+    EXPECT_EQ(log.Texts(Log::Level::Info),
+              (Strings{"State Update: room/door[shut->open]", "State Update: hall/lamp[off->on]"}));
     // One whole-file write per change, each the record as it stood after that change.
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes.back(), level.ToJson());
@@ -74,7 +76,8 @@ TEST_F(LevelDataTrigger, FailedTriggersLogWhatIsMissing)
     EXPECT_TRUE(log.Has(Log::Level::Error, "room do not have transition from shut to state  door.open"));
     // A state the target does not have.
     EXPECT_FALSE(level.Trigger(room, "door.ajar", true));
-    EXPECT_TRUE(log.Has(Log::Level::Error, "room Try to call door.Trigger(door.ajar),room do not have state: door.ajar"));
+    EXPECT_TRUE(
+        log.Has(Log::Level::Error, "room Try to call door.Trigger(door.ajar),room do not have state: door.ajar"));
     // A target path that names no task: false, silently.
     log.Clear();
     EXPECT_FALSE(level.Trigger(room, "cellar/door.open", true));
@@ -113,20 +116,21 @@ TEST_F(LevelDataTrigger, SettlingTakesTheHighestPriorityThenListOrder)
     // From "start": transitions to "one" and "two" with the given priorities; optionally a mutual
     // transition "back"→"start" listed before them, whose reverse (toward "back") has priority 0.
     const Case cases[] = {
-        {1, 5, false, "two"},
-        {5, 1, false, "one"},
-        {3, 3, false, "one"},
-        {-1, -2, true, "back"},
-        {0, 0, true, "back"},
-        {1, 0, true, "one"},
+        {1, 5, false, "two"},   {5, 1, false, "one"}, {3, 3, false, "one"},
+        {-1, -2, true, "back"}, {0, 0, true, "back"}, {1, 0, true, "one"},
     };
     for (const Case& c : cases)
     {
         level.rootTask = {};
         Task("t", {"start", "one", "two", "back"});
         if (c.mutualReverseFirst)
-            Add("t", {.prevStateID = "back", .nextStateID = "start", .triggerType = Auto, .mutual = true,
-                      .condition = "THIS.one", .condition1 = "!THIS.one", .priority = 9});
+            Add("t", {.prevStateID = "back",
+                      .nextStateID = "start",
+                      .triggerType = Auto,
+                      .mutual = true,
+                      .condition = "THIS.one",
+                      .condition1 = "!THIS.one",
+                      .priority = 9});
         Add("t", {.prevStateID = "start", .nextStateID = "one", .triggerType = Auto, .priority = c.first});
         Add("t", {.prevStateID = "start", .nextStateID = "two", .triggerType = Auto, .priority = c.second});
         level.UpdateAutoTrasitionStateDataAll(nullptr);
@@ -149,7 +153,11 @@ TEST_F(LevelDataTrigger, SettlingFiresOneTransitionAPassFromTheRoot)
 TEST_F(LevelDataTrigger, DeadLockedMutualReverseIsNeverTakenAndLoggedEachTime)
 {
     Task("t", {"a", "b"});
-    Add("t", {.prevStateID = "a", .nextStateID = "b", .triggerType = Auto, .mutual = true, .condition = "x.on",
+    Add("t", {.prevStateID = "a",
+              .nextStateID = "b",
+              .triggerType = Auto,
+              .mutual = true,
+              .condition = "x.on",
               .condition1 = "x.on"});
     Task("x", {"on"});
     At("t").currentStateID = "b";
@@ -317,7 +325,8 @@ TEST_F(LevelDataTrigger, CallbacksMayTriggerFurtherChanges)
     Rooms();
     // The first callback opens the door from inside the change of the room; the lamp then settles on.
     std::vector<std::string> order;
-    auto onRoom = [&](TaskData& t, const std::string& state) {
+    auto onRoom = [&](TaskData& t, const std::string& state)
+    {
         order.push_back(LevelData::GetPath(&t) + ":" + state);
         if (state == "lit")
             level.Trigger(&t, "door.open", true, Recorder(order), Recorder(order));

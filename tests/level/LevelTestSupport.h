@@ -30,8 +30,8 @@ protected:
         for (const std::string& s : states)
         {
             size_t colon = s.find(':');
-            t.states.push_back({.stateID = s.substr(0, colon),
-                                .tag = colon == std::string::npos ? "default" : s.substr(colon + 1)});
+            t.states.push_back(
+                {.stateID = s.substr(0, colon), .tag = colon == std::string::npos ? "default" : s.substr(colon + 1)});
         }
         if (!t.states.empty())
             t.prevStateID = t.currentStateID = t.states.front().stateID;
@@ -46,7 +46,8 @@ protected:
     /// Keeps level data files in memory, for tests about the state machine rather than the file.
     void WritesInMemory()
     {
-        level.fileWriter = [this](const std::filesystem::path&, std::string_view text) {
+        level.fileWriter = [this](const std::filesystem::path&, std::string_view text)
+        {
             writes.emplace_back(text);
             return true;
         };
@@ -55,9 +56,8 @@ protected:
     /// Callbacks that record "<path>:<state>" of every change they report.
     Oskelle::LevelData::StateCallback Recorder(std::vector<std::string>& into)
     {
-        return [&into](Oskelle::TaskData& t, const std::string& state) {
-            into.push_back(Oskelle::LevelData::GetPath(&t) + ":" + state);
-        };
+        return [&into](Oskelle::TaskData& t, const std::string& state)
+        { into.push_back(Oskelle::LevelData::GetPath(&t) + ":" + state); };
     }
 
     Oskelle::LevelData level;

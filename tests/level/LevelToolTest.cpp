@@ -39,7 +39,10 @@ Output Shell(const std::string& command)
     return run;
 }
 
-std::string Tool() { return std::string(OSKELLE_BINARY_DIR) + "/level_tool"; }
+std::string Tool()
+{
+    return std::string(OSKELLE_BINARY_DIR) + "/level_tool";
+}
 
 class LevelTool : public Testing::LevelTest
 {
@@ -69,12 +72,13 @@ TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
     Output check = Shell(Tool() + " check " + Testing::Fixture("level/broken_level.json").string());
     EXPECT_EQ(check.status, 1);
     const std::string f = Testing::Fixture("level/broken_level.json").string();
-    EXPECT_EQ(check.out, f + ": lost: error: Invalid Current State ID : nowhere\n" +
-                             f + ": twice: error: Erorr: Duplicate state names found:\n    a\n    b\n" +
-                             f + ": ghostly: error: Invalid condition : ghostly.shut.conditoin = ghost.seen\n" +
-                             f + ": nowhere: error: Invalid state in transitionList : nowhere.ajar\n" +
-                             f + ": stuck: error: stuck:transition: b<->ais auto mutal trigger that may caluse dead lock \n" +
-                             f + ": 6 tasks checked, 4 invalid\n");
+    EXPECT_EQ(check.out,
+              f + ": lost: error: Invalid Current State ID : nowhere\n" + f +
+                  ": twice: error: Erorr: Duplicate state names found:\n    a\n    b\n" + f +
+                  ": ghostly: error: Invalid condition : ghostly.shut.conditoin = ghost.seen\n" + f +
+                  ": nowhere: error: Invalid state in transitionList : nowhere.ajar\n" + f +
+                  ": stuck: error: stuck:transition: b<->ais auto mutal trigger that may caluse dead lock \n" + f +
+                  ": 6 tasks checked, 4 invalid\n");
 
     std::filesystem::path notALevel = data.File("not_a_level.json");
     Engine::Files::WriteText(notALevel, R"({"rootTask": 3})");
@@ -91,8 +95,12 @@ TEST_F(LevelTool, DotShowsStatesTransitionsAndCurrentStates)
     At("door").currentStateID = "open";
     At("door").prevStateID = "shut";
     Add("door", {.prevStateID = "shut", .nextStateID = "open", .condition = "key.\"x\\", .priority = 2});
-    Add("door", {.prevStateID = "open", .nextStateID = "ajar", .triggerType = TaskData::Auto, .mutual = true,
-                 .condition = "a", .condition1 = "a"});
+    Add("door", {.prevStateID = "open",
+                 .nextStateID = "ajar",
+                 .triggerType = TaskData::Auto,
+                 .mutual = true,
+                 .condition = "a",
+                 .condition1 = "a"});
     Add("door", {.prevStateID = "ajar", .nextStateID = "<prev>"});
     Add("door", {.prevStateID = "ajar", .nextStateID = "gone"});
     Task("door/lock", {});

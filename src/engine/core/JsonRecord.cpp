@@ -41,14 +41,16 @@ template <typename T, typename Visit> bool ReadObject(const nlohmann::json& j, T
         return r.Fail("expected an object");
     T copy = value;
     bool ok = true;
-    visit(copy, [&](const char* key, float& f) {
-        auto it = j.find(key);
-        if (!ok || it == j.end())
-            return;
-        r.Enter(key);
-        ok = Read(*it, f, r);
-        r.Leave();
-    });
+    visit(copy,
+          [&](const char* key, float& f)
+          {
+              auto it = j.find(key);
+              if (!ok || it == j.end())
+                  return;
+              r.Enter(key);
+              ok = Read(*it, f, r);
+              r.Leave();
+          });
     if (ok)
         value = copy;
     return ok;

@@ -35,14 +35,29 @@ struct AnyField
 } // namespace Detail
 
 template <typename T>
-concept Record = requires(T& t) { T::Fields(t, Detail::AnyField{}); };
+concept Record = requires(T& t)
+{
+    T::Fields(t, Detail::AnyField{});
+};
 
 // ---- writing: compact, fields in declaration order
 
-inline void Write(JsonWriter& w, const std::string& v) { w.String(v); }
-inline void Write(JsonWriter& w, bool v) { w.Bool(v); }
-inline void Write(JsonWriter& w, std::int32_t v) { w.Int(v); }
-inline void Write(JsonWriter& w, float v) { w.Float(v); }
+inline void Write(JsonWriter& w, const std::string& v)
+{
+    w.String(v);
+}
+inline void Write(JsonWriter& w, bool v)
+{
+    w.Bool(v);
+}
+inline void Write(JsonWriter& w, std::int32_t v)
+{
+    w.Int(v);
+}
+inline void Write(JsonWriter& w, float v)
+{
+    w.Float(v);
+}
 void Write(JsonWriter& w, const Vector3& v);
 void Write(JsonWriter& w, const Color& v);
 template <typename T> void Write(JsonWriter& w, const std::vector<T>& list);
@@ -60,10 +75,12 @@ template <Record T> void Write(JsonWriter& w, const T& record)
 {
     w.BeginObject();
     // Field names are string literals, so their length is known without scanning.
-    T::Fields(record, [&w]<size_t N>(const char (&key)[N], const auto& value) {
-        w.Key(std::string_view(key, N - 1));
-        Write(w, value);
-    });
+    T::Fields(record,
+              [&w]<size_t N>(const char(&key)[N], const auto& value)
+              {
+                  w.Key(std::string_view(key, N - 1));
+                  Write(w, value);
+              });
     w.EndObject();
 }
 
@@ -138,16 +155,18 @@ template <Record T> bool Read(const nlohmann::json& j, T& record, Reader& r)
     if (!j.is_object())
         return r.Fail("expected an object");
     bool ok = true;
-    T::Fields(record, [&](const char* key, auto& value) {
-        if (!ok)
-            return;
-        auto it = j.find(key);
-        if (it == j.end())
-            return;
-        r.Enter(key);
-        ok = Read(*it, value, r);
-        r.Leave();
-    });
+    T::Fields(record,
+              [&](const char* key, auto& value)
+              {
+                  if (!ok)
+                      return;
+                  auto it = j.find(key);
+                  if (it == j.end())
+                      return;
+                  r.Enter(key);
+                  ok = Read(*it, value, r);
+                  r.Leave();
+              });
     return ok;
 }
 

@@ -90,7 +90,8 @@ private:
     }
 
     /// Which bytes a JSON string holds as they are: not control characters, quotes, backslashes or non-ASCII.
-    static constexpr auto PlainBytes = [] {
+    static constexpr auto PlainBytes = []
+    {
         std::array<bool, 256> plain{};
         for (int c = 0x20; c < 0x80; ++c)
             plain[static_cast<size_t>(c)] = c != '"' && c != '\\';

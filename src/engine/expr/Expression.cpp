@@ -53,7 +53,10 @@ bool IsWordChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 /// A word that reads as a number: digits, optionally an exponent ("12", "2e5").
 bool LooksLikeNumber(std::string_view word)
@@ -115,8 +118,8 @@ public:
 private:
     void Advance()
     {
-        while (_pos < _text.size() && (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\n' ||
-                                       _text[_pos] == '\r'))
+        while (_pos < _text.size() &&
+               (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\n' || _text[_pos] == '\r'))
             ++_pos;
         _token = {Token::Kind::End, {}, _pos + 1};
         if (_pos >= _text.size())
@@ -380,8 +383,8 @@ private:
             return std::nullopt;
         auto equal = Equal(*left, *right);
         if (!equal)
-            return Fail(fmt::format("'{}' cannot compare {} with {}", OperatorText(n.op), left->ToString(),
-                                    right->ToString()));
+            return Fail(
+                fmt::format("'{}' cannot compare {} with {}", OperatorText(n.op), left->ToString(), right->ToString()));
         return Value(n.op == Operator::Equal ? *equal : !*equal);
     }
 

@@ -1,6 +1,6 @@
-#include "engine/core/JsonRecord.h"
 #include "engine/core/JsonWriter.h"
 #include "engine/core/Json.h"
+#include "engine/core/JsonRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,10 @@ TEST(JsonWriter, PlacesCommasAndWritesCompactly)
         .EndObject();
     EXPECT_EQ(w.Text(), R"({"a":[1,-2,{"b":true},[]],"c":null,"d":"x","e":{}})");
     w.Clear();
-    w.BeginArray().Int(std::numeric_limits<std::int64_t>::min()).Int(std::numeric_limits<std::int64_t>::max()).EndArray();
+    w.BeginArray()
+        .Int(std::numeric_limits<std::int64_t>::min())
+        .Int(std::numeric_limits<std::int64_t>::max())
+        .EndArray();
     EXPECT_EQ(w.Text(), "[-9223372036854775808,9223372036854775807]");
 }
 
@@ -110,8 +113,13 @@ TEST(JsonWriter, FloatsAreShortestAndReadBackToTheSameBits)
         const char* text;
     };
     const Case cases[] = {
-        {0.1f, "0.1"},     {1.0f, "1"},      {-0.0f, "-0.0"},         {0.5f, "0.5"},
-        {1e-45f, "1e-45"}, {16777216.0f, "16777216"}, {3.4028235e38f, "3.4028235e+38"},
+        {0.1f, "0.1"},
+        {1.0f, "1"},
+        {-0.0f, "-0.0"},
+        {0.5f, "0.5"},
+        {1e-45f, "1e-45"},
+        {16777216.0f, "16777216"},
+        {3.4028235e38f, "3.4028235e+38"},
         // The shortest text of this one, 7.038531e-26, reads back through a double to its neighbour.
         {std::bit_cast<float>(0x15ae43fdu), "7.03853069e-26"},
     };

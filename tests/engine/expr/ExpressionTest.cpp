@@ -78,7 +78,8 @@ TEST(Expression, SyntaxErrorsSayWhatAndWhere)
 TEST(Expression, DeepNestingIsAnErrorNotACrash)
 {
     auto nested = [](int depth) { return std::string(depth, '(') + "a" + std::string(depth, ')'); };
-    auto chain = [](int terms) {
+    auto chain = [](int terms)
+    {
         std::string s = "a";
         for (int i = 1; i < terms; ++i)
             s += " && a";
@@ -107,12 +108,17 @@ TEST(Expression, EvaluatesOverBoundParameters)
         bool expected;
     };
     const Case cases[] = {
-        {"a && b", true, false, false, false}, {"a && b", true, true, false, true},
-        {"a || b", false, false, false, false}, {"a || b", false, true, false, true},
-        {"!a", true, false, false, false},     {"a == b", false, false, false, true},
-        {"a != b", true, false, false, true},  {"a || b && c", true, false, false, true},
+        {"a && b", true, false, false, false},
+        {"a && b", true, true, false, true},
+        {"a || b", false, false, false, false},
+        {"a || b", false, true, false, true},
+        {"!a", true, false, false, false},
+        {"a == b", false, false, false, true},
+        {"a != b", true, false, false, true},
+        {"a || b && c", true, false, false, true},
         {"(a || b) && c", true, false, false, false},
-        {"!a == b", false, true, false, true}, {"a && !(b || c)", true, false, false, true},
+        {"!a == b", false, true, false, true},
+        {"a && !(b || c)", true, false, false, true},
     };
     for (const Case& c : cases)
     {
