@@ -13,15 +13,31 @@ namespace
 /// Box2D refuses boxes thinner than this and welds points closer than it.
 constexpr float MinExtent = b2_linearSlop;
 
-bool WarnNotFinite(const char* operation)
+void WarnNotFinite(const char* operation)
 {
     Log::Warning("Physics: {} got a value that is not a finite number; it is ignored", operation);
-    return false;
 }
 
 void WarnDestroyed(const char* operation, const char* what)
 {
     Log::Warning("Physics: {} on a destroyed {} is ignored", operation, what);
+}
+
+/// The slot when it is live and every value finite; otherwise null, with a warning.
+template <typename Slot>
+Slot* Checked(Slot* slot, const char* operation, const char* what, std::initializer_list<float> values)
+{
+    if (!slot)
+    {
+        WarnDestroyed(operation, what);
+        return nullptr;
+    }
+    if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }))
+    {
+        WarnNotFinite(operation);
+        return nullptr;
+    }
+    return slot;
 }
 
 b2BodyType ToB2(BodyType type)
@@ -43,13 +59,6 @@ struct Frame
     b2Transform xf;
     b2Vec2 operator()(Vector2 p) const { return b2Mul(xf, ToB2(p)); }
 };
-
-template <typename Slot> void Release(Slot& slot, std::vector<std::uint32_t>& freeList, std::uint32_t index)
-{
-    if (++slot.generation == 0)
-        slot.generation = 1;
-    freeList.push_back(index);
-}
 
 } // namespace
 
@@ -118,6 +127,51 @@ ContactSide PhysicsWorld::Impl::SideOf(std::uint32_t colliderIndex) const
         side.bodyUserId = bodies[std::size_t(c.bodyIndex)].userId;
     }
     return side;
+}
+
+BodySlot* PhysicsWorld::Impl::Change(BodyHandle h, const char* operation, std::initializer_list<float> values)
+{
+    return Checked(Find(h), operation, "body", values);
+}
+
+ColliderSlot* PhysicsWorld::Impl::Change(ColliderHandle h, const char* operation, std::initializer_list<float> values)
+{
+    return Checked(Find(h), operation, "collider", values);
+}
+
+const b2Body* PhysicsWorld::Impl::Read(BodyHandle h) const
+{
+    const BodySlot* s = Find(h);
+    return s ? s->body : nullptr;
+}
+
+void PhysicsWorld::Impl::Attach(ColliderSlot& c, std::uint32_t colliderIndex, std::int64_t bodyIndex)
+{
+    c.bodyIndex = bodyIndex;
+    if (bodyIndex >= 0)
+    {
+        bodies[std::size_t(bodyIndex)].colliders.push_back(colliderIndex);
+        return;
+    }
+    b2BodyDef bd;
+    bd.type = b2_staticBody;
+    bd.position = ToB2(c.position);
+    bd.angle = c.rotation * Deg2Rad;
+    bd.userData.pointer = ~uintptr_t(0);
+    c.ownBody = world.CreateBody(&bd);
+}
+
+void PhysicsWorld::Impl::Detach(ColliderSlot& c, std::uint32_t colliderIndex)
+{
+    if (!c.fixtures.empty())
+        WakeTouching(Host(c));
+    DestroyFixtures(c);
+    if (c.ownBody)
+        world.DestroyBody(c.ownBody);
+    else
+        std::erase(bodies[std::size_t(c.bodyIndex)].colliders, colliderIndex);
+    c.ownBody = nullptr;
+    c.bodyIndex = -1;
 }
 
 void PhysicsWorld::Impl::DestroyFixtures(ColliderSlot& c)
@@ -290,7 +344,7 @@ Vector2 PhysicsWorld::GetGravity() const
 void PhysicsWorld::SetGravity(Vector2 gravity)
 {
     if (!IsFinite(gravity))
-        return (void)WarnNotFinite("SetGravity");
+        return WarnNotFinite("SetGravity");
     _impl->world.SetGravity(ToB2(gravity));
     for (BodySlot& b : _impl->bodies)
         if (b.body && b.body->GetType() == b2_dynamicBody)
@@ -478,25 +532,12 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def)
     bd.allowSleep = def.sleepingAllowed;
     bd.bullet = def.continuous;
 
-    std::uint32_t index;
-    if (!w.freeBodies.empty())
-    {
-        index = w.freeBodies.back();
-        w.freeBodies.pop_back();
-    }
-    else
-    {
-        index = std::uint32_t(w.bodies.size());
-        w.bodies.emplace_back();
-    }
+    std::uint32_t index = AcquireSlot(w.bodies, w.freeBodies);
     bd.userData.pointer = index;
     BodySlot& s = w.bodies[index];
-    std::uint32_t generation = s.generation;
-    s = BodySlot{};
-    s.generation = generation;
     s.body = w.world.CreateBody(&bd);
     s.userId = def.userId;
-    BodyHandle h{index, generation};
+    BodyHandle h{index, s.generation};
     SetConstraints(h, def.constraints);
     return h;
 }
@@ -517,7 +558,7 @@ void PhysicsWorld::DestroyBody(BodyHandle body)
     s->colliders.clear();
     std::erase(w.constrainedBodies, body.index);
     std::erase(w.movedBodies, body.index);
-    Release(*s, w.freeBodies, body.index);
+    ReleaseSlot(*s, w.freeBodies, body.index);
 }
 
 bool PhysicsWorld::IsValid(BodyHandle body) const
@@ -540,21 +581,11 @@ std::vector<ColliderHandle> PhysicsWorld::GetBodyColliders(BodyHandle body) cons
     return out;
 }
 
-// The body accessors: a destroyed body reads as neutral and ignores changes (with a warning).
-#define OSKELLE_BODY_OR(handle, neutral)                                                                               \
-    const BodySlot* slot = _impl->Find(handle);                                                                        \
-    if (!slot)                                                                                                         \
-        return neutral;                                                                                                \
-    b2Body* b = slot->body;
-#define OSKELLE_BODY_MUT(handle, operation)                                                                            \
-    BodySlot* slot = _impl->Find(handle);                                                                              \
-    if (!slot)                                                                                                         \
-        return WarnDestroyed(operation, "body");                                                                       \
-    b2Body* b = slot->body;
-
 BodyType PhysicsWorld::GetBodyType(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, BodyType::Static);
+    const b2Body* b = _impl->Read(body);
+    if (!b)
+        return BodyType::Static;
     switch (b->GetType())
     {
     case b2_kinematicBody:
@@ -568,186 +599,175 @@ BodyType PhysicsWorld::GetBodyType(BodyHandle body) const
 
 void PhysicsWorld::SetBodyType(BodyHandle body, BodyType type)
 {
-    OSKELLE_BODY_MUT(body, "SetBodyType");
-    if (b->GetType() != ToB2(type))
-    {
-        _impl->WakeTouching(b);
-        b->SetType(ToB2(type));
-    }
-    (void)slot;
+    BodySlot* s = _impl->Change(body, "SetBodyType");
+    if (!s || s->body->GetType() == ToB2(type))
+        return;
+    _impl->WakeTouching(s->body);
+    s->body->SetType(ToB2(type));
 }
 
 Vector2 PhysicsWorld::GetBodyPosition(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, Vector2{});
-    return FromB2(b->GetPosition());
+    const b2Body* b = _impl->Read(body);
+    return b ? FromB2(b->GetPosition()) : Vector2{};
 }
 
 float PhysicsWorld::GetBodyRotation(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, 0.0f);
-    return b->GetAngle() * Rad2Deg;
+    const b2Body* b = _impl->Read(body);
+    return b ? b->GetAngle() * Rad2Deg : 0.0f;
 }
 
 void PhysicsWorld::SetBodyPosition(BodyHandle body, Vector2 position)
 {
-    OSKELLE_BODY_MUT(body, "SetBodyPosition");
-    if (!IsFinite(position))
-        return (void)WarnNotFinite("SetBodyPosition");
-    _impl->WakeTouching(b);
-    b->SetTransform(ToB2(position), b->GetAngle());
-    slot->lockedPosition = position;
-    slot->hasMoveTarget = false;
+    BodySlot* s = _impl->Change(body, "SetBodyPosition", {position.x, position.y});
+    if (!s)
+        return;
+    _impl->WakeTouching(s->body);
+    s->body->SetTransform(ToB2(position), s->body->GetAngle());
+    s->lockedPosition = position;
+    s->hasMoveTarget = false;
 }
 
 void PhysicsWorld::SetBodyRotation(BodyHandle body, float degrees)
 {
-    OSKELLE_BODY_MUT(body, "SetBodyRotation");
-    if (!IsFinite(degrees))
-        return (void)WarnNotFinite("SetBodyRotation");
-    _impl->WakeTouching(b);
-    b->SetTransform(b->GetPosition(), degrees * Deg2Rad);
-    slot->hasRotateTarget = false;
+    BodySlot* s = _impl->Change(body, "SetBodyRotation", {degrees});
+    if (!s)
+        return;
+    _impl->WakeTouching(s->body);
+    s->body->SetTransform(s->body->GetPosition(), degrees * Deg2Rad);
+    s->hasRotateTarget = false;
+}
+
+void PhysicsWorld::Impl::ListMove(BodySlot& s, std::uint32_t index)
+{
+    if (!s.moveListed)
+    {
+        s.moveListed = true;
+        movedBodies.push_back(index);
+    }
 }
 
 void PhysicsWorld::MoveBodyPosition(BodyHandle body, Vector2 position)
 {
-    OSKELLE_BODY_MUT(body, "MoveBodyPosition");
-    if (!IsFinite(position))
-        return (void)WarnNotFinite("MoveBodyPosition");
-    (void)b;
-    slot->hasMoveTarget = true;
-    slot->moveTarget = position;
-    if (!slot->moveListed)
+    if (BodySlot* s = _impl->Change(body, "MoveBodyPosition", {position.x, position.y}))
     {
-        slot->moveListed = true;
-        _impl->movedBodies.push_back(body.index);
+        s->hasMoveTarget = true;
+        s->moveTarget = position;
+        _impl->ListMove(*s, body.index);
     }
 }
 
 void PhysicsWorld::MoveBodyRotation(BodyHandle body, float degrees)
 {
-    OSKELLE_BODY_MUT(body, "MoveBodyRotation");
-    if (!IsFinite(degrees))
-        return (void)WarnNotFinite("MoveBodyRotation");
-    (void)b;
-    slot->hasRotateTarget = true;
-    slot->rotateTarget = degrees * Deg2Rad;
-    if (!slot->moveListed)
+    if (BodySlot* s = _impl->Change(body, "MoveBodyRotation", {degrees}))
     {
-        slot->moveListed = true;
-        _impl->movedBodies.push_back(body.index);
+        s->hasRotateTarget = true;
+        s->rotateTarget = degrees * Deg2Rad;
+        _impl->ListMove(*s, body.index);
     }
 }
 
 Vector2 PhysicsWorld::GetVelocity(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, Vector2{});
-    return FromB2(b->GetLinearVelocity());
+    const b2Body* b = _impl->Read(body);
+    return b ? FromB2(b->GetLinearVelocity()) : Vector2{};
 }
 
 void PhysicsWorld::SetVelocity(BodyHandle body, Vector2 velocity)
 {
-    OSKELLE_BODY_MUT(body, "SetVelocity");
-    if (!IsFinite(velocity))
-        return (void)WarnNotFinite("SetVelocity");
-    b->SetLinearVelocity(ToB2(velocity));
-    if (slot->moveListed)
-        slot->savedVelocity = ToB2(velocity);
+    if (BodySlot* s = _impl->Change(body, "SetVelocity", {velocity.x, velocity.y}))
+    {
+        s->body->SetLinearVelocity(ToB2(velocity));
+        s->savedVelocity = ToB2(velocity); // what a pending move gives back after its step
+    }
 }
 
 float PhysicsWorld::GetAngularVelocity(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, 0.0f);
-    return b->GetAngularVelocity() * Rad2Deg;
+    const b2Body* b = _impl->Read(body);
+    return b ? b->GetAngularVelocity() * Rad2Deg : 0.0f;
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyHandle body, float degreesPerSecond)
 {
-    OSKELLE_BODY_MUT(body, "SetAngularVelocity");
-    if (!IsFinite(degreesPerSecond))
-        return (void)WarnNotFinite("SetAngularVelocity");
-    b->SetAngularVelocity(degreesPerSecond * Deg2Rad);
-    if (slot->moveListed)
-        slot->savedAngularVelocity = degreesPerSecond * Deg2Rad;
+    if (BodySlot* s = _impl->Change(body, "SetAngularVelocity", {degreesPerSecond}))
+    {
+        s->body->SetAngularVelocity(degreesPerSecond * Deg2Rad);
+        s->savedAngularVelocity = degreesPerSecond * Deg2Rad;
+    }
 }
 
 float PhysicsWorld::GetGravityScale(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, 0.0f);
-    return b->GetGravityScale();
+    const b2Body* b = _impl->Read(body);
+    return b ? b->GetGravityScale() : 0.0f;
 }
 
 void PhysicsWorld::SetGravityScale(BodyHandle body, float scale)
 {
-    OSKELLE_BODY_MUT(body, "SetGravityScale");
-    if (!IsFinite(scale))
-        return (void)WarnNotFinite("SetGravityScale");
-    (void)slot;
-    b->SetGravityScale(scale);
-    if (b->GetType() == b2_dynamicBody)
-        b->SetAwake(true);
+    if (BodySlot* s = _impl->Change(body, "SetGravityScale", {scale}))
+    {
+        s->body->SetGravityScale(scale);
+        if (s->body->GetType() == b2_dynamicBody)
+            s->body->SetAwake(true);
+    }
 }
 
 float PhysicsWorld::GetLinearDamping(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, 0.0f);
-    return b->GetLinearDamping();
+    const b2Body* b = _impl->Read(body);
+    return b ? b->GetLinearDamping() : 0.0f;
 }
 
 void PhysicsWorld::SetLinearDamping(BodyHandle body, float damping)
 {
-    OSKELLE_BODY_MUT(body, "SetLinearDamping");
-    if (!IsFinite(damping))
-        return (void)WarnNotFinite("SetLinearDamping");
-    (void)slot;
-    b->SetLinearDamping(std::max(damping, 0.0f));
+    if (BodySlot* s = _impl->Change(body, "SetLinearDamping", {damping}))
+        s->body->SetLinearDamping(std::max(damping, 0.0f));
 }
 
 float PhysicsWorld::GetAngularDamping(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, 0.0f);
-    return b->GetAngularDamping();
+    const b2Body* b = _impl->Read(body);
+    return b ? b->GetAngularDamping() : 0.0f;
 }
 
 void PhysicsWorld::SetAngularDamping(BodyHandle body, float damping)
 {
-    OSKELLE_BODY_MUT(body, "SetAngularDamping");
-    if (!IsFinite(damping))
-        return (void)WarnNotFinite("SetAngularDamping");
-    (void)slot;
-    b->SetAngularDamping(std::max(damping, 0.0f));
+    if (BodySlot* s = _impl->Change(body, "SetAngularDamping", {damping}))
+        s->body->SetAngularDamping(std::max(damping, 0.0f));
 }
 
 float PhysicsWorld::GetMass(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, 0.0f);
-    return b->GetMass();
+    const b2Body* b = _impl->Read(body);
+    return b ? b->GetMass() : 0.0f;
 }
 
 Vector2 PhysicsWorld::GetWorldCenterOfMass(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, Vector2{});
-    return FromB2(b->GetWorldCenter());
+    const b2Body* b = _impl->Read(body);
+    return b ? FromB2(b->GetWorldCenter()) : Vector2{};
 }
 
 BodyConstraints PhysicsWorld::GetConstraints(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, BodyConstraints::None);
-    (void)b;
-    return slot->constraints;
+    const BodySlot* s = _impl->Find(body);
+    return s ? s->constraints : BodyConstraints::None;
 }
 
 void PhysicsWorld::SetConstraints(BodyHandle body, BodyConstraints constraints)
 {
-    OSKELLE_BODY_MUT(body, "SetConstraints");
-    slot->constraints = constraints;
-    slot->lockedPosition = FromB2(b->GetPosition());
-    b->SetFixedRotation(HasFlag(constraints, BodyConstraints::FreezeRotation));
+    BodySlot* s = _impl->Change(body, "SetConstraints");
+    if (!s)
+        return;
+    s->constraints = constraints;
+    s->lockedPosition = FromB2(s->body->GetPosition());
+    s->body->SetFixedRotation(HasFlag(constraints, BodyConstraints::FreezeRotation));
     bool positional = (constraints & BodyConstraints::FreezePosition) != BodyConstraints::None;
-    if (positional != slot->listedConstrained)
+    if (positional != s->listedConstrained)
     {
-        slot->listedConstrained = positional;
+        s->listedConstrained = positional;
         if (positional)
             _impl->constrainedBodies.push_back(body.index);
         else
@@ -757,92 +777,77 @@ void PhysicsWorld::SetConstraints(BodyHandle body, BodyConstraints constraints)
 
 void PhysicsWorld::AddForce(BodyHandle body, Vector2 force, ForceMode mode)
 {
-    OSKELLE_BODY_MUT(body, "AddForce");
-    if (!IsFinite(force))
-        return (void)WarnNotFinite("AddForce");
-    (void)slot;
-    if (mode == ForceMode::Impulse)
-        b->ApplyLinearImpulseToCenter(ToB2(force), true);
-    else
-        b->ApplyForceToCenter(ToB2(force), true);
+    BodySlot* s = _impl->Change(body, "AddForce", {force.x, force.y});
+    if (s && mode == ForceMode::Impulse)
+        s->body->ApplyLinearImpulseToCenter(ToB2(force), true);
+    else if (s)
+        s->body->ApplyForceToCenter(ToB2(force), true);
 }
 
 void PhysicsWorld::AddForceAtPosition(BodyHandle body, Vector2 force, Vector2 worldPoint, ForceMode mode)
 {
-    OSKELLE_BODY_MUT(body, "AddForceAtPosition");
-    if (!IsFinite(force) || !IsFinite(worldPoint))
-        return (void)WarnNotFinite("AddForceAtPosition");
-    (void)slot;
-    if (mode == ForceMode::Impulse)
-        b->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
-    else
-        b->ApplyForce(ToB2(force), ToB2(worldPoint), true);
+    BodySlot* s = _impl->Change(body, "AddForceAtPosition", {force.x, force.y, worldPoint.x, worldPoint.y});
+    if (s && mode == ForceMode::Impulse)
+        s->body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
+    else if (s)
+        s->body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
 }
 
 void PhysicsWorld::AddTorque(BodyHandle body, float torque, ForceMode mode)
 {
-    OSKELLE_BODY_MUT(body, "AddTorque");
-    if (!IsFinite(torque))
-        return (void)WarnNotFinite("AddTorque");
-    (void)slot;
-    if (mode == ForceMode::Impulse)
-        b->ApplyAngularImpulse(torque, true);
-    else
-        b->ApplyTorque(torque, true);
+    BodySlot* s = _impl->Change(body, "AddTorque", {torque});
+    if (s && mode == ForceMode::Impulse)
+        s->body->ApplyAngularImpulse(torque, true);
+    else if (s)
+        s->body->ApplyTorque(torque, true);
 }
 
 bool PhysicsWorld::IsAwake(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, false);
-    return b->IsAwake();
+    const b2Body* b = _impl->Read(body);
+    return b && b->IsAwake();
 }
 
 void PhysicsWorld::WakeUp(BodyHandle body)
 {
-    OSKELLE_BODY_MUT(body, "WakeUp");
-    (void)slot;
-    b->SetAwake(true);
+    if (BodySlot* s = _impl->Change(body, "WakeUp"))
+        s->body->SetAwake(true);
 }
 
 void PhysicsWorld::Sleep(BodyHandle body)
 {
-    OSKELLE_BODY_MUT(body, "Sleep");
-    (void)slot;
-    b->SetAwake(false);
+    if (BodySlot* s = _impl->Change(body, "Sleep"))
+        s->body->SetAwake(false);
 }
 
 void PhysicsWorld::SetSleepingAllowed(BodyHandle body, bool allowed)
 {
-    OSKELLE_BODY_MUT(body, "SetSleepingAllowed");
-    (void)slot;
-    b->SetSleepingAllowed(allowed);
+    if (BodySlot* s = _impl->Change(body, "SetSleepingAllowed"))
+        s->body->SetSleepingAllowed(allowed);
 }
 
 bool PhysicsWorld::IsSimulated(BodyHandle body) const
 {
-    OSKELLE_BODY_OR(body, false);
-    return b->IsEnabled();
+    const b2Body* b = _impl->Read(body);
+    return b && b->IsEnabled();
 }
 
 void PhysicsWorld::SetSimulated(BodyHandle body, bool simulated)
 {
-    OSKELLE_BODY_MUT(body, "SetSimulated");
-    if (b->IsEnabled() == simulated)
+    BodySlot* s = _impl->Change(body, "SetSimulated");
+    if (!s || s->body->IsEnabled() == simulated)
         return;
     if (!simulated)
     {
-        for (std::uint32_t c : slot->colliders)
+        for (std::uint32_t c : s->colliders)
             _impl->RemovePairs(c);
-        _impl->WakeTouching(b);
+        _impl->WakeTouching(s->body);
     }
-    b->SetEnabled(simulated);
+    s->body->SetEnabled(simulated);
     if (simulated)
-        for (std::uint32_t c : slot->colliders)
+        for (std::uint32_t c : s->colliders)
             _impl->WakeOverlapping(_impl->colliders[c]);
 }
-
-#undef OSKELLE_BODY_OR
-#undef OSKELLE_BODY_MUT
 
 // ---------------------------------------------------------------- Colliders
 
@@ -855,21 +860,8 @@ ColliderHandle PhysicsWorld::CreateCollider(const ColliderDef& def)
         Log::Warning("Physics: collider {} was asked for on a destroyed body; it is not created", def.userId);
         return {};
     }
-    std::uint32_t index;
-    if (!w.freeColliders.empty())
-    {
-        index = w.freeColliders.back();
-        w.freeColliders.pop_back();
-    }
-    else
-    {
-        index = std::uint32_t(w.colliders.size());
-        w.colliders.emplace_back();
-    }
+    std::uint32_t index = AcquireSlot(w.colliders, w.freeColliders);
     ColliderSlot& c = w.colliders[index];
-    std::uint32_t generation = c.generation;
-    c = ColliderSlot{};
-    c.generation = generation;
     c.alive = true;
     c.userId = def.userId;
     c.shape = def.shape;
@@ -887,22 +879,9 @@ ColliderHandle PhysicsWorld::CreateCollider(const ColliderDef& def)
     c.density = std::max(def.density, 0.0f);
     c.friction = std::max(def.friction, 0.0f);
     c.restitution = std::max(def.restitution, 0.0f);
-    if (body)
-    {
-        c.bodyIndex = def.body.index;
-        body->colliders.push_back(index);
-    }
-    else
-    {
-        b2BodyDef bd;
-        bd.type = b2_staticBody;
-        bd.position = ToB2(c.position);
-        bd.angle = c.rotation * Deg2Rad;
-        bd.userData.pointer = ~uintptr_t(0);
-        c.ownBody = w.world.CreateBody(&bd);
-    }
+    w.Attach(c, index, body ? std::int64_t(def.body.index) : -1);
     w.BuildFixtures(index);
-    return {index, generation};
+    return {index, c.generation};
 }
 
 void PhysicsWorld::DestroyCollider(ColliderHandle collider)
@@ -912,17 +891,10 @@ void PhysicsWorld::DestroyCollider(ColliderHandle collider)
     if (!c)
         return;
     w.RemovePairs(collider.index);
-    if (!c->fixtures.empty())
-        w.WakeTouching(w.Host(*c));
-    w.DestroyFixtures(*c);
-    if (c->ownBody)
-        w.world.DestroyBody(c->ownBody);
-    else
-        std::erase(w.bodies[std::size_t(c->bodyIndex)].colliders, collider.index);
-    c->ownBody = nullptr;
+    w.Detach(*c, collider.index);
     c->alive = false;
     c->shape = {};
-    Release(*c, w.freeColliders, collider.index);
+    ReleaseSlot(*c, w.freeColliders, collider.index);
 }
 
 bool PhysicsWorld::IsValid(ColliderHandle collider) const
@@ -930,107 +902,75 @@ bool PhysicsWorld::IsValid(ColliderHandle collider) const
     return _impl->Find(collider) != nullptr;
 }
 
-#define OSKELLE_COLLIDER_OR(handle, neutral)                                                                           \
-    const ColliderSlot* c = _impl->Find(handle);                                                                       \
-    if (!c)                                                                                                            \
-        return neutral;
-#define OSKELLE_COLLIDER_MUT(handle, operation)                                                                        \
-    ColliderSlot* c = _impl->Find(handle);                                                                             \
-    if (!c)                                                                                                            \
-        return WarnDestroyed(operation, "collider");
-
 std::uint64_t PhysicsWorld::GetColliderUserId(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, 0);
-    return c->userId;
+    const ColliderSlot* c = _impl->Find(collider);
+    return c ? c->userId : 0;
 }
 
 BodyHandle PhysicsWorld::GetColliderBody(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, BodyHandle{});
-    return c->bodyIndex >= 0 ? _impl->HandleOf(std::uint32_t(c->bodyIndex)) : BodyHandle{};
+    const ColliderSlot* c = _impl->Find(collider);
+    return c && c->bodyIndex >= 0 ? _impl->HandleOf(std::uint32_t(c->bodyIndex)) : BodyHandle{};
 }
 
 void PhysicsWorld::SetColliderBody(ColliderHandle collider, BodyHandle body, Vector2 position, float rotation)
 {
     Impl& w = *_impl;
-    OSKELLE_COLLIDER_MUT(collider, "SetColliderBody");
+    ColliderSlot* c = w.Change(collider, "SetColliderBody", {position.x, position.y, rotation});
+    if (!c)
+        return;
     BodySlot* target = nullptr;
     if (!body.IsNull() && !(target = w.Find(body)))
         return WarnDestroyed("SetColliderBody", "body");
-    if (!IsFinite(position) || !IsFinite(rotation))
-        return (void)WarnNotFinite("SetColliderBody");
     // Moving to another body is leaving: the pairs end and begin anew with the new body.
     w.RemovePairs(collider.index);
-    if (!c->fixtures.empty())
-        w.WakeTouching(w.Host(*c));
-    w.DestroyFixtures(*c);
-    if (c->ownBody)
-    {
-        w.world.DestroyBody(c->ownBody);
-        c->ownBody = nullptr;
-    }
-    else
-        std::erase(w.bodies[std::size_t(c->bodyIndex)].colliders, collider.index);
+    w.Detach(*c, collider.index);
     c->position = position;
     c->rotation = rotation;
-    if (target)
-    {
-        c->bodyIndex = body.index;
-        target->colliders.push_back(collider.index);
-    }
-    else
-    {
-        c->bodyIndex = -1;
-        b2BodyDef bd;
-        bd.type = b2_staticBody;
-        bd.position = ToB2(position);
-        bd.angle = rotation * Deg2Rad;
-        bd.userData.pointer = ~uintptr_t(0);
-        c->ownBody = w.world.CreateBody(&bd);
-    }
+    w.Attach(*c, collider.index, target ? std::int64_t(body.index) : -1);
     w.BuildFixtures(collider.index);
 }
 
 const ColliderShape* PhysicsWorld::GetShape(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, nullptr);
-    return &c->shape;
+    const ColliderSlot* c = _impl->Find(collider);
+    return c ? &c->shape : nullptr;
 }
 
 void PhysicsWorld::SetShape(ColliderHandle collider, const ColliderShape& shape)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetShape");
-    c->shape = shape;
-    _impl->Rebuild(collider.index);
+    if (ColliderSlot* c = _impl->Change(collider, "SetShape"))
+    {
+        c->shape = shape;
+        _impl->Rebuild(collider.index);
+    }
 }
 
 void PhysicsWorld::SetSize(ColliderHandle collider, Vector2 size)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetSize");
-    if (!IsFinite(size))
-        return (void)WarnNotFinite("SetSize");
-    if (c->shape.type != ShapeType::Box && c->shape.type != ShapeType::Capsule)
-        return;
-    c->shape.size = size;
-    _impl->Rebuild(collider.index);
+    ColliderSlot* c = _impl->Change(collider, "SetSize", {size.x, size.y});
+    if (c && (c->shape.type == ShapeType::Box || c->shape.type == ShapeType::Capsule))
+    {
+        c->shape.size = size;
+        _impl->Rebuild(collider.index);
+    }
 }
 
 void PhysicsWorld::SetRadius(ColliderHandle collider, float radius)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetRadius");
-    if (!IsFinite(radius))
-        return (void)WarnNotFinite("SetRadius");
-    if (c->shape.type != ShapeType::Circle)
-        return;
-    c->shape.radius = radius;
-    _impl->Rebuild(collider.index);
+    ColliderSlot* c = _impl->Change(collider, "SetRadius", {radius});
+    if (c && c->shape.type == ShapeType::Circle)
+    {
+        c->shape.radius = radius;
+        _impl->Rebuild(collider.index);
+    }
 }
 
 std::vector<Vector2> PhysicsWorld::GetPoints(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, {});
-    return c->shape.paths.empty() ? std::vector<Vector2>{} : c->shape.paths[0];
+    const ColliderSlot* c = _impl->Find(collider);
+    return !c || c->shape.paths.empty() ? std::vector<Vector2>{} : c->shape.paths[0];
 }
 
 void PhysicsWorld::SetPoints(ColliderHandle collider, std::vector<Vector2> points)
@@ -1040,7 +980,9 @@ void PhysicsWorld::SetPoints(ColliderHandle collider, std::vector<Vector2> point
 
 void PhysicsWorld::SetPath(ColliderHandle collider, int path, std::vector<Vector2> points)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetPath");
+    ColliderSlot* c = _impl->Change(collider, "SetPath");
+    if (!c)
+        return;
     int count = int(c->shape.paths.size());
     bool polygon = c->shape.type == ShapeType::Polygon;
     if (!polygon && c->shape.type != ShapeType::Edge)
@@ -1052,7 +994,7 @@ void PhysicsWorld::SetPath(ColliderHandle collider, int path, std::vector<Vector
     }
     for (Vector2 p : points)
         if (!IsFinite(p))
-            return (void)WarnNotFinite("SetPath");
+            return WarnNotFinite("SetPath");
     if (path == count)
         c->shape.paths.emplace_back();
     c->shape.paths[std::size_t(path)] = std::move(points);
@@ -1061,67 +1003,62 @@ void PhysicsWorld::SetPath(ColliderHandle collider, int path, std::vector<Vector
 
 int PhysicsWorld::GetPathCount(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, 0);
-    return int(c->shape.paths.size());
+    const ColliderSlot* c = _impl->Find(collider);
+    return c ? int(c->shape.paths.size()) : 0;
 }
 
 Vector2 PhysicsWorld::GetOffset(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, Vector2{});
-    return c->offset;
+    const ColliderSlot* c = _impl->Find(collider);
+    return c ? c->offset : Vector2{};
 }
 
 void PhysicsWorld::SetOffset(ColliderHandle collider, Vector2 offset)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetOffset");
-    if (!IsFinite(offset))
-        return (void)WarnNotFinite("SetOffset");
-    c->offset = offset;
-    _impl->Rebuild(collider.index);
+    if (ColliderSlot* c = _impl->Change(collider, "SetOffset", {offset.x, offset.y}))
+    {
+        c->offset = offset;
+        _impl->Rebuild(collider.index);
+    }
 }
 
 Vector2 PhysicsWorld::GetColliderPosition(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, Vector2{});
-    return c->position;
+    const ColliderSlot* c = _impl->Find(collider);
+    return c ? c->position : Vector2{};
 }
 
 float PhysicsWorld::GetColliderRotation(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, 0.0f);
-    return c->rotation;
+    const ColliderSlot* c = _impl->Find(collider);
+    return c ? c->rotation : 0.0f;
 }
 
 void PhysicsWorld::SetColliderFrame(ColliderHandle collider, Vector2 position, float rotation)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetColliderFrame");
-    if (!IsFinite(position) || !IsFinite(rotation))
-        return (void)WarnNotFinite("SetColliderFrame");
-    if (c->position == position && c->rotation == rotation)
+    ColliderSlot* c = _impl->Change(collider, "SetColliderFrame", {position.x, position.y, rotation});
+    if (!c || (c->position == position && c->rotation == rotation))
         return;
     c->position = position;
     c->rotation = rotation;
-    if (c->ownBody)
-    {
-        // A static collider moves with its own body; its fixtures stay.
-        _impl->WakeTouching(c->ownBody);
-        c->ownBody->SetTransform(ToB2(position), rotation * Deg2Rad);
-        _impl->WakeOverlapping(*c);
-    }
-    else
-        _impl->Rebuild(collider.index);
+    if (!c->ownBody)
+        return _impl->Rebuild(collider.index);
+    // A static collider moves with its own body; its fixtures stay.
+    _impl->WakeTouching(c->ownBody);
+    c->ownBody->SetTransform(ToB2(position), rotation * Deg2Rad);
+    _impl->WakeOverlapping(*c);
 }
 
 bool PhysicsWorld::IsTrigger(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, false);
-    return c->isTrigger;
+    const ColliderSlot* c = _impl->Find(collider);
+    return c && c->isTrigger;
 }
 
 void PhysicsWorld::SetTrigger(ColliderHandle collider, bool isTrigger)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetTrigger");
-    if (c->isTrigger == isTrigger)
+    ColliderSlot* c = _impl->Change(collider, "SetTrigger");
+    if (!c || c->isTrigger == isTrigger)
         return;
     c->isTrigger = isTrigger;
     _impl->RemovePairs(collider.index);
@@ -1130,41 +1067,37 @@ void PhysicsWorld::SetTrigger(ColliderHandle collider, bool isTrigger)
 
 bool PhysicsWorld::IsEnabled(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, false);
-    return c->enabled;
+    const ColliderSlot* c = _impl->Find(collider);
+    return c && c->enabled;
 }
 
 void PhysicsWorld::SetEnabled(ColliderHandle collider, bool enabled)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetEnabled");
-    if (c->enabled == enabled)
+    ColliderSlot* c = _impl->Change(collider, "SetEnabled");
+    if (!c || c->enabled == enabled)
         return;
     c->enabled = enabled;
-    if (enabled)
-        _impl->BuildFixtures(collider.index);
-    else
-    {
+    if (!enabled)
         _impl->RemovePairs(collider.index);
-        _impl->Rebuild(collider.index); // wakes what it touched, builds nothing while disabled
-    }
+    _impl->Rebuild(collider.index); // builds nothing while disabled
 }
 
 int PhysicsWorld::GetLayer(ColliderHandle collider) const
 {
-    OSKELLE_COLLIDER_OR(collider, 0);
-    return c->layer;
+    const ColliderSlot* c = _impl->Find(collider);
+    return c ? c->layer : 0;
 }
 
 void PhysicsWorld::SetLayer(ColliderHandle collider, int layer)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetLayer");
+    ColliderSlot* c = _impl->Change(collider, "SetLayer");
+    if (!c || c->layer == layer)
+        return;
     if (!PhysicsLayers::IsValidLayer(layer))
     {
         Log::Warning("Physics: layer {} does not exist; collider {} stays on layer {}", layer, c->userId, c->layer);
         return;
     }
-    if (c->layer == layer)
-        return;
     c->layer = layer;
     for (b2Fixture* f : c->fixtures)
         f->Refilter();
@@ -1174,9 +1107,9 @@ void PhysicsWorld::SetLayer(ColliderHandle collider, int layer)
 
 void PhysicsWorld::SetMaterial(ColliderHandle collider, float friction, float restitution)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetMaterial");
-    if (!IsFinite(friction) || !IsFinite(restitution))
-        return (void)WarnNotFinite("SetMaterial");
+    ColliderSlot* c = _impl->Change(collider, "SetMaterial", {friction, restitution});
+    if (!c)
+        return;
     c->friction = std::max(friction, 0.0f);
     c->restitution = std::max(restitution, 0.0f);
     for (b2Fixture* f : c->fixtures)
@@ -1188,17 +1121,14 @@ void PhysicsWorld::SetMaterial(ColliderHandle collider, float friction, float re
 
 void PhysicsWorld::SetDensity(ColliderHandle collider, float density)
 {
-    OSKELLE_COLLIDER_MUT(collider, "SetDensity");
-    if (!IsFinite(density))
-        return (void)WarnNotFinite("SetDensity");
+    ColliderSlot* c = _impl->Change(collider, "SetDensity", {density});
+    if (!c)
+        return;
     c->density = std::max(density, 0.0f);
     for (b2Fixture* f : c->fixtures)
         f->SetDensity(c->density);
     if (!c->fixtures.empty())
         _impl->Host(*c)->ResetMassData();
 }
-
-#undef OSKELLE_COLLIDER_OR
-#undef OSKELLE_COLLIDER_MUT
 
 } // namespace Engine

@@ -19,7 +19,8 @@ class PhysicsWorld
 public:
     /// Called once per report, after the step that produced it. The listener may create, change, disable and
     /// destroy bodies and colliders; reports about colliders destroyed or disabled meanwhile are not delivered
-    /// (their pairs get their end report instead). It must not destroy the world or call Step.
+    /// (their pairs get their end report instead). It must not destroy the world or call Step. Ends caused
+    /// between steps (a collider destroyed during an update) are delivered after the next step, before its begins.
     using ContactListener = std::function<void(const ContactReport&)>;
 
     PhysicsWorld();

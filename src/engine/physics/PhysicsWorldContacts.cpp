@@ -46,21 +46,10 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* contact)
     auto [it, inserted] = pairByKey.try_emplace(PairKey(ia, ib), 0u);
     if (inserted)
     {
-        std::uint32_t index;
-        if (!freePairs.empty())
-        {
-            index = freePairs.back();
-            freePairs.pop_back();
-        }
-        else
-        {
-            index = std::uint32_t(pairs.size());
-            pairs.emplace_back();
-        }
+        std::uint32_t index = AcquireSlot(pairs, freePairs);
         PairSlot& p = pairs[index];
-        std::uint32_t generation = p.generation;
         p = PairSlot{.alive = true,
-                     .generation = generation,
+                     .generation = p.generation,
                      .colliderA = ia,
                      .colliderB = ib,
                      .a = SideOf(ia),
@@ -109,9 +98,7 @@ void PhysicsWorld::Impl::FreePair(std::uint32_t pairIndex)
     }
     p.alive = false;
     p.dirty = false;
-    if (++p.generation == 0)
-        p.generation = 1;
-    freePairs.push_back(pairIndex);
+    ReleaseSlot(p, freePairs, pairIndex);
 }
 
 void PhysicsWorld::Impl::Resolve(bool afterStep)
@@ -138,7 +125,10 @@ void PhysicsWorld::Impl::Resolve(bool afterStep)
         else if (!p.reported && listening)
             queue.push_back({EventOf(p.trigger, 0), pi, p.generation, p.a, p.b});
     }
-    dirtyPairs.swap(waiting);
+    if (afterStep)
+        dirtyPairs.clear(); // keeps its room for the next step
+    else
+        dirtyPairs.swap(waiting);
     if (!afterStep || !listening)
         return;
     for (std::uint32_t pi = 0; pi < pairs.size(); ++pi)

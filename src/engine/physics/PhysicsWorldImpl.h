@@ -7,6 +7,7 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
+#include <initializer_list>
 #include <unordered_map>
 
 namespace Engine
@@ -27,6 +28,34 @@ inline bool IsFinite(float v)
 inline bool IsFinite(Vector2 v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+/// Takes a free slot (or a new one) and resets it, keeping its generation.
+template <typename Slot> std::uint32_t AcquireSlot(std::vector<Slot>& slots, std::vector<std::uint32_t>& freeList)
+{
+    std::uint32_t index;
+    if (!freeList.empty())
+    {
+        index = freeList.back();
+        freeList.pop_back();
+    }
+    else
+    {
+        index = std::uint32_t(slots.size());
+        slots.emplace_back();
+    }
+    std::uint32_t generation = slots[index].generation;
+    slots[index] = Slot{};
+    slots[index].generation = generation;
+    return index;
+}
+
+/// Frees a slot: its generation moves on, so handles to it read as invalid.
+template <typename Slot> void ReleaseSlot(Slot& slot, std::vector<std::uint32_t>& freeList, std::uint32_t index)
+{
+    if (++slot.generation == 0)
+        slot.generation = 1;
+    freeList.push_back(index);
 }
 
 struct BodySlot
@@ -124,7 +153,18 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     b2Body* Host(const ColliderSlot& c) const;
     ContactSide SideOf(std::uint32_t colliderIndex) const;
 
+    /// The live slot for a change, or null with a warning: a destroyed handle, or a value that is not finite.
+    BodySlot* Change(BodyHandle h, const char* operation, std::initializer_list<float> values = {});
+    ColliderSlot* Change(ColliderHandle h, const char* operation, std::initializer_list<float> values = {});
+    /// The live Box2D body, or null.
+    const b2Body* Read(BodyHandle h) const;
+    void ListMove(BodySlot& s, std::uint32_t bodyIndex);
+
     // ---- Fixtures
+    /// Joins body `bodyIndex`, or with -1 gets a static body of its own at its frame. Builds no fixtures.
+    void Attach(ColliderSlot& c, std::uint32_t colliderIndex, std::int64_t bodyIndex);
+    /// Destroys its fixtures and leaves its body (or destroys its own).
+    void Detach(ColliderSlot& c, std::uint32_t colliderIndex);
     void BuildFixtures(std::uint32_t colliderIndex);
     void DestroyFixtures(ColliderSlot& c);
     /// Rebuilds after a change of shape or frame; pairs go on if they still touch after the next step.

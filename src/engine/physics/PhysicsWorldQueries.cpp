@@ -466,7 +466,7 @@ Vector2 PhysicsWorld::ClosestPoint(ColliderHandle collider, Vector2 point) const
     b2Vec2 origin(0, 0);
     dot.Set(&origin, 1, 0);
     const b2Transform at(ToB2(point), b2Rot(0));
-    Gjk best{INFINITY, {}, {}};
+    Gjk best{INFINITY, b2Vec2_zero, b2Vec2_zero};
     for (const b2Fixture* f : c->fixtures)
         for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child)
         {

@@ -89,8 +89,7 @@ TEST_F(PhysicsTest, TriggersBeginStayAndEndWithoutStoppingTheBody)
 TEST_F(PhysicsTest, SwitchingTriggerEndsThePairAndBeginsItAsTheOtherKind)
 {
     ColliderHandle zone = StaticBox(1, {0, 0}, {4, 4}, 0, true);
-    BodyHandle body = world.CreateBody({.gravityScale = 0, .userId = 1002});
-    world.CreateCollider({.shape = ColliderShape::Circle(0.25f), .body = body, .userId = 2});
+    Ball(2, {0, 0}, 0.25f, 0, 0);
     Steps(2);
     world.SetTrigger(zone, false);
     Steps(2);
@@ -155,8 +154,7 @@ TEST_F(PhysicsTest, ListenerDestroyingItsOwnBodyGetsTheEndInTheSameDelivery)
 TEST_F(PhysicsTest, DisablingAColliderEndsItsPairsAndEnablingBeginsThemAgain)
 {
     ColliderHandle zone = StaticBox(1, {0, 0}, {4, 4}, 0, true);
-    BodyHandle body = world.CreateBody({.gravityScale = 0, .userId = 1002});
-    world.CreateCollider({.shape = ColliderShape::Circle(0.25f), .body = body, .userId = 2});
+    Ball(2, {0, 0}, 0.25f, 0, 0);
     Steps(2);
     world.SetEnabled(zone, false);
     EXPECT_EQ(world.OverlapPoint(Vector2{1.5f, 1.5f}), ColliderHandle{});

@@ -70,9 +70,11 @@ protected:
     }
 
     /// A dynamic body with one circle collider; the body's user id is id + 1000.
-    Engine::ColliderHandle Ball(std::uint64_t id, Engine::Vector2 center, float radius = 0.5f, int layer = 0)
+    Engine::ColliderHandle Ball(std::uint64_t id, Engine::Vector2 center, float radius = 0.5f, int layer = 0,
+                                float gravityScale = 1)
     {
-        Engine::BodyHandle body = world.CreateBody({.position = center, .userId = id + 1000});
+        Engine::BodyHandle body =
+            world.CreateBody({.position = center, .gravityScale = gravityScale, .userId = id + 1000});
         return world.CreateCollider(
             {.shape = Engine::ColliderShape::Circle(radius), .body = body, .layer = layer, .userId = id});
     }
