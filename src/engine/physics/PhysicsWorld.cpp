@@ -677,10 +677,7 @@ Vector2 PhysicsWorld::GetVelocity(BodyHandle body) const
 void PhysicsWorld::SetVelocity(BodyHandle body, Vector2 velocity)
 {
     if (BodySlot* s = _impl->Change(body, "SetVelocity", {velocity.x, velocity.y}))
-    {
         s->body->SetLinearVelocity(ToB2(velocity));
-        s->savedVelocity = ToB2(velocity); // what a pending move gives back after its step
-    }
 }
 
 float PhysicsWorld::GetAngularVelocity(BodyHandle body) const
@@ -692,10 +689,7 @@ float PhysicsWorld::GetAngularVelocity(BodyHandle body) const
 void PhysicsWorld::SetAngularVelocity(BodyHandle body, float degreesPerSecond)
 {
     if (BodySlot* s = _impl->Change(body, "SetAngularVelocity", {degreesPerSecond}))
-    {
         s->body->SetAngularVelocity(degreesPerSecond * Deg2Rad);
-        s->savedAngularVelocity = degreesPerSecond * Deg2Rad;
-    }
 }
 
 float PhysicsWorld::GetGravityScale(BodyHandle body) const
