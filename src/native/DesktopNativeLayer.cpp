@@ -24,12 +24,15 @@ namespace
 using Engine::Log;
 using OrderedJson = nlohmann::ordered_json;
 
-constexpr const char* PolicyText =
-    "Oskelle keeps your progress and settings in files on this computer.\n\n"
-    "This desktop build sends nothing over the network: the analytics events a phone build would report "
-    "are written only to analytics.jsonl in the game's data folder, and shared pictures stay on this "
-    "computer.\n\n"
-    "Do you agree to this privacy policy? Declining closes the game.";
+// SDL's message boxes do not wrap, so the lines are kept short.
+constexpr const char* PolicyText = "Oskelle keeps your progress and settings in files on this computer.\n"
+                                   "\n"
+                                   "This desktop build sends nothing over the network: the analytics\n"
+                                   "events a phone build would report are written only to the file\n"
+                                   "analytics.jsonl in the game's data folder, and shared pictures\n"
+                                   "stay on this computer.\n"
+                                   "\n"
+                                   "Do you agree to this privacy policy? Declining closes the game.";
 
 std::string Dump(const OrderedJson& json, int indent = -1)
 {
@@ -109,6 +112,11 @@ std::optional<bool> ShowPolicyDialog()
 
 void RequestQuit()
 {
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+    {
+        Log::Error("Cannot ask the application to quit: SDL's event queue is not running");
+        return;
+    }
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     if (SDL_PushEvent(&quit) < 0)
@@ -314,13 +322,15 @@ void DesktopNativeLayer::AskForCoin(std::string_view method, std::string_view ca
 
 void DesktopNativeLayer::Update(float unscaledDeltaSeconds)
 {
-    float delta = unscaledDeltaSeconds > 0 ? unscaledDeltaSeconds : 0; // also NaN
+    double delta = unscaledDeltaSeconds > 0 ? unscaledDeltaSeconds : 0; // also NaN
+    // Frame times that add up to the delay answer on that frame, whatever their rounding.
+    constexpr double Tolerance = 1e-6;
     std::vector<PendingCoin> due;
     std::vector<PendingCoin> waiting;
     for (auto& pending : _pendingCoins)
     {
         pending.remainingSeconds -= delta;
-        (pending.remainingSeconds > 0 ? waiting : due).push_back(std::move(pending));
+        (pending.remainingSeconds > Tolerance ? waiting : due).push_back(std::move(pending));
     }
     _pendingCoins = std::move(waiting);
     for (const auto& pending : due)

@@ -100,7 +100,7 @@ private:
         std::string callback;
         std::string answer;
         bool video = false; // a real request plays a rewarded video: open and close are reported around it
-        float remainingSeconds = 0;
+        double remainingSeconds = 0;
     };
 
     void AskForCoin(std::string_view method, std::string_view callback, std::string_view code);
