@@ -143,7 +143,10 @@ void ReadSwitches(const nlohmann::json& json, std::string_view name, std::map<st
     }
 }
 
-std::string NativeKey(std::string_view key) { return std::string(DesktopNativeLayer::KeyPrefix) + std::string(key); }
+std::string NativeKey(std::string_view key)
+{
+    return std::string(DesktopNativeLayer::KeyPrefix) + std::string(key);
+}
 
 } // namespace
 
@@ -156,7 +159,10 @@ DesktopNativeLayer::Options DesktopNativeLayer::Options::FromArguments(int argc,
     return options;
 }
 
-DesktopNativeLayer::DesktopNativeLayer(Options options) : _options(std::move(options)) { LoadSettings(); }
+DesktopNativeLayer::DesktopNativeLayer(Options options) : _options(std::move(options))
+{
+    LoadSettings();
+}
 
 DesktopNativeLayer::DesktopNativeLayer() : DesktopNativeLayer(Options{}) {}
 
@@ -193,7 +199,7 @@ void DesktopNativeLayer::LoadSettings()
     if (auto it = json->find("coinDelaySeconds"); it != json->end())
     {
         if (it->is_number() && std::isfinite(it->get<double>()) && it->get<double>() >= 0)
-            _settings.coinDelaySeconds = it->get<float>();
+            _settings.coinDelaySeconds = it->get<double>();
         else
             Log::Warning("Native setting 'coinDelaySeconds' in {} is not a number of seconds; ignored", file.string());
     }
@@ -241,15 +247,30 @@ void DesktopNativeLayer::showPolicy(std::string_view text)
         RequestQuit();
 }
 
-void DesktopNativeLayer::initializeSDK() { Log::Info("Native initializeSDK()"); }
+void DesktopNativeLayer::initializeSDK()
+{
+    Log::Info("Native initializeSDK()");
+}
 
-void DesktopNativeLayer::nativeShowMyBanner() { Log::Info("Native nativeShowMyBanner()"); }
+void DesktopNativeLayer::nativeShowMyBanner()
+{
+    Log::Info("Native nativeShowMyBanner()");
+}
 
-void DesktopNativeLayer::displayInterstitial(int type) { Log::Info("Native displayInterstitial({})", type); }
+void DesktopNativeLayer::displayInterstitial(int type)
+{
+    Log::Info("Native displayInterstitial({})", type);
+}
 
-void DesktopNativeLayer::more() { Log::Info("Native more()"); }
+void DesktopNativeLayer::more()
+{
+    Log::Info("Native more()");
+}
 
-void DesktopNativeLayer::nativeShowLeaderboard() { Log::Info("Native nativeShowLeaderboard()"); }
+void DesktopNativeLayer::nativeShowLeaderboard()
+{
+    Log::Info("Native nativeShowLeaderboard()");
+}
 
 void DesktopNativeLayer::NativeShowMessage(std::string_view message)
 {
@@ -271,8 +292,8 @@ void DesktopNativeLayer::nativeShareContent(std::string_view code)
 {
     Log::Info("Native nativeShareContent({})", code);
     SharedContent content = SharedContent::Parse(code);
-    OrderedJson json{{"time", UtcNow()},         {"title", content.title},
-                     {"text", content.text},     {"picture", content.picturePath},
+    OrderedJson json{{"time", UtcNow()},           {"title", content.title},
+                     {"text", content.text},       {"picture", content.picturePath},
                      {"address", content.address}, {"code", code}};
     auto file = Engine::DataFolder::File(SharedContentFileName);
     if (Engine::Files::WriteText(file, Dump(json, 2) + "\n"))
@@ -290,7 +311,10 @@ int DesktopNativeLayer::nativeUDGetIntegerForKey(std::string_view key)
     return Engine::PrefsStore::GetInt(NativeKey(key), 0);
 }
 
-bool DesktopNativeLayer::nativeUDHasKey(std::string_view key) { return Engine::PrefsStore::HasKey(NativeKey(key)); }
+bool DesktopNativeLayer::nativeUDHasKey(std::string_view key)
+{
+    return Engine::PrefsStore::HasKey(NativeKey(key));
+}
 
 void DesktopNativeLayer::nativeAskForGetCoin(std::string_view code)
 {

@@ -52,7 +52,7 @@ public:
         /// The result of every coin answer; "yes" rewards.
         std::string coinResult = "yes";
         /// Seconds of unscaled time between a coin request and its answer.
-        float coinDelaySeconds = 1.0f;
+        double coinDelaySeconds = 1.0;
     };
 
     static constexpr std::string_view SettingsFileName = "native_settings.json";

@@ -56,8 +56,7 @@ CoinAnswer CoinAnswer::Parse(std::string_view code)
         Engine::Log::Warning("Malformed coin answer '{}'", code);
         return CoinAnswer{.placementId = std::string(code)};
     }
-    return CoinAnswer{.placementId = std::string(code.substr(0, split)),
-                      .result = std::string(code.substr(split + 1))};
+    return CoinAnswer{.placementId = std::string(code.substr(0, split)), .result = std::string(code.substr(split + 1))};
 }
 
 AnalyticsEvent& AnalyticsEvent::Add(std::string_view field, std::string_view value)
@@ -93,7 +92,10 @@ AnalyticsEvent AnalyticsEvent::Parse(std::string_view code)
     return event;
 }
 
-std::string SharedContent::Code() const { return title + "|" + text + "|" + picturePath + "|" + address; }
+std::string SharedContent::Code() const
+{
+    return title + "|" + text + "|" + picturePath + "|" + address;
+}
 
 SharedContent SharedContent::Parse(std::string_view code)
 {

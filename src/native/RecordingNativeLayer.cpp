@@ -16,7 +16,10 @@ template <typename Map> auto Find(const Map& map, std::string_view key, typename
 
 } // namespace
 
-std::string RecordingNativeLayer::Call::Text() const { return fmt::format("{}({})", method, fmt::join(arguments, ", ")); }
+std::string RecordingNativeLayer::Call::Text() const
+{
+    return fmt::format("{}({})", method, fmt::join(arguments, ", "));
+}
 
 std::vector<std::string> RecordingNativeLayer::CallTexts() const
 {
@@ -26,7 +29,10 @@ std::vector<std::string> RecordingNativeLayer::CallTexts() const
     return texts;
 }
 
-size_t RecordingNativeLayer::Count(std::string_view method) const { return CallsTo(method).size(); }
+size_t RecordingNativeLayer::Count(std::string_view method) const
+{
+    return CallsTo(method).size();
+}
 
 std::vector<RecordingNativeLayer::Call> RecordingNativeLayer::CallsTo(std::string_view method) const
 {
@@ -54,11 +60,20 @@ bool RecordingNativeLayer::nativeIsPlacementReady(std::string_view placement)
     return Find(readyPlacements, placement, false);
 }
 
-void RecordingNativeLayer::showPolicy(std::string_view text) { Record(NativeMethod::ShowPolicy, {std::string(text)}); }
+void RecordingNativeLayer::showPolicy(std::string_view text)
+{
+    Record(NativeMethod::ShowPolicy, {std::string(text)});
+}
 
-void RecordingNativeLayer::initializeSDK() { Record(NativeMethod::InitializeSDK); }
+void RecordingNativeLayer::initializeSDK()
+{
+    Record(NativeMethod::InitializeSDK);
+}
 
-void RecordingNativeLayer::nativeShowMyBanner() { Record(NativeMethod::ShowMyBanner); }
+void RecordingNativeLayer::nativeShowMyBanner()
+{
+    Record(NativeMethod::ShowMyBanner);
+}
 
 void RecordingNativeLayer::displayInterstitial(int type)
 {
@@ -70,9 +85,15 @@ void RecordingNativeLayer::nativeAnalyticsLogEvent(std::string_view code)
     Record(NativeMethod::AnalyticsLogEvent, {std::string(code)});
 }
 
-void RecordingNativeLayer::more() { Record(NativeMethod::More); }
+void RecordingNativeLayer::more()
+{
+    Record(NativeMethod::More);
+}
 
-void RecordingNativeLayer::nativeShowLeaderboard() { Record(NativeMethod::ShowLeaderboard); }
+void RecordingNativeLayer::nativeShowLeaderboard()
+{
+    Record(NativeMethod::ShowLeaderboard);
+}
 
 void RecordingNativeLayer::nativeShareContent(std::string_view code)
 {

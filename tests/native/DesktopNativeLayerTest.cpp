@@ -1,7 +1,7 @@
+#include "native/DesktopNativeLayer.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/PrefsStore.h"
-#include "native/DesktopNativeLayer.h"
 #include "native/NativeBridge.h"
 #include "support/TestSupport.h"
 
@@ -25,10 +25,10 @@ protected:
 
     DesktopNativeLayerTest()
     {
-        for (auto callback : {NativeCallback::RewardDidOpen, NativeCallback::RewardDidClose,
-                              NativeCallback::InterstialDidOpen, NativeCallback::InterstialDidClose,
-                              NativeCallback::GetCoinDidClose, NativeCallback::UseCoinDidClose,
-                              NativeCallback::PolicyDidAgree})
+        for (auto callback :
+             {NativeCallback::RewardDidOpen, NativeCallback::RewardDidClose, NativeCallback::InterstialDidOpen,
+              NativeCallback::InterstialDidClose, NativeCallback::GetCoinDidClose, NativeCallback::UseCoinDidClose,
+              NativeCallback::PolicyDidAgree})
             bridge.On(callback, [this, name = std::string(callback)](std::string_view text)
                       { received.emplace_back(name, text); });
     }
@@ -85,7 +85,7 @@ TEST_F(DesktopNativeLayerTest, SettingsFileSwitchesFeaturesAndPlacements)
     EXPECT_FALSE(native.nativeIsFeatrueEnable("leaderboard"));
     EXPECT_TRUE(native.nativeIsPlacementReady("kGameOver_Video"));
     EXPECT_EQ(native.GetSettings().coinResult, "yes");
-    EXPECT_EQ(native.GetSettings().coinDelaySeconds, 1.0f);
+    EXPECT_EQ(native.GetSettings().coinDelaySeconds, 1.0);
     std::string file = data.File("native_settings.json").string();
     EXPECT_TRUE(log.Has(Log::Level::Warning,
                         "Native setting 'features.leaderboard' in " + file + " is not true or false; ignored"));
@@ -160,7 +160,8 @@ TEST_F(DesktopNativeLayerTest, SharedContentIsWrittenToAFileAndLogged)
     EXPECT_EQ((*json)["text"], "第一章");
     EXPECT_EQ((*json)["picture"], "/data/Snapshot.jpg");
     EXPECT_EQ((*json)["address"], "https://example.org");
-    EXPECT_TRUE(log.Has(Log::Level::Info, "Native nativeShareContent(Lumbrette|第一章|/data/Snapshot.jpg|https://example.org)"));
+    EXPECT_TRUE(log.Has(Log::Level::Info,
+                        "Native nativeShareContent(Lumbrette|第一章|/data/Snapshot.jpg|https://example.org)"));
     EXPECT_TRUE(log.Has(Log::Level::Info, "Shared content written to " + file.string()));
 
     native.nativeShareContent("Lumbrette|第二章|/data/Snapshot.jpg|https://example.org");
@@ -241,8 +242,9 @@ TEST_F(DesktopNativeLayerTest, HeadlessRunWithoutTheSwitchNeverAgrees)
     Start(DesktopNativeLayer::Options::FromArguments(1, argv, false)).showPolicy("");
     bridge.Update(0);
     EXPECT_TRUE(received.empty());
-    EXPECT_TRUE(log.Has(Log::Level::Warning,
-                        "The privacy policy cannot be shown without a window; start with --agree-privacy-policy to agree"));
+    EXPECT_TRUE(
+        log.Has(Log::Level::Warning,
+                "The privacy policy cannot be shown without a window; start with --agree-privacy-policy to agree"));
 }
 
 TEST_F(DesktopNativeLayerTest, PolicyDialogAnswers)
@@ -259,9 +261,7 @@ TEST_F(DesktopNativeLayerTest, PolicyDialogAnswers)
     {
         received.clear();
         bool declined = false;
-        Start({.window = true,
-               .policyDialog = [&] { return c.answer; },
-               .onPolicyDeclined = [&] { declined = true; }})
+        Start({.window = true, .policyDialog = [&] { return c.answer; }, .onPolicyDeclined = [&] { declined = true; }})
             .showPolicy("");
         bridge.Update(0);
         EXPECT_EQ(received.size(), c.agreed ? 1u : 0u);

@@ -21,8 +21,8 @@ protected:
 
     void Listen(std::string_view callback)
     {
-        bridge.On(callback, [this, name = std::string(callback)](std::string_view text)
-                  { received.emplace_back(name, text); });
+        bridge.On(callback,
+                  [this, name = std::string(callback)](std::string_view text) { received.emplace_back(name, text); });
     }
 };
 
@@ -171,7 +171,8 @@ TEST_F(NativeBridgeTest, LayerWithoutBridgeLogsWhatItSends)
 {
     RecordingNativeLayer detached;
     detached.Send(NativeCallback::RewardDidOpen);
-    EXPECT_TRUE(log.Has(Log::Level::Warning, "Native callback 'onNativeRewardDidOpen' dropped: no receiver is attached"));
+    EXPECT_TRUE(
+        log.Has(Log::Level::Warning, "Native callback 'onNativeRewardDidOpen' dropped: no receiver is attached"));
 }
 
 TEST_F(NativeBridgeTest, MainBridgeFallsBackToTheDesktopLayer)
