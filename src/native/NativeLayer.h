@@ -41,6 +41,8 @@ inline constexpr std::string_view InterstialDidClose = "onNativeInterstialDidClo
 inline constexpr std::string_view GetCoinDidClose = "onNativeGetCoinDidClose";
 inline constexpr std::string_view UseCoinDidClose = "onNativeUseCoinDidClose";
 inline constexpr std::string_view PolicyDidAgree = "onNativePolicyDidAgree";
+inline constexpr std::string_view All[] = {RewardDidOpen,   RewardDidClose,  InterstialDidOpen, InterstialDidClose,
+                                           GetCoinDidClose, UseCoinDidClose, PolicyDidAgree};
 } // namespace NativeCallback
 
 /// Native feature switches and placements the game asks about.

@@ -1,9 +1,8 @@
 #include "native/DesktopNativeLayer.h"
+#include "NativeTest.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/PrefsStore.h"
-#include "native/NativeBridge.h"
-#include "support/TestSupport.h"
 
 #include <cmath>
 #include <fstream>
@@ -15,23 +14,10 @@ using namespace Oskelle;
 namespace
 {
 
-using Received = std::vector<std::pair<std::string, std::string>>;
-
-class DesktopNativeLayerTest : public Testing::EngineTest
+class DesktopNativeLayerTest : public Testing::NativeTest
 {
 protected:
-    NativeBridge bridge;
-    Received received;
-
-    DesktopNativeLayerTest()
-    {
-        for (auto callback :
-             {NativeCallback::RewardDidOpen, NativeCallback::RewardDidClose, NativeCallback::InterstialDidOpen,
-              NativeCallback::InterstialDidClose, NativeCallback::GetCoinDidClose, NativeCallback::UseCoinDidClose,
-              NativeCallback::PolicyDidAgree})
-            bridge.On(callback, [this, name = std::string(callback)](std::string_view text)
-                      { received.emplace_back(name, text); });
-    }
+    DesktopNativeLayerTest() { ListenToAll(); }
 
     DesktopNativeLayer& Start(DesktopNativeLayer::Options options = {})
     {

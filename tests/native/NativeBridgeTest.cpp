@@ -1,6 +1,5 @@
-#include "native/NativeBridge.h"
+#include "NativeTest.h"
 #include "native/RecordingNativeLayer.h"
-#include "support/TestSupport.h"
 
 #include <thread>
 
@@ -10,20 +9,10 @@ using namespace Oskelle;
 namespace
 {
 
-using Received = std::vector<std::pair<std::string, std::string>>;
-
-class NativeBridgeTest : public Testing::EngineTest
+class NativeBridgeTest : public Testing::NativeTest
 {
 protected:
-    NativeBridge bridge;
     RecordingNativeLayer& native = bridge.Install<RecordingNativeLayer>();
-    Received received;
-
-    void Listen(std::string_view callback)
-    {
-        bridge.On(callback,
-                  [this, name = std::string(callback)](std::string_view text) { received.emplace_back(name, text); });
-    }
 };
 
 TEST_F(NativeBridgeTest, EveryCallIsRecordedUnderItsNativeMethodName)
