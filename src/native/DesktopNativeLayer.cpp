@@ -174,7 +174,7 @@ void DesktopNativeLayer::LoadSettings()
     if (!std::filesystem::exists(file, ec))
     {
         OrderedJson json{{"features", _settings.features},
-                         {"placementsReady", OrderedJson::object()},
+                         {"placementsReady", _settings.placementsReady},
                          {"coinResult", _settings.coinResult},
                          {"coinDelaySeconds", _settings.coinDelaySeconds}};
         if (Engine::Files::WriteText(file, Dump(json, 2) + "\n"))

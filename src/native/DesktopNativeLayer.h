@@ -48,7 +48,7 @@ public:
     {
         std::map<std::string, bool, std::less<>> features{
             {"ads", false}, {"share", true}, {"leaderboard", false}, {"test", false}};
-        std::map<std::string, bool, std::less<>> placementsReady;
+        std::map<std::string, bool, std::less<>> placementsReady{{"kGameOver_Video", false}};
         /// The result of every coin answer; "yes" rewards.
         std::string coinResult = "yes";
         /// Seconds of unscaled time between a coin request and its answer.

@@ -45,7 +45,7 @@ inline constexpr std::string_view All[] = {RewardDidOpen,   RewardDidClose,  Int
                                            GetCoinDidClose, UseCoinDidClose, PolicyDidAgree};
 } // namespace NativeCallback
 
-/// Native feature switches and placements the game asks about.
+/// The native feature switches the game asks about.
 namespace NativeFeature
 {
 inline constexpr std::string_view Ads = "ads";
@@ -53,6 +53,16 @@ inline constexpr std::string_view Share = "share";
 inline constexpr std::string_view Leaderboard = "leaderboard";
 inline constexpr std::string_view Test = "test";
 } // namespace NativeFeature
+
+/// Advert placements: the one whose readiness is asked, and those of rewarded-coin requests.
+namespace NativePlacement
+{
+inline constexpr std::string_view GameOverVideo = "kGameOver_Video";
+inline constexpr std::string_view RewardHint = "kRewardHint";
+inline constexpr std::string_view RewardNewLevel = "kRewardNewLevel";
+inline constexpr std::string_view RewardSkip = "kRewardSkip";
+inline constexpr std::string_view RewardVideo = "kRewardVideo";
+} // namespace NativePlacement
 
 /// The application's native layer: adverts, analytics, sharing, the leaderboard, rewarded coins, the
 /// privacy-policy dialog and a small integer key-value store. Each call is named after the activity method

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 using Engine::Log;
 using namespace Oskelle;
@@ -51,6 +50,7 @@ TEST_F(DesktopNativeLayerTest, MissingSettingsGiveShareOnlyAndAreWrittenForDesig
     ASSERT_TRUE(written);
     EXPECT_EQ((*written)["features"],
               nlohmann::json({{"ads", false}, {"leaderboard", false}, {"share", true}, {"test", false}}));
+    EXPECT_EQ((*written)["placementsReady"], nlohmann::json({{"kGameOver_Video", false}}));
     EXPECT_EQ((*written)["coinResult"], "yes");
     EXPECT_TRUE(log.HasSubstring(Log::Level::Info, "Wrote the default native settings to "));
 }
