@@ -287,7 +287,7 @@ std::vector<LineBreaker::Break> LineBreaker::Opportunities(std::u32string_view t
 }
 
 std::vector<LineBreaker::Line> LineBreaker::Wrap(std::u32string_view text, std::span<const float> advances,
-                                                 float maxWidth)
+                                                 float maxWidth, std::span<const float> kerning)
 {
     std::vector<Line> lines;
     const size_t n = std::min(text.size(), advances.size());
@@ -320,7 +320,7 @@ std::vector<LineBreaker::Line> LineBreaker::Wrap(std::u32string_view text, std::
                 breakContentEnd = contentEnd;
                 breakWidth = contentWidth;
             }
-            const float next = pen + advances[i];
+            const float next = pen + advances[i] + (i > start && i < kerning.size() ? kerning[i] : 0.0f);
             if (c == C::SP)
             {
                 pen = next;

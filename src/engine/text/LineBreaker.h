@@ -76,9 +76,11 @@ public:
 
     /// Greedy wrapping: each line takes as much as fits into `maxWidth` and ends at the last allowed break;
     /// a word longer than a whole line is cut between characters (never inside a combining sequence).
-    /// `advances[i]` is the width code point i adds to its line. A `maxWidth` of 0 or less breaks only at line
-    /// feeds. Empty text has no lines; a text ending in a line feed ends with an empty line.
-    static std::vector<Line> Wrap(std::u32string_view text, std::span<const float> advances, float maxWidth);
+    /// `advances[i]` is the width code point i adds to its line, plus `kerning[i]` unless it begins the line
+    /// (kerning may be empty). A `maxWidth` of 0 or less breaks only at line feeds. Empty text has no lines; a
+    /// text ending in a line feed ends with an empty line.
+    static std::vector<Line> Wrap(std::u32string_view text, std::span<const float> advances, float maxWidth,
+                                  std::span<const float> kerning = {});
 };
 
 } // namespace Engine

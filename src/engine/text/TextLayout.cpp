@@ -186,11 +186,11 @@ TextLayout TextLayout::Create(std::string_view text, const TextStyle& style, flo
         if (i > 0 && g.font >= 0 && layout._glyphs[i - 1].font == g.font && !LineBreaker::IsWide(c) &&
             !LineBreaker::IsWide(chars[i - 1]))
             kerning[i] = static_cast<float>(sized->Kerning(chars[i - 1], c));
-        advances[i] = g.advance + kerning[i];
+        advances[i] = g.advance;
     }
 
     const float maxWidth = style.wrap && width > 0 ? width : 0;
-    const std::vector<LineBreaker::Line> wrapped = LineBreaker::Wrap(chars, advances, maxWidth);
+    const std::vector<LineBreaker::Line> wrapped = LineBreaker::Wrap(chars, advances, maxWidth, kerning);
 
     layout._lineStep = static_cast<float>(primarySized->LineSkip()) * std::max(0.0f, style.lineSpacing);
     const float ascent = static_cast<float>(primarySized->Ascent());

@@ -40,7 +40,10 @@ struct WrapCase
     std::vector<std::string> lines;
 };
 
-void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LineBreakerWrap : public ::testing::TestWithParam<WrapCase>
 {
@@ -98,6 +101,16 @@ TEST(LineBreaker, OpportunitiesFollowTheRules)
     const std::vector<B> expected = {B::None, B::None, B::Allowed, B::None,     B::None,
                                      B::None, B::None, B::None,    B::Mandatory};
     EXPECT_EQ(breaks, expected);
+}
+
+TEST(LineBreaker, KerningCountsOnlyBetweenCharactersOfALine)
+{
+    // "ab cd": "ab" and "cd" kern by -1; the +5 before "c" counts on the first line but not on the second,
+    // which "c" begins.
+    const std::vector<float> advances = {2, 2, 1, 2, 2};
+    const std::vector<float> kerning = {0, -1, 0, 5, -1};
+    const auto lines = LineBreaker::Wrap(U"ab cd", advances, 3, kerning);
+    EXPECT_EQ(lines, (std::vector<LineBreaker::Line>{{0, 2, 3}, {3, 5, 3}}));
 }
 
 } // namespace

@@ -24,7 +24,10 @@ struct TagCase
     std::vector<Color> colors; ///< one per code point of `text`
 };
 
-void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TagCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RichTextTags : public ::testing::TestWithParam<TagCase>
 {
