@@ -56,9 +56,9 @@ std::string KeyCodeName(KeyCode key)
     if (key >= KeyCode::A && key <= KeyCode::Z)
         return std::string(1, char('A' + (v - int(KeyCode::A))));
     if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9)
-        return "Alpha" + std::to_string(v - int(KeyCode::Alpha0));
+        return std::string("Alpha").append(std::to_string(v - int(KeyCode::Alpha0)));
     if (key >= KeyCode::F1 && key <= KeyCode::F12)
-        return "F" + std::to_string(v - int(KeyCode::F1) + 1);
+        return std::string("F").append(std::to_string(v - int(KeyCode::F1) + 1));
     for (const auto& named : Named)
         if (named.key == key)
             return named.name;
