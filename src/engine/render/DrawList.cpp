@@ -19,6 +19,13 @@ Affine2 WithFlips(const Affine2& t, bool flipX, bool flipY)
     return r;
 }
 
+/// The sprite's rectangle in the top-down pixel rows backends use.
+Rect TopDownSource(const Sprite& sprite, const Texture& texture)
+{
+    const Rect& r = sprite.TextureRect();
+    return {r.x, texture.Height() - r.y - r.height, r.width, r.height};
+}
+
 } // namespace
 
 DrawList::Item& DrawList::Push(Item::Kind kind, const SpriteStyle& style, const Affine2& transform)
@@ -41,8 +48,7 @@ void DrawList::AddSprite(const Sprite& sprite, const Affine2& transform, const S
         return;
     Item& item = Push(Item::Kind::Quad, style, transform);
     item.texture = texture;
-    const Rect& r = sprite.TextureRect();
-    item.source = {r.x, texture->Height() - r.y - r.height, r.width, r.height};
+    item.source = TopDownSource(sprite, *texture);
     item.local = sprite.LocalBounds();
 }
 
@@ -83,8 +89,7 @@ void DrawList::AddMask(const Sprite& sprite, const Affine2& transform)
     SpriteStyle style;
     Item& item = Push(Item::Kind::Mask, style, transform);
     item.texture = texture;
-    const Rect& r = sprite.TextureRect();
-    item.source = {r.x, texture->Height() - r.y - r.height, r.width, r.height};
+    item.source = TopDownSource(sprite, *texture);
     item.local = sprite.LocalBounds();
     ++_maskCount;
 }
