@@ -251,6 +251,25 @@ TEST_F(RenderTest, GpuBackendGivesTheSamePicture)
     EXPECT_LE(diff.pixelsOverTolerance, 384u) << "largest channel difference " << diff.maxChannelDifference;
 }
 
+TEST_F(RenderTest, WindowTakesAResolutionAndTheSoftwareScreenFollowsIt)
+{
+    auto window = Window::Create({.width = 200, .height = 100, .hidden = true});
+    if (!window)
+        GTEST_SKIP() << "no video";
+    auto renderer = Renderer::Create(window.get()); // "auto" draws in software under the offscreen driver
+    ASSERT_TRUE(renderer);
+    EXPECT_STREQ(renderer->BackendName(), "software");
+    EXPECT_EQ(renderer->ScreenSize(), (PixelSize{200, 100}));
+    window->SetResolution(320, 240, false);
+    EXPECT_EQ(window->Size(), (PixelSize{320, 240}));
+    EXPECT_FALSE(window->IsFullScreen());
+    renderer->Render(DrawList{}, CameraView{});
+    renderer->Present(); // copies the picture to the window and takes the window's new size
+    EXPECT_EQ(renderer->ScreenSize(), (PixelSize{320, 240}));
+    window->SetResolution(0, 10, false);
+    EXPECT_TRUE(log.Has(Log::Level::Error, "Cannot set the resolution to 0 x 10"));
+}
+
 TEST_F(RenderTest, CaptureWritesPngAndJpegThatReadBack)
 {
     auto renderer = Headless();
