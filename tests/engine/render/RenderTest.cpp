@@ -127,6 +127,16 @@ struct Scene
     }
 };
 
+/// Windows load the system's GL driver, which keeps allocations of its own until the process ends; they are
+/// not ours to report.
+struct DriverAllocationsIgnored
+{
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocationsIgnored() { __lsan_disable(); }
+    ~DriverAllocationsIgnored() { __lsan_enable(); }
+#endif
+};
+
 class RenderTest : public Testing::EngineTest
 {
 protected:
@@ -225,15 +235,6 @@ TEST_F(RenderTest, MaskedSpritesWithoutAnyMaskShowOnlyWhenVisibleOutside)
     }
 }
 
-/// The GL driver keeps allocations of its own until the process ends; they are not ours to report.
-struct DriverAllocationsIgnored
-{
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocationsIgnored() { __lsan_disable(); }
-    ~DriverAllocationsIgnored() { __lsan_enable(); }
-#endif
-};
-
 TEST_F(RenderTest, GpuBackendGivesTheSamePicture)
 {
     DriverAllocationsIgnored ignored;
@@ -253,6 +254,7 @@ TEST_F(RenderTest, GpuBackendGivesTheSamePicture)
 
 TEST_F(RenderTest, WindowTakesAResolutionAndTheSoftwareScreenFollowsIt)
 {
+    DriverAllocationsIgnored ignored;
     auto window = Window::Create({.width = 200, .height = 100, .hidden = true});
     if (!window)
         GTEST_SKIP() << "no video";
