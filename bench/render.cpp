@@ -32,7 +32,7 @@ struct Setup
         Vector2 position; ///< world units
         int order;
     };
-    std::vector<Placed> placed;    ///< in the order they are added
+    std::vector<Placed> placed;      ///< in the order they are added
     std::vector<Placed> backToFront; ///< the raw loop draws in the renderer's order
     CameraView camera;
     DrawList list;
@@ -60,7 +60,8 @@ struct Setup
         {
             int px = int(random() % (Width - TextureSize)) + TextureSize / 2;
             int py = int(random() % (Height - TextureSize)) + TextureSize / 2;
-            placed.push_back({int(random() % TextureCount), {(px - Width / 2) / 100.0f, (py - Height / 2) / 100.0f},
+            placed.push_back({int(random() % TextureCount),
+                              {(px - Width / 2) / 100.0f, (py - Height / 2) / 100.0f},
                               int(random() % 10)});
         }
         backToFront = placed;
@@ -72,7 +73,8 @@ struct Setup
     {
         list.Clear();
         for (const auto& p : placed)
-            list.AddSprite(*sprites[size_t(p.texture)], Affine2::Translation(p.position), {.sort = {.sortingOrder = p.order}});
+            list.AddSprite(*sprites[size_t(p.texture)], Affine2::Translation(p.position),
+                           {.sort = {.sortingOrder = p.order}});
         renderer->Render(list, camera);
         SDL_RenderFlush(native);
     }

@@ -75,7 +75,10 @@ void Audio::Close()
     m.open = false;
 }
 
-bool Audio::IsOpen() { return M().open; }
+bool Audio::IsOpen()
+{
+    return M().open;
+}
 
 std::string Audio::Driver()
 {
@@ -83,9 +86,18 @@ std::string Audio::Driver()
     return name ? name : "";
 }
 
-int Audio::Frequency() { return M().frequency; }
-int Audio::OutputChannels() { return M().channels; }
-int Audio::FrameBytes() { return M().frameBytes; }
+int Audio::Frequency()
+{
+    return M().frequency;
+}
+int Audio::OutputChannels()
+{
+    return M().channels;
+}
+int Audio::FrameBytes()
+{
+    return M().frameBytes;
+}
 
 int Audio::AcquireChannel(AudioPlayer* player)
 {

@@ -45,6 +45,9 @@ AudioClip::~AudioClip()
     Mix_FreeChunk(_chunk);
 }
 
-float AudioClip::Length() const { return _frequency > 0 ? float(_samples) / float(_frequency) : 0.0f; }
+float AudioClip::Length() const
+{
+    return _frequency > 0 ? float(_samples) / float(_frequency) : 0.0f;
+}
 
 } // namespace Engine

@@ -81,9 +81,15 @@ void AudioPlayer::Stop()
     _progress->bytes.store(0);
 }
 
-bool AudioPlayer::IsPlaying() const { return _channel >= 0 && !_paused && Mix_Playing(_channel) != 0; }
+bool AudioPlayer::IsPlaying() const
+{
+    return _channel >= 0 && !_paused && Mix_Playing(_channel) != 0;
+}
 
-bool AudioPlayer::IsPaused() const { return _channel >= 0 && _paused && Mix_Playing(_channel) != 0; }
+bool AudioPlayer::IsPaused() const
+{
+    return _channel >= 0 && _paused && Mix_Playing(_channel) != 0;
+}
 
 int AudioPlayer::TimeSamples() const
 {

@@ -70,7 +70,10 @@ State& S()
     return state;
 }
 
-bool ValidKey(KeyCode key) { return key != KeyCode::None && int(key) > 0 && int(key) < KeyCodeCount; }
+bool ValidKey(KeyCode key)
+{
+    return key != KeyCode::None && int(key) > 0 && int(key) < KeyCodeCount;
+}
 
 TouchState* FindActive(std::int64_t source)
 {
@@ -248,15 +251,16 @@ void QueueReleaseAll(std::vector<InputEvent>& events)
         if (s.mouseHeld[size_t(b)])
             events.push_back({.type = InputEvent::Type::MouseButtonUp, .button = b, .position = s.mouse});
     for (const auto& t : s.touches)
-        if (t.touch.phase != TouchPhase::Ended && t.touch.phase != TouchPhase::Cancelled && t.source != MouseTouchSource)
-            events.push_back({.type = InputEvent::Type::TouchCancel, .touchId = t.source, .position = t.touch.position});
+        if (t.touch.phase != TouchPhase::Ended && t.touch.phase != TouchPhase::Cancelled &&
+            t.source != MouseTouchSource)
+            events.push_back(
+                {.type = InputEvent::Type::TouchCancel, .touchId = t.source, .position = t.touch.position});
 }
 
 float RawAxis(const VirtualAxis& axis)
 {
-    auto anyHeld = [](const std::vector<KeyCode>& keys) {
-        return std::any_of(keys.begin(), keys.end(), [](KeyCode k) { return ValidKey(k) && S().held[size_t(k)]; });
-    };
+    auto anyHeld = [](const std::vector<KeyCode>& keys)
+    { return std::any_of(keys.begin(), keys.end(), [](KeyCode k) { return ValidKey(k) && S().held[size_t(k)]; }); };
     return (anyHeld(axis.positive) ? 1.0f : 0.0f) - (anyHeld(axis.negative) ? 1.0f : 0.0f);
 }
 
@@ -307,9 +311,8 @@ void Input::Update(float dt)
     s.up.fill(false);
     s.mouseDown.fill(false);
     s.mouseUp.fill(false);
-    std::erase_if(s.touches, [](const TouchState& t) {
-        return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Cancelled;
-    });
+    std::erase_if(s.touches, [](const TouchState& t)
+                  { return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Cancelled; });
     for (auto& t : s.touches)
     {
         t.touch.phase = TouchPhase::Stationary;
@@ -361,7 +364,10 @@ void Input::Reset()
     S() = std::move(fresh);
 }
 
-void Input::Queue(const InputEvent& event) { S().queue.push_back(event); }
+void Input::Queue(const InputEvent& event)
+{
+    S().queue.push_back(event);
+}
 
 void Input::SetScreenSize(int pixelWidth, int pixelHeight, float pixelsPerPoint)
 {
@@ -395,18 +401,24 @@ bool Input::HandleEvent(const SDL_Event& e)
     {
         if (e.button.which == SDL_TOUCH_MOUSEID)
             return true;
-        int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                     : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                     : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                     : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                            : -1;
         if (button >= 0)
-            Queue({.type = e.type == SDL_MOUSEBUTTONDOWN ? T::MouseButtonDown : T::MouseButtonUp, .button = button,
+            Queue({.type = e.type == SDL_MOUSEBUTTONDOWN ? T::MouseButtonDown : T::MouseButtonUp,
+                   .button = button,
                    .position = fromWindow(float(e.button.x), float(e.button.y))});
         return true;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
-        Queue({.type = e.type == SDL_FINGERDOWN ? T::TouchDown : e.type == SDL_FINGERUP ? T::TouchUp : T::TouchMove,
-               .touchId = std::int64_t(e.tfinger.fingerId), .position = fromTouchScreen(e.tfinger.x, e.tfinger.y)});
+        Queue({.type = e.type == SDL_FINGERDOWN ? T::TouchDown
+                       : e.type == SDL_FINGERUP ? T::TouchUp
+                                                : T::TouchMove,
+               .touchId = std::int64_t(e.tfinger.fingerId),
+               .position = fromTouchScreen(e.tfinger.x, e.tfinger.y)});
         return true;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -417,18 +429,25 @@ bool Input::HandleEvent(const SDL_Event& e)
     }
 }
 
-void Input::ReleaseAll() { S().releaseAll = true; }
+void Input::ReleaseAll()
+{
+    S().releaseAll = true;
+}
 
 void Input::InjectKey(KeyCode key, bool down)
 {
     Queue({.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, .key = key});
 }
 
-void Input::InjectMouseMove(Vector2 position) { Queue({.type = InputEvent::Type::MouseMove, .position = position}); }
+void Input::InjectMouseMove(Vector2 position)
+{
+    Queue({.type = InputEvent::Type::MouseMove, .position = position});
+}
 
 void Input::InjectMouseButton(int button, bool down, Vector2 position)
 {
-    Queue({.type = down ? InputEvent::Type::MouseButtonDown : InputEvent::Type::MouseButtonUp, .button = button,
+    Queue({.type = down ? InputEvent::Type::MouseButtonDown : InputEvent::Type::MouseButtonUp,
+           .button = button,
            .position = position});
 }
 
@@ -456,8 +475,14 @@ void Input::InjectTouch(std::int64_t touchId, TouchPhase phase, Vector2 position
     Queue({.type = type, .touchId = touchId, .position = position});
 }
 
-void Input::SetMouseAsTouch(bool on) { S().mouseAsTouch = on; }
-bool Input::MouseAsTouch() { return S().mouseAsTouch; }
+void Input::SetMouseAsTouch(bool on)
+{
+    S().mouseAsTouch = on;
+}
+bool Input::MouseAsTouch()
+{
+    return S().mouseAsTouch;
+}
 
 bool Input::IsMobilePlatform()
 {
@@ -465,7 +490,10 @@ bool Input::IsMobilePlatform()
     return std::strcmp(platform, "Android") == 0 || std::strcmp(platform, "iOS") == 0;
 }
 
-int Input::TouchCount() { return int(S().publicTouches.size()); }
+int Input::TouchCount()
+{
+    return int(S().publicTouches.size());
+}
 
 Touch Input::GetTouch(int index)
 {
@@ -477,17 +505,41 @@ Touch Input::GetTouch(int index)
     return S().publicTouches[size_t(index)];
 }
 
-const std::vector<Touch>& Input::Touches() { return S().publicTouches; }
+const std::vector<Touch>& Input::Touches()
+{
+    return S().publicTouches;
+}
 
-Vector3 Input::MousePosition() { return {S().mouse.x, S().mouse.y, 0}; }
+Vector3 Input::MousePosition()
+{
+    return {S().mouse.x, S().mouse.y, 0};
+}
 
-bool Input::GetMouseButton(int b) { return b >= 0 && b < MouseButtons && S().mouseHeld[size_t(b)]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < MouseButtons && S().mouseDown[size_t(b)]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < MouseButtons && S().mouseUp[size_t(b)]; }
+bool Input::GetMouseButton(int b)
+{
+    return b >= 0 && b < MouseButtons && S().mouseHeld[size_t(b)];
+}
+bool Input::GetMouseButtonDown(int b)
+{
+    return b >= 0 && b < MouseButtons && S().mouseDown[size_t(b)];
+}
+bool Input::GetMouseButtonUp(int b)
+{
+    return b >= 0 && b < MouseButtons && S().mouseUp[size_t(b)];
+}
 
-bool Input::GetKey(KeyCode key) { return ValidKey(key) && S().held[size_t(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && S().down[size_t(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return ValidKey(key) && S().up[size_t(key)]; }
+bool Input::GetKey(KeyCode key)
+{
+    return ValidKey(key) && S().held[size_t(key)];
+}
+bool Input::GetKeyDown(KeyCode key)
+{
+    return ValidKey(key) && S().down[size_t(key)];
+}
+bool Input::GetKeyUp(KeyCode key)
+{
+    return ValidKey(key) && S().up[size_t(key)];
+}
 bool Input::AnyKey()
 {
     const State& s = S();

@@ -19,33 +19,54 @@ struct NamedKey
 };
 
 constexpr NamedKey Named[] = {
-    {"Backspace", KeyCode::Backspace},   {"Tab", KeyCode::Tab},
-    {"Return", KeyCode::Return},         {"Escape", KeyCode::Escape},
-    {"Space", KeyCode::Space},           {"Quote", KeyCode::Quote},
-    {"Comma", KeyCode::Comma},           {"Minus", KeyCode::Minus},
-    {"Period", KeyCode::Period},         {"Slash", KeyCode::Slash},
-    {"Semicolon", KeyCode::Semicolon},   {"Equals", KeyCode::Equals},
-    {"LeftBracket", KeyCode::LeftBracket}, {"Backslash", KeyCode::Backslash},
-    {"RightBracket", KeyCode::RightBracket}, {"BackQuote", KeyCode::BackQuote},
-    {"Delete", KeyCode::Delete},         {"UpArrow", KeyCode::UpArrow},
-    {"DownArrow", KeyCode::DownArrow},   {"RightArrow", KeyCode::RightArrow},
-    {"LeftArrow", KeyCode::LeftArrow},   {"Insert", KeyCode::Insert},
-    {"Home", KeyCode::Home},             {"End", KeyCode::End},
-    {"PageUp", KeyCode::PageUp},         {"PageDown", KeyCode::PageDown},
-    {"RightShift", KeyCode::RightShift}, {"LeftShift", KeyCode::LeftShift},
-    {"RightControl", KeyCode::RightControl}, {"LeftControl", KeyCode::LeftControl},
-    {"RightAlt", KeyCode::RightAlt},     {"LeftAlt", KeyCode::LeftAlt},
+    {"Backspace", KeyCode::Backspace},
+    {"Tab", KeyCode::Tab},
+    {"Return", KeyCode::Return},
+    {"Escape", KeyCode::Escape},
+    {"Space", KeyCode::Space},
+    {"Quote", KeyCode::Quote},
+    {"Comma", KeyCode::Comma},
+    {"Minus", KeyCode::Minus},
+    {"Period", KeyCode::Period},
+    {"Slash", KeyCode::Slash},
+    {"Semicolon", KeyCode::Semicolon},
+    {"Equals", KeyCode::Equals},
+    {"LeftBracket", KeyCode::LeftBracket},
+    {"Backslash", KeyCode::Backslash},
+    {"RightBracket", KeyCode::RightBracket},
+    {"BackQuote", KeyCode::BackQuote},
+    {"Delete", KeyCode::Delete},
+    {"UpArrow", KeyCode::UpArrow},
+    {"DownArrow", KeyCode::DownArrow},
+    {"RightArrow", KeyCode::RightArrow},
+    {"LeftArrow", KeyCode::LeftArrow},
+    {"Insert", KeyCode::Insert},
+    {"Home", KeyCode::Home},
+    {"End", KeyCode::End},
+    {"PageUp", KeyCode::PageUp},
+    {"PageDown", KeyCode::PageDown},
+    {"RightShift", KeyCode::RightShift},
+    {"LeftShift", KeyCode::LeftShift},
+    {"RightControl", KeyCode::RightControl},
+    {"LeftControl", KeyCode::LeftControl},
+    {"RightAlt", KeyCode::RightAlt},
+    {"LeftAlt", KeyCode::LeftAlt},
     // Short forms.
-    {"left", KeyCode::LeftArrow},        {"right", KeyCode::RightArrow},
-    {"up", KeyCode::UpArrow},            {"down", KeyCode::DownArrow},
-    {"enter", KeyCode::Return},          {"esc", KeyCode::Escape},
+    {"left", KeyCode::LeftArrow},
+    {"right", KeyCode::RightArrow},
+    {"up", KeyCode::UpArrow},
+    {"down", KeyCode::DownArrow},
+    {"enter", KeyCode::Return},
+    {"esc", KeyCode::Escape},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 } // namespace
@@ -96,39 +117,73 @@ KeyCode KeyCodeFromSdl(int sdl)
         return static_cast<KeyCode>(sdl);
     switch (sdl)
     {
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_QUOTE: return KeyCode::Quote;
-    case SDLK_COMMA: return KeyCode::Comma;
-    case SDLK_MINUS: return KeyCode::Minus;
-    case SDLK_PERIOD: return KeyCode::Period;
-    case SDLK_SLASH: return KeyCode::Slash;
-    case SDLK_SEMICOLON: return KeyCode::Semicolon;
-    case SDLK_EQUALS: return KeyCode::Equals;
-    case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
-    case SDLK_BACKSLASH: return KeyCode::Backslash;
-    case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
-    case SDLK_BACKQUOTE: return KeyCode::BackQuote;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_INSERT: return KeyCode::Insert;
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_END: return KeyCode::End;
-    case SDLK_PAGEUP: return KeyCode::PageUp;
-    case SDLK_PAGEDOWN: return KeyCode::PageDown;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RALT: return KeyCode::RightAlt;
-    case SDLK_LALT: return KeyCode::LeftAlt;
-    default: break;
+    case SDLK_BACKSPACE:
+        return KeyCode::Backspace;
+    case SDLK_TAB:
+        return KeyCode::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
+    case SDLK_ESCAPE:
+        return KeyCode::Escape;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_QUOTE:
+        return KeyCode::Quote;
+    case SDLK_COMMA:
+        return KeyCode::Comma;
+    case SDLK_MINUS:
+        return KeyCode::Minus;
+    case SDLK_PERIOD:
+        return KeyCode::Period;
+    case SDLK_SLASH:
+        return KeyCode::Slash;
+    case SDLK_SEMICOLON:
+        return KeyCode::Semicolon;
+    case SDLK_EQUALS:
+        return KeyCode::Equals;
+    case SDLK_LEFTBRACKET:
+        return KeyCode::LeftBracket;
+    case SDLK_BACKSLASH:
+        return KeyCode::Backslash;
+    case SDLK_RIGHTBRACKET:
+        return KeyCode::RightBracket;
+    case SDLK_BACKQUOTE:
+        return KeyCode::BackQuote;
+    case SDLK_DELETE:
+        return KeyCode::Delete;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_INSERT:
+        return KeyCode::Insert;
+    case SDLK_HOME:
+        return KeyCode::Home;
+    case SDLK_END:
+        return KeyCode::End;
+    case SDLK_PAGEUP:
+        return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+        return KeyCode::PageDown;
+    case SDLK_RSHIFT:
+        return KeyCode::RightShift;
+    case SDLK_LSHIFT:
+        return KeyCode::LeftShift;
+    case SDLK_RCTRL:
+        return KeyCode::RightControl;
+    case SDLK_LCTRL:
+        return KeyCode::LeftControl;
+    case SDLK_RALT:
+        return KeyCode::RightAlt;
+    case SDLK_LALT:
+        return KeyCode::LeftAlt;
+    default:
+        break;
     }
     if (sdl >= SDLK_F1 && sdl <= SDLK_F12)
         return static_cast<KeyCode>(int(KeyCode::F1) + (sdl - SDLK_F1));

@@ -50,11 +50,11 @@ public:
         MaskInteraction mask = MaskInteraction::None;
         SortKey sort;
         std::uint32_t sequence = 0;
-        Affine2 transform;        ///< local to world, flips included
+        Affine2 transform; ///< local to world, flips included
         Color color;
         const Texture* texture = nullptr;
-        Rect source;              ///< texture pixels, origin top-left, y down
-        Rect local;               ///< the quad in local units (x, y at the lower-left corner)
+        Rect source;                                    ///< texture pixels, origin top-left, y down
+        Rect local;                                     ///< the quad in local units (x, y at the lower-left corner)
         std::uint32_t firstVertex = 0, vertexCount = 0; ///< Shape: world-space vertices, three per triangle
     };
 

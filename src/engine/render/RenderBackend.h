@@ -26,7 +26,7 @@ struct PixelSize
 struct QuadDraw
 {
     const Texture* texture = nullptr;
-    Rect source;            ///< texture pixels, origin top-left
+    Rect source; ///< texture pixels, origin top-left
     Vector2 topLeft, topRight, bottomRight, bottomLeft;
     Color color = Color::White();
     BlendMode blend = BlendMode::Alpha;

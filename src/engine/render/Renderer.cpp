@@ -75,17 +75,19 @@ void Renderer::Render(const DrawList& list, const CameraView& camera, const Text
     for (const auto& item : items)
         if (item.kind != DrawList::Item::Kind::Mask)
             _order.push_back(item.sequence);
-    std::sort(_order.begin(), _order.end(), [&](std::uint32_t l, std::uint32_t r) {
-        const SortKey& a = items[l].sort;
-        const SortKey& b = items[r].sort;
-        if (a.sortingLayer != b.sortingLayer)
-            return a.sortingLayer < b.sortingLayer;
-        if (a.sortingOrder != b.sortingOrder)
-            return a.sortingOrder < b.sortingOrder;
-        if (a.depth != b.depth)
-            return a.depth > b.depth;
-        return l < r;
-    });
+    std::sort(_order.begin(), _order.end(),
+              [&](std::uint32_t l, std::uint32_t r)
+              {
+                  const SortKey& a = items[l].sort;
+                  const SortKey& b = items[r].sort;
+                  if (a.sortingLayer != b.sortingLayer)
+                      return a.sortingLayer < b.sortingLayer;
+                  if (a.sortingOrder != b.sortingOrder)
+                      return a.sortingOrder < b.sortingOrder;
+                  if (a.depth != b.depth)
+                      return a.depth > b.depth;
+                  return l < r;
+              });
 
     std::vector<std::uint32_t> run;
     for (size_t i = 0; i < _order.size(); ++i)

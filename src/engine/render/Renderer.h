@@ -39,7 +39,8 @@ public:
     PixelSize ScreenSize() const { return _backend->ScreenSize(); }
 
     /// A picture file as a texture, shared while anyone holds it; none (logged) when it cannot be read.
-    std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& file, TextureFilter filter = TextureFilter::Linear);
+    std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& file,
+                                         TextureFilter filter = TextureFilter::Linear);
     std::shared_ptr<Texture> CreateTexture(const Image& image, TextureFilter filter = TextureFilter::Linear,
                                            std::string name = {});
     std::shared_ptr<Texture> CreateRenderTexture(int width, int height, std::string name = {});

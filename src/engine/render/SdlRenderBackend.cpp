@@ -30,7 +30,10 @@ SDL_BlendMode ToSdl(BlendMode mode)
     return SDL_BLENDMODE_BLEND;
 }
 
-SDL_Color ToSdl(Color c) { return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)}; }
+SDL_Color ToSdl(Color c)
+{
+    return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
+}
 
 /// The pixels of an image in the texture format, ARGB8888 (the software renderer's fast path).
 std::vector<std::uint8_t> ToArgb(const Image& image)
@@ -53,7 +56,10 @@ SdlRenderBackend::~SdlRenderBackend()
         SDL_DestroyRenderer(_renderer);
 }
 
-void SdlRenderBackend::Adopt(SDL_Renderer* renderer) { _renderer = renderer; }
+void SdlRenderBackend::Adopt(SDL_Renderer* renderer)
+{
+    _renderer = renderer;
+}
 
 std::shared_ptr<Texture> SdlRenderBackend::CreateTexture(const Image& image, TextureFilter filter, std::string name)
 {
@@ -83,7 +89,8 @@ std::shared_ptr<Texture> SdlRenderBackend::CreateRenderTexture(int width, int he
         Log::Error("Cannot make render texture {} of {} x {}", name, width, height);
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!texture)
     {
         Log::Error("Cannot make render texture {}: {}", name, SDL_GetError());
@@ -163,8 +170,10 @@ void SdlRenderBackend::DrawQuad(const QuadDraw& q)
     {
         // Axis-aligned: a plain copy, mirrored where an axis points the other way. Edges are put on whole
         // pixels, where GPU and software rasterisation agree.
-        float x0 = std::round(std::min(q.topLeft.x, q.topRight.x)), x1 = std::round(std::max(q.topLeft.x, q.topRight.x));
-        float y0 = std::round(std::min(q.topLeft.y, q.bottomLeft.y)), y1 = std::round(std::max(q.topLeft.y, q.bottomLeft.y));
+        float x0 = std::round(std::min(q.topLeft.x, q.topRight.x)),
+              x1 = std::round(std::max(q.topLeft.x, q.topRight.x));
+        float y0 = std::round(std::min(q.topLeft.y, q.bottomLeft.y)),
+              y1 = std::round(std::max(q.topLeft.y, q.bottomLeft.y));
         if (x1 <= x0 || y1 <= y0)
             return;
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
@@ -237,7 +246,10 @@ PixelSize GpuRenderBackend::ScreenSize() const
     return size;
 }
 
-void GpuRenderBackend::Present() { SDL_RenderPresent(_renderer); }
+void GpuRenderBackend::Present()
+{
+    SDL_RenderPresent(_renderer);
+}
 
 // The software backend. The screen picture is a render texture of its own, so it can change size without
 // the renderer (and with it every texture) being made again.
@@ -278,7 +290,8 @@ bool SoftwareRenderBackend::MakeScreen(int width, int height)
         Log::Error("Cannot make a picture of {} x {}", width, height);
         return false;
     }
-    SDL_Texture* screen = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* screen =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!screen)
     {
         Log::Error("Cannot make a picture of {} x {}: {}", width, height, SDL_GetError());

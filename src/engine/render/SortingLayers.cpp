@@ -25,7 +25,10 @@ void SortingLayers::Set(std::vector<std::string> names)
     LayerNames() = std::move(names);
 }
 
-const std::vector<std::string>& SortingLayers::Names() { return LayerNames(); }
+const std::vector<std::string>& SortingLayers::Names()
+{
+    return LayerNames();
+}
 
 int SortingLayers::Rank(const std::string& name)
 {

@@ -153,7 +153,8 @@ void SpriteShape::Build() const
     {
         const ShapePoint& from = _points[i];
         const ShapePoint& to = _points[(i + 1) % n];
-        auto add = [&](Vector2 p) {
+        auto add = [&](Vector2 p)
+        {
             if (_outline.empty() || (p - _outline.back()).SqrLength() > 1e-12f)
                 _outline.push_back(p);
         };

@@ -67,7 +67,10 @@ void Window::SetResolution(int width, int height, bool fullScreen)
     }
 }
 
-bool Window::IsFullScreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool Window::IsFullScreen() const
+{
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 
 PixelSize Window::DisplaySize() const
 {
@@ -78,7 +81,10 @@ PixelSize Window::DisplaySize() const
     return {mode.w, mode.h};
 }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_window, title.c_str()); }
+void Window::SetTitle(const std::string& title)
+{
+    SDL_SetWindowTitle(_window, title.c_str());
+}
 
 void Window::SetScreenSleep(bool allowed)
 {

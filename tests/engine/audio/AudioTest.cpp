@@ -19,11 +19,13 @@ std::vector<std::uint8_t> ToneWav(float seconds, int rate = 22050)
 {
     int frames = int(seconds * rate);
     std::vector<std::uint8_t> wav;
-    auto put32 = [&](std::uint32_t v) {
+    auto put32 = [&](std::uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             wav.push_back(std::uint8_t(v >> (8 * i)));
     };
-    auto put16 = [&](std::uint16_t v) {
+    auto put16 = [&](std::uint16_t v)
+    {
         wav.push_back(std::uint8_t(v));
         wav.push_back(std::uint8_t(v >> 8));
     };

@@ -226,10 +226,10 @@ TEST_F(InputTest, KeyNamesReadBothWays)
         const char* name;
         KeyCode key;
     };
-    for (auto [name, key] : {Case{"space", KeyCode::Space}, Case{"Space", KeyCode::Space}, Case{"a", KeyCode::A},
-                             Case{"S", KeyCode::S}, Case{"left", KeyCode::LeftArrow},
-                             Case{"RightArrow", KeyCode::RightArrow}, Case{"Alpha1", KeyCode::Alpha1},
-                             Case{"1", KeyCode::Alpha1}, Case{"f5", KeyCode::F5}, Case{"enter", KeyCode::Return}})
+    for (auto [name, key] :
+         {Case{"space", KeyCode::Space}, Case{"Space", KeyCode::Space}, Case{"a", KeyCode::A}, Case{"S", KeyCode::S},
+          Case{"left", KeyCode::LeftArrow}, Case{"RightArrow", KeyCode::RightArrow}, Case{"Alpha1", KeyCode::Alpha1},
+          Case{"1", KeyCode::Alpha1}, Case{"f5", KeyCode::F5}, Case{"enter", KeyCode::Return}})
         EXPECT_EQ(KeyCodeFromName(name), key) << name;
     EXPECT_FALSE(KeyCodeFromName("hyper").has_value());
     EXPECT_EQ(KeyCodeName(KeyCode::LeftArrow), "LeftArrow");

@@ -132,8 +132,14 @@ struct Scene
 struct DriverAllocationsIgnored
 {
 #if defined(__SANITIZE_ADDRESS__)
-    DriverAllocationsIgnored() { __lsan_disable(); }
-    ~DriverAllocationsIgnored() { __lsan_enable(); }
+    DriverAllocationsIgnored()
+    {
+        __lsan_disable();
+    }
+    ~DriverAllocationsIgnored()
+    {
+        __lsan_enable();
+    }
 #endif
 };
 
@@ -374,7 +380,9 @@ TEST_F(RenderTest, ShapeOutlineFollowsTangentsAndTriangulatesConcaveOutlines)
     ASSERT_EQ(triangles.size(), 12u);
     float area = 0;
     for (size_t t = 0; t < triangles.size(); t += 3)
-        area += std::abs(Vector2::Cross(ell[triangles[t + 1]] - ell[triangles[t]], ell[triangles[t + 2]] - ell[triangles[t]])) / 2;
+        area += std::abs(Vector2::Cross(ell[triangles[t + 1]] - ell[triangles[t]],
+                                        ell[triangles[t + 2]] - ell[triangles[t]])) /
+                2;
     EXPECT_FLOAT_EQ(area, 3);
 
     SpriteShape line;
@@ -388,8 +396,8 @@ TEST_F(RenderTest, BadPicturesAreLoggedAndGiveNoTexture)
 {
     auto renderer = Headless(8, 8);
     EXPECT_EQ(renderer->LoadTexture(data.File("missing.png")), nullptr);
-    EXPECT_TRUE(log.Has(Log::Level::Error, "Cannot read picture " + data.File("missing.png").string() +
-                                               ": the file is missing"));
+    EXPECT_TRUE(log.Has(Log::Level::Error,
+                        "Cannot read picture " + data.File("missing.png").string() + ": the file is missing"));
     auto broken = data.File("broken.png");
     ASSERT_TRUE(Files::WriteText(broken, "not a picture"));
     EXPECT_EQ(renderer->LoadTexture(broken), nullptr);
