@@ -9,6 +9,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   graphviz sox fonts-noto-cjk fonts-dejavu-core
+  fonts-comic-neue fonts-lxgw-wenkai fonts-seto fonts-arphic-ukai
 )
 
 missing=()
