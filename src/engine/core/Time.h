@@ -17,6 +17,8 @@ public:
     /// Scaled seconds since the world started (inside a physics step: the time of that step).
     double time() const { return _inPhysicsStep ? _fixedTime : _time; }
     double unscaledTime() const { return _unscaledTime; }
+    /// Scaled time at the start of the current frame, also inside physics steps.
+    double frameTime() const { return _time; }
     /// Scaled time of the last physics step.
     double fixedTime() const { return _fixedTime; }
     /// The physics step, 0.02 s by default.

@@ -147,7 +147,8 @@ struct Routine::promise_type
     void unhandled_exception();
 };
 
-/// Resumes the routine in the frame's routine step after the next frame's updates.
+/// Resumes the routine at the next routine step of the frame (after the updates); a routine that waits
+/// from inside that step is resumed in the next frame's.
 struct WaitForNextFrame
 {
     bool await_ready() const noexcept { return false; }
@@ -155,7 +156,8 @@ struct WaitForNextFrame
     void await_resume() const noexcept {}
 };
 
-/// Resumes the routine at the end of the current frame, after drawing.
+/// Resumes the routine at the end of the current frame, after drawing (from inside that step: the next
+/// frame's end).
 struct WaitForEndOfFrame
 {
     bool await_ready() const noexcept { return false; }
@@ -172,7 +174,8 @@ struct WaitForPhysicsStep
     void await_resume() const noexcept {}
 };
 
-/// Resumes the routine in the first frame routine step at which `seconds` of scaled time have passed.
+/// Resumes the routine at the first routine step at which `seconds` of scaled time have passed since the
+/// frame in which it began to wait (compared with a tolerance of a microsecond).
 /// 0 or less goes on at once without waiting a frame. Stands still while the time scale is 0.
 struct WaitForSeconds
 {

@@ -20,6 +20,7 @@ class Component;
 class GameObject;
 class Object;
 class ObjectTemplate;
+class Scene;
 class Transform;
 class UpdateList;
 
@@ -128,7 +129,8 @@ private:
 
     // Component life, called by objects and scene loading.
     void ComponentCreated(Component& c);
-    void Activate(std::vector<Component*>& components);
+    void Activate(std::vector<Ref<Component>>& components);
+    void Deactivate(std::vector<Ref<Component>>& components);
     void BecomeLive(Component& c);
     void StopBeingLive(Component& c);
     void QueueStart(Component& c);
@@ -137,8 +139,12 @@ private:
     void FlushDestroyed();
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
+    /// Destroys whole hierarchies: OnDisable on every live component, then OnDestroy, then the memory.
+    void DestroyObjects(const std::vector<GameObject*>& roots);
     void PhysicsSteps();
-    GameObject* Place(GameObject* copy, Transform* parent, bool worldPositionStays, const Transform* placeLike);
+    Scene* SceneForNewObject(Transform* parent);
+    GameObject* Build(const ObjectTemplate& source, Transform* parent, bool& active);
+    GameObject* ActivateCopy(GameObject* copy, bool active);
 
     WorldOptions _options;
     Time _time;

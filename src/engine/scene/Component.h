@@ -93,6 +93,7 @@ private:
     friend class World;
     friend class Scene;
     friend class RoutineScheduler;
+    friend void Destroy(Object*);
     friend class UpdateList;
 
     GameObject* _gameObject = nullptr;

@@ -72,6 +72,7 @@ public:
     void SetSiblingIndex(std::size_t index);
     /// The topmost ancestor (this object when it is a root).
     GameObject& root();
+    /// Whether this is `ancestor` or one of its descendants.
     bool IsChildOf(const GameObject& ancestor) const;
 
     /// A new active child with a transform at the parent's origin.
@@ -108,14 +109,21 @@ public:
 
 private:
     friend class Scene;
+    friend class SceneManager;
     friend class World;
     friend class Component;
     friend class Transform;
+    friend void Destroy(Object*);
     friend class SceneBuilder;
     GameObject(Scene& scene, std::string name);
 
     Component& Attach(std::unique_ptr<Component> component, const TypeInfo* type, std::uint8_t hooks);
-    void UpdateActiveInHierarchy(bool parentActive);
+    /// Brings activeInHierarchy of this subtree up to date and sends the notifications that follow.
+    void RefreshActivity();
+    void CollectActivation(std::vector<Ref<Component>>& out);
+    void CollectDeactivation(std::vector<Ref<Component>>& out);
+    std::unique_ptr<GameObject> TakeFromOwner();
+    void SetSceneOfSubtree(Scene& scene);
 
     std::string _name;
     std::string _tag = "Untagged";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/SceneFile.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,6 +41,7 @@ private:
     std::string _name;
     std::filesystem::path _file;
     LoadMode _mode = LoadMode::Single;
+    std::unique_ptr<Scene> _scene;
     std::unique_ptr<SceneBuilder> _builder;
     float _progress = 0;
     bool _done = false;
@@ -90,19 +93,29 @@ public:
     void EndOfFrame();
     /// Unloads everything, the kept scene included (the world's teardown).
     void UnloadAll();
+    /// Objects built per frame by a background load.
+    static constexpr std::size_t objectsPerFrame = 64;
 
 private:
-    struct Pending;
+    struct Pending
+    {
+        std::unique_ptr<Scene> scene;
+        LoadMode mode;
+    };
     void SwitchIn(std::unique_ptr<Scene> scene, LoadMode mode);
     void Unload(Scene& scene);
-    bool Build(const std::filesystem::path& file, LoadMode mode);
+    /// Reads a scene file and makes its (not yet loaded) scene; null (and logged) when it cannot.
+    std::unique_ptr<Scene> Read(const std::filesystem::path& file, std::string name, std::unique_ptr<SceneBuilder>* builder);
+    void StepLoad(SceneLoad& load);
+    bool Deferring() const;
 
     World& _world;
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _kept;
     Scene* _active = nullptr;
-    std::vector<std::unique_ptr<Pending>> _pending;
+    std::vector<Pending> _pending;
     std::vector<std::shared_ptr<SceneLoad>> _loads;
+    bool _switching = false;
 };
 
 } // namespace Engine
