@@ -11,8 +11,8 @@ namespace Oskelle
 
 namespace
 {
-/// Seconds waits compare with a microsecond's tolerance, like the engine's own timed waits, so that the
-/// rounding of summed frame times never costs an extra frame (fifty frames of 0.02 s make one second).
+/// Seconds waits compare with a microsecond's tolerance, like the engine's own timed waits, so that rounding
+/// never costs an extra frame: 0.1f is a little above 0.1, and five frames of 0.02 s must reach it.
 constexpr double TimeTolerance = 1e-6;
 } // namespace
 

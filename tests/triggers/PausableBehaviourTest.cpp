@@ -113,33 +113,32 @@ TEST_F(PausableTest, PausedSecondsDoNotCount)
 TEST_F(PausableTest, PausedWaitIdlesOnePhysicsStepAtATime)
 {
     Stepper& s = AddStepper();
-    auto waitEndOfFrame = [](PausableBehaviour* self) -> Routine
+    // Pauses `s`, starts a routine that waits through New_WaitForEndOfFrame, and resumes in `step` of `frame`.
+    auto resumeIn = [&s](std::string_view step, std::int64_t frame)
     {
-        co_await self->New_WaitForEndOfFrame();
-        Mark("waited");
+        auto waitEndOfFrame = [](PausableBehaviour* self) -> Routine
+        {
+            co_await self->New_WaitForEndOfFrame();
+            Mark("waited");
+        };
+        s.Pause();
+        s.StartRoutine(waitEndOfFrame(&s));
+        s.during = [&s, step, frame](std::string_view now)
+        {
+            if (now == step && FrameIs(frame))
+                s.Resume();
+        };
     };
 
     // Resumed in a physics step: the wait sees it after that step and ends at the end of the same frame.
-    s.Pause();
-    s.StartRoutine(waitEndOfFrame(&s));
-    s.during = [&](std::string_view step)
-    {
-        if (step == "fixed" && FrameIs(3))
-            s.Resume();
-    };
+    resumeIn("fixed", 3);
     Frames(2);
     EXPECT_THAT(Seen(), ElementsAre("fixed@2", "update@2", "late@2", //
                                     "fixed@3", "update@3", "late@3", "waited@3"));
 
     // Resumed during the updates: the next physics step comes in the next frame.
     Seen().clear();
-    s.Pause();
-    s.StartRoutine(waitEndOfFrame(&s));
-    s.during = [&](std::string_view step)
-    {
-        if (step == "update" && FrameIs(5))
-            s.Resume();
-    };
+    resumeIn("update", 5);
     Frames(3);
     EXPECT_THAT(Seen(), ElementsAre("fixed@4", "update@4", "late@4", "fixed@5", "update@5", "late@5", //
                                     "fixed@6", "update@6", "late@6", "waited@6"));
