@@ -75,22 +75,18 @@ std::optional<RawKey> ReadKey(const json& k)
     if (k.contains("inTangent") || k.contains("outTangent"))
     {
         key.hasTangents = true;
-        if (!ReadValues(k.value("inTangent", json(0.0)), key.in) || !ReadValues(k.value("outTangent", json(0.0)), key.out))
+        if (!ReadValues(k.value("inTangent", json(0.0)), key.in) ||
+            !ReadValues(k.value("outTangent", json(0.0)), key.out))
             return std::nullopt;
     }
     return key;
 }
 
-std::optional<CurveInterpolation> ReadInterpolation(std::string_view name)
-{
-    if (name == "linear")
-        return CurveInterpolation::Linear;
-    if (name == "constant")
-        return CurveInterpolation::Constant;
-    if (name == "smooth")
-        return CurveInterpolation::Smooth;
-    return std::nullopt;
-}
+constexpr std::pair<std::string_view, CurveInterpolation> kInterpolations[] = {
+    {"linear", CurveInterpolation::Linear},
+    {"constant", CurveInterpolation::Constant},
+    {"smooth", CurveInterpolation::Smooth},
+};
 
 PropertyBinding MakeBinding(const json& entry, const AssetReader& reader, std::string_view where, std::string property)
 {
@@ -114,7 +110,7 @@ void ReadCurve(const json& entry, size_t index, const AssetReader& reader, Anima
         return;
     }
     std::string mode = reader.Text(entry, "interpolation", "linear", where);
-    auto interpolation = ReadInterpolation(mode);
+    auto interpolation = FindChoice(kInterpolations, mode);
     if (!interpolation)
     {
         reader.Error(fmt::format("{} has an unknown interpolation '{}'", where, mode));
@@ -150,7 +146,8 @@ void ReadCurve(const json& entry, size_t index, const AssetReader& reader, Anima
         }
         std::string name = width == 1 ? property : property + "." + ComponentName(property, c);
         PropertyBinding binding = MakeBinding(entry, reader, where, name);
-        CurveInterpolation curveMode = binding.kind == PropertyKind::Flag ? CurveInterpolation::Constant : *interpolation;
+        CurveInterpolation curveMode =
+            binding.kind == PropertyKind::Flag ? CurveInterpolation::Constant : *interpolation;
         AnimationCurve curve(std::move(frames), curveMode);
         if (curveMode == CurveInterpolation::Smooth && !anyTangents)
             curve.SmoothTangents();
@@ -312,8 +309,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromReference(const json& re
         return clip;
     }
     if (reference.is_object())
-        return FromJson(reference, AssetReader("Animation clip", fmt::format("{} ({})", reader.source(), where),
-                                               reader.folder()));
+        return FromJson(reference,
+                        AssetReader("Animation clip", fmt::format("{} ({})", reader.source(), where), reader.folder()));
     reader.Error(fmt::format("the clip of {} must be a file name or a clip object", where));
     return nullptr;
 }

@@ -92,7 +92,8 @@ template <typename F> void AnimationClip::ForEachEvent(double from, double to, b
 {
     if (events.empty() || to < from)
         return;
-    auto window = [&](double base, double lo, double hi, bool closedLo) {
+    auto window = [&](double base, double lo, double hi, bool closedLo)
+    {
         for (const AnimationEvent& e : events)
         {
             double t = base + e.time;

@@ -20,8 +20,8 @@ float AnimationCurve::Evaluate(float time) const
     if (time >= _keys.back().time)
         return _keys.back().value;
     // The first key after `time`; the one before it starts the segment.
-    auto next = std::upper_bound(_keys.begin(), _keys.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *(next - 1);
     float span = k1.time - k0.time;

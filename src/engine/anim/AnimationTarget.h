@@ -17,9 +17,9 @@ public:
 
 enum class PropertyKind
 {
-    Float,  ///< any float property: "position.x", "rotation.z", "scale.y", "color.a", a component's field
-    Flag,   ///< "active" (the object's own flag) or "enabled" (a component's switch): written as 0 or 1
-    Sprite  ///< "sprite": the sprite shown by a renderer or an interface image, by sprite name
+    Float, ///< any float property: "position.x", "rotation.z", "scale.y", "color.a", a component's field
+    Flag,  ///< "active" (the object's own flag) or "enabled" (a component's switch): written as 0 or 1
+    Sprite ///< "sprite": the sprite shown by a renderer or an interface image, by sprite name
 };
 
 /// What one curve or sprite sequence of a clip animates, relative to the animated object.

@@ -108,7 +108,10 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType type, bool 
     return index;
 }
 
-bool Animator::HasParameter(std::string_view name) const { return _controller && _controller->FindParameter(name) >= 0; }
+bool Animator::HasParameter(std::string_view name) const
+{
+    return _controller && _controller->FindParameter(name) >= 0;
+}
 
 int Animator::GetInteger(std::string_view name) const
 {
@@ -175,7 +178,10 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     _layers[layer].pending = Playhead{.state = state, .time = normalizedTime * length, .fresh = true};
 }
 
-void Animator::Rebind() { Reset(); }
+void Animator::Rebind()
+{
+    Reset();
+}
 
 void Animator::Update(float deltaTime, AnimationTarget& target)
 {
@@ -267,23 +273,25 @@ void Animator::Advance(const AnimatorState& state, int layer, Playhead& playhead
     double from = playhead.time;
     playhead.time += static_cast<double>(step) * state.speed;
     if (state.clip)
-        state.clip->ForEachEvent(from, playhead.time, playhead.fresh, [&](const AnimationEvent& e) {
-            _notices.push_back({Notice::Kind::Event, layer, playhead.state,
-                                static_cast<float>(playhead.time / state.length()), &e});
-        });
+        state.clip->ForEachEvent(from, playhead.time, playhead.fresh,
+                                 [&](const AnimationEvent& e)
+                                 {
+                                     _notices.push_back({Notice::Kind::Event, layer, playhead.state,
+                                                         static_cast<float>(playhead.time / state.length()), &e});
+                                 });
     playhead.fresh = false;
 }
 
 void Animator::Enter(int layer, const Playhead& playhead, const AnimatorState& state)
 {
-    _notices.push_back({Notice::Kind::Enter, layer, playhead.state,
-                        static_cast<float>(playhead.time / state.length()), nullptr});
+    _notices.push_back(
+        {Notice::Kind::Enter, layer, playhead.state, static_cast<float>(playhead.time / state.length()), nullptr});
 }
 
 void Animator::Exit(int layer, const Playhead& playhead, const AnimatorState& state)
 {
-    _notices.push_back({Notice::Kind::Exit, layer, playhead.state,
-                        static_cast<float>(playhead.time / state.length()), nullptr});
+    _notices.push_back(
+        {Notice::Kind::Exit, layer, playhead.state, static_cast<float>(playhead.time / state.length()), nullptr});
 }
 
 bool Animator::Holds(const AnimatorTransition& t, double prevNormalized, double normalized) const
@@ -351,19 +359,14 @@ void Animator::Start(const AnimatorController& c, int layer, const AnimatorTrans
     Enter(layer, L.next, dest);
 }
 
-void Animator::AddState(const AnimatorController& c, const AnimatorState& state, double time, float weight)
+void Animator::AddState(const AnimatorState& state, double time, float weight)
 {
     if (weight <= 0)
         return;
     if (state.writeDefaults)
-    {
-        _animated.assign(c.bindings.size(), 0);
-        for (int b : state.bindings.curves)
-            _animated[b] = 1;
-        for (size_t i = 0; i < _defaults.size(); ++i)
-            if (!_animated[i] && _defaults[i])
-                _layerPose.Add(static_cast<int>(i), *_defaults[i], weight);
-    }
+        for (int b : state.unanimated)
+            if (_defaults[b])
+                _layerPose.Add(b, *_defaults[b], weight);
     if (state.clip)
         _layerPose.AddClip(*state.clip, state.bindings, state.clip->LocalTime(time), weight);
 }
@@ -383,9 +386,9 @@ void Animator::Sample(const AnimatorController& c, AnimationTarget& target)
         float fade = L.next.state >= 0 && L.fadeDuration > 0
                          ? static_cast<float>(std::clamp(L.fadeElapsed / L.fadeDuration, 0.0, 1.0))
                          : 0.0f;
-        AddState(c, states[L.current.state], L.current.time, 1 - fade);
+        AddState(states[L.current.state], L.current.time, 1 - fade);
         if (L.next.state >= 0)
-            AddState(c, states[L.next.state], L.next.time, fade);
+            AddState(states[L.next.state], L.next.time, fade);
         if (l == 0)
             std::swap(_pose, _layerPose);
         else

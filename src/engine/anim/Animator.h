@@ -146,21 +146,20 @@ private:
     void Exit(int layer, const Playhead& playhead, const AnimatorState& state);
     bool Holds(const AnimatorTransition& t, double prevNormalized, double normalized) const;
     void Start(const AnimatorController& c, int layer, const AnimatorTransition& t);
-    void AddState(const AnimatorController& c, const AnimatorState& state, double time, float weight);
+    void AddState(const AnimatorState& state, double time, float weight);
     void Sample(const AnimatorController& c, AnimationTarget& target);
     AnimatorStateInfo Info(const AnimatorController& c, int layer, int state, float normalizedTime) const;
 
     std::shared_ptr<const AnimatorController> _controller;
     std::shared_ptr<const AnimatorController> _setAside;
     std::vector<LayerState> _layers;
-    std::vector<float> _values; ///< parameter values by index; flags and triggers as 0 or 1
+    std::vector<float> _values;                  ///< parameter values by index; flags and triggers as 0 or 1
     std::vector<std::optional<float>> _defaults; ///< by binding, read from the target on the first Update
     bool _defaultsRead = false;
     bool _enabled = true;
     bool _updating = false;
     float _speed = 1;
     AnimationPose _pose, _layerPose;
-    std::vector<char> _animated; ///< scratch: bindings the state being sampled animates
     std::vector<Notice> _notices;
 };
 

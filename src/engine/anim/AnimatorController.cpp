@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -16,33 +17,24 @@ namespace
 
 using nlohmann::json;
 
-std::optional<AnimatorParameterType> ReadParameterType(std::string_view name)
-{
-    if (name == "integer" || name == "int")
-        return AnimatorParameterType::Integer;
-    if (name == "float")
-        return AnimatorParameterType::Float;
-    if (name == "flag" || name == "bool")
-        return AnimatorParameterType::Flag;
-    if (name == "trigger")
-        return AnimatorParameterType::Trigger;
-    return std::nullopt;
-}
+constexpr std::pair<std::string_view, AnimatorParameterType> kParameterTypes[] = {
+    {"integer", AnimatorParameterType::Integer}, {"int", AnimatorParameterType::Integer},
+    {"float", AnimatorParameterType::Float},     {"flag", AnimatorParameterType::Flag},
+    {"bool", AnimatorParameterType::Flag},       {"trigger", AnimatorParameterType::Trigger},
+};
 
-std::optional<AnimatorConditionMode> ReadConditionMode(std::string_view mode)
-{
-    static const std::pair<std::string_view, AnimatorConditionMode> modes[] = {
-        {"if", AnimatorConditionMode::If},           {"ifNot", AnimatorConditionMode::IfNot},
-        {"greater", AnimatorConditionMode::Greater}, {">", AnimatorConditionMode::Greater},
-        {"less", AnimatorConditionMode::Less},       {"<", AnimatorConditionMode::Less},
-        {"equals", AnimatorConditionMode::Equals},   {"==", AnimatorConditionMode::Equals},
-        {"notEqual", AnimatorConditionMode::NotEqual}, {"!=", AnimatorConditionMode::NotEqual},
-    };
-    for (const auto& [text, m] : modes)
-        if (text == mode)
-            return m;
-    return std::nullopt;
-}
+constexpr std::pair<std::string_view, AnimatorConditionMode> kConditionModes[] = {
+    {"if", AnimatorConditionMode::If},
+    {"ifNot", AnimatorConditionMode::IfNot},
+    {"greater", AnimatorConditionMode::Greater},
+    {">", AnimatorConditionMode::Greater},
+    {"less", AnimatorConditionMode::Less},
+    {"<", AnimatorConditionMode::Less},
+    {"equals", AnimatorConditionMode::Equals},
+    {"==", AnimatorConditionMode::Equals},
+    {"notEqual", AnimatorConditionMode::NotEqual},
+    {"!=", AnimatorConditionMode::NotEqual},
+};
 
 /// Builds the controller, keeping the clips it loads by file so that states sharing a file share the clip.
 class ControllerBuilder
@@ -66,7 +58,7 @@ public:
             }
             AnimatorParameter param{.name = _reader.Text(p, "name", "", where)};
             std::string typeName = _reader.Text(p, "type", "float", where);
-            auto type = ReadParameterType(typeName);
+            auto type = FindChoice(kParameterTypes, typeName);
             if (param.name.empty() || !type)
             {
                 _reader.Error(fmt::format("{} needs a 'name' and a 'type' of integer, float, flag or trigger", where));
@@ -178,7 +170,8 @@ private:
     {
         if (!reference.is_string())
             return AnimationClip::FromReference(reference, _reader, where);
-        auto [it, added] = _clips.try_emplace(_reader.Resolve(reference.get<std::string>()).lexically_normal().string());
+        auto [it, added] =
+            _clips.try_emplace(_reader.Resolve(reference.get<std::string>()).lexically_normal().string());
         if (added)
             it->second = AnimationClip::FromReference(reference, _reader, where);
         return it->second;
@@ -236,14 +229,16 @@ private:
         {
             std::istringstream in(c.get<std::string>());
             in >> name >> modeName;
-            if (!modeName.empty() && !(in >> threshold))
-                modeName = "?";
+            bool bad = !modeName.empty() && !(in >> threshold);
             if (modeName.empty())
             {
-                modeName = name.starts_with('!') ? "ifNot" : "if";
-                if (name.starts_with('!'))
+                bool negated = name.starts_with('!');
+                modeName = negated ? "ifNot" : "if";
+                if (negated)
                     name.erase(0, 1);
             }
+            else if (bad)
+                modeName += " without a number";
         }
         else if (c.is_object())
         {
@@ -251,7 +246,7 @@ private:
             modeName = _reader.Text(c, "mode", "if", where);
             threshold = static_cast<float>(_reader.Number(c, "threshold", 0, where));
         }
-        auto mode = ReadConditionMode(modeName);
+        auto mode = FindChoice(kConditionModes, modeName);
         int parameter = _c.FindParameter(name);
         if (!mode || parameter < 0)
         {
@@ -313,6 +308,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const jso
     ControllerBuilder builder(reader, *controller);
     builder.Parameters(j);
     builder.Layers(j);
+    // The binding table is complete only now.
+    const auto& all = controller->bindings.bindings();
+    for (AnimatorLayer& layer : controller->layers)
+        for (AnimatorState& state : layer.states)
+            for (size_t b = 0; b < all.size(); ++b)
+                if (all[b].kind != PropertyKind::Sprite &&
+                    std::find(state.bindings.curves.begin(), state.bindings.curves.end(), static_cast<int>(b)) ==
+                        state.bindings.curves.end())
+                    state.unanimated.push_back(static_cast<int>(b));
     return controller;
 }
 
@@ -321,8 +325,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::fi
     auto json = AssetReader::LoadObject("Animator controller", file);
     if (!json)
         return nullptr;
-    return FromJson(*json, AssetReader("Animator controller", file.string(), file.parent_path()),
-                    file.stem().string());
+    return FromJson(*json, AssetReader("Animator controller", file.string(), file.parent_path()), file.stem().string());
 }
 
 } // namespace Engine

@@ -34,12 +34,12 @@ struct AnimatorParameter
 
 enum class AnimatorConditionMode
 {
-    If,       ///< flag or trigger set
-    IfNot,    ///< flag or trigger clear
-    Greater,  ///< value > threshold
-    Less,     ///< value < threshold
-    Equals,   ///< value == threshold
-    NotEqual  ///< value != threshold
+    If,      ///< flag or trigger set
+    IfNot,   ///< flag or trigger clear
+    Greater, ///< value > threshold
+    Less,    ///< value < threshold
+    Equals,  ///< value == threshold
+    NotEqual ///< value != threshold
 };
 
 struct AnimatorCondition
@@ -80,7 +80,8 @@ struct AnimatorState
     /// Free text; with the state's name it tells the component layer what to relay ("StateDelegate").
     std::vector<std::string> behaviours;
     std::vector<AnimatorTransition> transitions; ///< checked in order
-    PropertyBindingTable::ClipMap bindings;       ///< the clip's curves in the controller's binding table
+    PropertyBindingTable::ClipMap bindings;      ///< the clip's curves in the controller's binding table
+    std::vector<int> unanimated; ///< float and flag bindings of the controller that this state leaves alone
 
     /// Seconds of one pass.
     float length() const { return clip && clip->length > 0 ? clip->length : 1.0f; }

@@ -14,7 +14,10 @@ std::string Place(std::string_view where, std::string_view key)
 }
 } // namespace
 
-void AssetReader::Error(std::string_view problem) const { Log::Error("{} \"{}\": {}", _kind, _source, problem); }
+void AssetReader::Error(std::string_view problem) const
+{
+    Log::Error("{} \"{}\": {}", _kind, _source, problem);
+}
 
 std::filesystem::path AssetReader::Resolve(std::string_view reference) const
 {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Engine
 {
@@ -43,5 +44,15 @@ private:
     std::string _source;
     std::filesystem::path _folder;
 };
+
+/// The value that a name stands for in a table of (name, value) pairs, or none.
+template <typename E, size_t N>
+std::optional<E> FindChoice(const std::pair<std::string_view, E> (&choices)[N], std::string_view name)
+{
+    for (const auto& [text, value] : choices)
+        if (text == name)
+            return value;
+    return std::nullopt;
+}
 
 } // namespace Engine

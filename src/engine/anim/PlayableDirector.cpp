@@ -99,7 +99,10 @@ std::shared_ptr<TimelineBinding> PlayableDirector::GetBinding(const TimelineTrac
     return nullptr;
 }
 
-void PlayableDirector::SetTime(double seconds) { _time = std::clamp(seconds, 0.0, duration()); }
+void PlayableDirector::SetTime(double seconds)
+{
+    _time = std::clamp(seconds, 0.0, duration());
+}
 
 void PlayableDirector::Resolve(TrackState& t)
 {
@@ -341,7 +344,8 @@ void PlayableDirector::EvaluateAt(double time)
         else if (t.activation)
         {
             const auto& clips = t.track->clips;
-            bool active = std::any_of(clips.begin(), clips.end(), [&](const TimelineClip& c) { return c.Covers(time); });
+            bool active =
+                std::any_of(clips.begin(), clips.end(), [&](const TimelineClip& c) { return c.Covers(time); });
             t.activation->SetActive(active);
         }
     }

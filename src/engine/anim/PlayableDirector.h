@@ -173,8 +173,9 @@ private:
     DirectorUpdateMode _updateMode = DirectorUpdateMode::GameTime;
     PlayState _state = PlayState::Paused;
     bool _enabled = true;
-    bool _fresh = false;    ///< playback just started: signals at the start time (and retroactive ones) fire
-    unsigned _generation = 0; ///< counts Play, Stop and timeline changes, so a signal callback that does one ends the step
+    bool _fresh = false; ///< playback just started: signals at the start time (and retroactive ones) fire
+    unsigned _generation =
+        0; ///< counts Play, Stop and timeline changes, so a signal callback that does one ends the step
 };
 
 } // namespace Engine

@@ -16,20 +16,13 @@ namespace
 
 using nlohmann::json;
 
-std::optional<TimelineTrackType> ReadTrackType(std::string_view name)
-{
-    static const std::pair<std::string_view, TimelineTrackType> types[] = {
-        {"animation", TimelineTrackType::Animation}, {"AnimationTrack", TimelineTrackType::Animation},
-        {"activation", TimelineTrackType::Activation}, {"ActivationTrack", TimelineTrackType::Activation},
-        {"audio", TimelineTrackType::Audio},         {"AudioTrack", TimelineTrackType::Audio},
-        {"signal", TimelineTrackType::Signal},       {"SignalTrack", TimelineTrackType::Signal},
-        {"range", TimelineTrackType::Range},         {"PDRangeTrack", TimelineTrackType::Range},
-    };
-    for (const auto& [text, type] : types)
-        if (text == name)
-            return type;
-    return std::nullopt;
-}
+constexpr std::pair<std::string_view, TimelineTrackType> kTrackTypes[] = {
+    {"animation", TimelineTrackType::Animation},   {"AnimationTrack", TimelineTrackType::Animation},
+    {"activation", TimelineTrackType::Activation}, {"ActivationTrack", TimelineTrackType::Activation},
+    {"audio", TimelineTrackType::Audio},           {"AudioTrack", TimelineTrackType::Audio},
+    {"signal", TimelineTrackType::Signal},         {"SignalTrack", TimelineTrackType::Signal},
+    {"range", TimelineTrackType::Range},           {"PDRangeTrack", TimelineTrackType::Range},
+};
 
 template <typename E, size_t N>
 E ReadChoice(const AssetReader& reader, const json& j, std::string_view key, E fallback,
@@ -38,9 +31,8 @@ E ReadChoice(const AssetReader& reader, const json& j, std::string_view key, E f
     std::string text = reader.Text(j, key, "", where);
     if (text.empty())
         return fallback;
-    for (const auto& [name, value] : choices)
-        if (name == text)
-            return value;
+    if (auto value = FindChoice(choices, text))
+        return *value;
     reader.Error(fmt::format("'{}' of {} has an unknown value '{}'", key, where, text));
     return fallback;
 }
@@ -81,7 +73,8 @@ std::optional<TimelineClip> ReadClip(const json& c, const TimelineTrack& track, 
         if (clip.displayName.empty())
             clip.displayName = clip.animation->name;
         naturalLength = clip.timeScale > 0 ? (clip.animation->length - clip.clipIn) / clip.timeScale : 0;
-        clip.preExtrapolation = ReadChoice(reader, c, "preExtrapolation", ClipExtrapolation::None, kExtrapolations, where);
+        clip.preExtrapolation =
+            ReadChoice(reader, c, "preExtrapolation", ClipExtrapolation::None, kExtrapolations, where);
         clip.postExtrapolation =
             ReadChoice(reader, c, "postExtrapolation", ClipExtrapolation::Hold, kExtrapolations, where);
     }
@@ -146,7 +139,7 @@ std::optional<TimelineTrack> ReadTrack(const json& t, size_t index, const AssetR
         return std::nullopt;
     }
     std::string typeName = reader.Text(t, "type", "", where);
-    auto type = ReadTrackType(typeName);
+    auto type = FindChoice(kTrackTypes, typeName);
     if (!type)
     {
         reader.Error(fmt::format("{} has an unknown type '{}'", where, typeName));
@@ -199,7 +192,10 @@ const char* TimelineTrack::TypeName(TimelineTrackType type)
     return "Track";
 }
 
-std::string TimelineTrack::ToString() const { return fmt::format("{} ({})", name, TypeName(type)); }
+std::string TimelineTrack::ToString() const
+{
+    return fmt::format("{} ({})", name, TypeName(type));
+}
 
 std::vector<RangeMarker> TimelineAsset::RangeMarkers() const
 {

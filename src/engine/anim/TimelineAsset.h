@@ -75,8 +75,8 @@ struct TimelineTrack
 {
     std::string name;
     TimelineTrackType type = TimelineTrackType::Animation;
-    bool muted = false;                ///< a muted track is not evaluated (it keeps its binding)
-    int instanceID = 0;                ///< a number unique to this track among all loaded timelines
+    bool muted = false;                  ///< a muted track is not evaluated (it keeps its binding)
+    int instanceID = 0;                  ///< a number unique to this track among all loaded timelines
     std::vector<TimelineClip> clips;     ///< sorted by start
     std::vector<TimelineSignal> signals; ///< sorted by time
     /// Animation tracks: curves over the whole timeline instead of clips, sampled at the timeline time.

@@ -109,7 +109,8 @@ struct VideoDecoder::Impl
         pending = av_frame_alloc();
         if (!codec || !packet || !current || !pending)
             return Fail("cannot be decoded", AVERROR(ENOMEM));
-        if ((r = avcodec_parameters_to_context(codec, s->codecpar)) < 0 || (r = avcodec_open2(codec, decoder, nullptr)) < 0)
+        if ((r = avcodec_parameters_to_context(codec, s->codecpar)) < 0 ||
+            (r = avcodec_open2(codec, decoder, nullptr)) < 0)
             return Fail("cannot be decoded", r);
         if (codec->width <= 0 || codec->height <= 0)
             return Fail("has no picture size", AVERROR_INVALIDDATA);
@@ -223,8 +224,8 @@ struct VideoDecoder::Impl
         if (!haveCurrent)
             return false;
         int w = current->width, h = current->height;
-        scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(current->format), w, h,
-                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(current->format), w, h, AV_PIX_FMT_RGBA,
+                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return Report("a picture cannot be converted", AVERROR(EINVAL));
         out.width = w;
@@ -256,16 +257,49 @@ bool VideoDecoder::Open(const std::filesystem::path& file)
     return true;
 }
 
-void VideoDecoder::Close() { _impl.reset(); }
-bool VideoDecoder::IsOpen() const { return _impl != nullptr; }
-double VideoDecoder::length() const { return _impl ? _impl->length : 0; }
-double VideoDecoder::frameRate() const { return _impl ? _impl->frameRate : 0; }
-int VideoDecoder::width() const { return _impl ? _impl->codec->width : 0; }
-int VideoDecoder::height() const { return _impl ? _impl->codec->height : 0; }
-bool VideoDecoder::Show(double seconds) { return _impl && _impl->Show(seconds); }
-bool VideoDecoder::HasPicture() const { return _impl && _impl->haveCurrent; }
-double VideoDecoder::pictureTime() const { return _impl ? _impl->currentTime : 0; }
-std::uint64_t VideoDecoder::pictureSerial() const { return _impl ? _impl->serial : 0; }
-bool VideoDecoder::CopyPicture(VideoFrame& out) { return _impl && _impl->Copy(out); }
+void VideoDecoder::Close()
+{
+    _impl.reset();
+}
+bool VideoDecoder::IsOpen() const
+{
+    return _impl != nullptr;
+}
+double VideoDecoder::length() const
+{
+    return _impl ? _impl->length : 0;
+}
+double VideoDecoder::frameRate() const
+{
+    return _impl ? _impl->frameRate : 0;
+}
+int VideoDecoder::width() const
+{
+    return _impl ? _impl->codec->width : 0;
+}
+int VideoDecoder::height() const
+{
+    return _impl ? _impl->codec->height : 0;
+}
+bool VideoDecoder::Show(double seconds)
+{
+    return _impl && _impl->Show(seconds);
+}
+bool VideoDecoder::HasPicture() const
+{
+    return _impl && _impl->haveCurrent;
+}
+double VideoDecoder::pictureTime() const
+{
+    return _impl ? _impl->currentTime : 0;
+}
+std::uint64_t VideoDecoder::pictureSerial() const
+{
+    return _impl ? _impl->serial : 0;
+}
+bool VideoDecoder::CopyPicture(VideoFrame& out)
+{
+    return _impl && _impl->Copy(out);
+}
 
 } // namespace Engine

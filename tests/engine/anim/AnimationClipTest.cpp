@@ -26,9 +26,9 @@ TEST(AnimationCurve, InterpolatesByItsModeAndHoldsOutsideItsKeys)
         float time, value;
     };
     const Case cases[] = {
-        {CurveInterpolation::Linear, -1, 0},  {CurveInterpolation::Linear, 0.25f, 0.5f},
-        {CurveInterpolation::Linear, 1.5f, 1}, {CurveInterpolation::Linear, 5, 0},
-        {CurveInterpolation::Constant, 0.99f, 0}, {CurveInterpolation::Constant, 1, 2},
+        {CurveInterpolation::Linear, -1, 0},          {CurveInterpolation::Linear, 0.25f, 0.5f},
+        {CurveInterpolation::Linear, 1.5f, 1},        {CurveInterpolation::Linear, 5, 0},
+        {CurveInterpolation::Constant, 0.99f, 0},     {CurveInterpolation::Constant, 1, 2},
         {CurveInterpolation::Smooth, 0.5f, 1}, // flat tangents: half-way up at half the time
         {CurveInterpolation::Smooth, 0.25f, 0.3125f},
     };
@@ -37,8 +37,7 @@ TEST(AnimationCurve, InterpolatesByItsModeAndHoldsOutsideItsKeys)
         AnimationCurve curve(keys, c.mode);
         if (c.mode == CurveInterpolation::Smooth)
             curve.SmoothTangents();
-        EXPECT_FLOAT_EQ(curve.Evaluate(c.time), c.value)
-            << static_cast<int>(c.mode) << " at " << c.time;
+        EXPECT_FLOAT_EQ(curve.Evaluate(c.time), c.value) << static_cast<int>(c.mode) << " at " << c.time;
     }
     EXPECT_EQ(AnimationCurve().Evaluate(3), 0);
 }
@@ -84,9 +83,11 @@ TEST(AnimationClip, EventsFireOncePerPassOverTheWindow)
         {"time": 0.5, "function": "Step", "string": "left"}, {"time": 0, "function": "Start"}]})");
     ASSERT_EQ(clip->events.size(), 2u);
     EXPECT_EQ(clip->events[0].functionName, "Start") << "sorted by time";
-    auto fired = [&](double from, double to, bool includeFrom) {
+    auto fired = [&](double from, double to, bool includeFrom)
+    {
         std::vector<std::string> names;
-        clip->ForEachEvent(from, to, includeFrom, [&](const Engine::AnimationEvent& e) { names.push_back(e.functionName); });
+        clip->ForEachEvent(from, to, includeFrom,
+                           [&](const Engine::AnimationEvent& e) { names.push_back(e.functionName); });
         return names;
     };
     EXPECT_EQ(fired(0, 0.5, true), (std::vector<std::string>{"Start", "Step"}));

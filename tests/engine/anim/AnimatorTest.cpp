@@ -25,15 +25,12 @@ protected:
 
     void Listen()
     {
-        animator.delegateOnStateEnter = [this](const Engine::AnimatorStateInfo& i) {
-            reports.push_back("enter " + i.state->name);
-        };
-        animator.delegateOnStateExit = [this](const Engine::AnimatorStateInfo& i) {
-            reports.push_back("exit " + i.state->name);
-        };
-        animator.delegateOnAnimationEvent = [this](const Engine::AnimationEvent& e, const Engine::AnimatorStateInfo& i) {
-            reports.push_back(fmt::format("event {}({}) in {}", e.functionName, e.intParameter, i.state->name));
-        };
+        animator.delegateOnStateEnter = [this](const Engine::AnimatorStateInfo& i)
+        { reports.push_back("enter " + i.state->name); };
+        animator.delegateOnStateExit = [this](const Engine::AnimatorStateInfo& i)
+        { reports.push_back("exit " + i.state->name); };
+        animator.delegateOnAnimationEvent = [this](const Engine::AnimationEvent& e, const Engine::AnimatorStateInfo& i)
+        { reports.push_back(fmt::format("event {}({}) in {}", e.functionName, e.intParameter, i.state->name)); };
     }
     std::vector<std::string> Step(float dt)
     {
@@ -217,7 +214,8 @@ TEST_F(AnimatorTest, CallbacksMayReplaceTheControllerDuringAnUpdate)
     auto controller = AnimatorController::Load(Testing::Fixture("anim/hero.controller.json"));
     animator.SetController(controller);
     int entered = 0;
-    animator.delegateOnStateEnter = [&](const Engine::AnimatorStateInfo& i) {
+    animator.delegateOnStateEnter = [&](const Engine::AnimatorStateInfo& i)
+    {
         ++entered;
         EXPECT_EQ(i.state->name, "Idle");
         animator.SetController(nullptr);
@@ -252,10 +250,13 @@ TEST_F(AnimatorTest, BrokenControllerEntriesAreReportedAndLeftOut)
     EXPECT_TRUE(c->layers[0].states[0].transitions.empty());
     EXPECT_EQ(c->parameters.size(), 1u);
     for (const char* text : {
-             "Animator controller \"inline\": parameter 1 needs a 'name' and a 'type' of integer, float, flag or trigger",
+             "Animator controller \"inline\": parameter 1 needs a 'name' and a 'type' of integer, float, flag or "
+             "trigger",
              "Animator controller \"inline\": state 1 of layer Base Layer needs a 'name' of its own",
-             "Animator controller \"inline\": transition 0 of state Idle leads to the state 'Run', which does not exist",
-             "Animator controller \"inline\": transition 1 of state Idle needs a condition or an exit time; it is left out",
+             "Animator controller \"inline\": transition 0 of state Idle leads to the state 'Run', which does not "
+             "exist",
+             "Animator controller \"inline\": transition 1 of state Idle needs a condition or an exit time; it is left "
+             "out",
              "Animator controller \"inline\": condition 0 of transition 2 of state Idle names an unknown parameter "
              "'Speed' or mode '>'; the transition is left out",
              "Animator controller \"inline\": the entry state 'Nowhere' of layer 0 does not exist",

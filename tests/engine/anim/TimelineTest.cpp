@@ -19,7 +19,8 @@ namespace
 class TimelineTest : public Testing::EngineTest
 {
 protected:
-    std::shared_ptr<const TimelineAsset> timeline = TimelineAsset::Load(Testing::Fixture("anim/cutscene.timeline.json"));
+    std::shared_ptr<const TimelineAsset> timeline =
+        TimelineAsset::Load(Testing::Fixture("anim/cutscene.timeline.json"));
     PlayableDirector director;
     std::shared_ptr<Testing::RecordingTarget> hero = std::make_shared<Testing::RecordingTarget>();
     std::shared_ptr<Testing::RecordingActivation> door = std::make_shared<Testing::RecordingActivation>();
@@ -169,7 +170,8 @@ TEST_F(TimelineTest, UpdateModesPickTheirClock)
 
 TEST_F(TimelineTest, EvaluationDependsOnTheTimeAlone)
 {
-    auto pose = [&](double t) {
+    auto pose = [&](double t)
+    {
         director.SetTime(t);
         director.Evaluate();
         return std::make_pair(hero->floats, door->active);
@@ -187,10 +189,12 @@ TEST_F(TimelineTest, BindingsAreCheckedAgainstTheTrack)
     EXPECT_FALSE(director.SetBinding(ranges, door));
     EXPECT_TRUE(log.Has(Log::Level::Error, "PlayableDirector: the track Ranges (PDRangeTrack) takes no binding"));
     EXPECT_FALSE(director.SetBinding(*timeline->FindTrack("Hero"), door));
-    EXPECT_TRUE(log.Has(Log::Level::Error, "PlayableDirector: the track Hero (AnimationTrack) cannot be bound to that object"));
+    EXPECT_TRUE(
+        log.Has(Log::Level::Error, "PlayableDirector: the track Hero (AnimationTrack) cannot be bound to that object"));
     auto other = TimelineAsset::Load(Testing::Fixture("anim/cutscene.timeline.json"));
     EXPECT_FALSE(director.SetBinding(other->tracks[0], door));
-    EXPECT_TRUE(log.Has(Log::Level::Error, "PlayableDirector: the track Door (ActivationTrack) is not part of the current timeline"));
+    EXPECT_TRUE(log.Has(Log::Level::Error,
+                        "PlayableDirector: the track Door (ActivationTrack) is not part of the current timeline"));
     EXPECT_NE(other->tracks[0].instanceID, timeline->tracks[0].instanceID);
 
     director.SetTimeline(other);
