@@ -208,11 +208,13 @@ void Animator::Update(float deltaTime, AnimationTarget& target)
     {
         AnimatorStateInfo info = Info(*c, n.layer, n.state, n.normalizedTime);
         if (n.kind == Notice::Kind::Enter && delegateOnStateEnter)
-            delegateOnStateEnter(info);
+            delegateOnStateEnter(info, n.layer);
+        else if (n.kind == Notice::Kind::Update && delegateOnStateUpdate)
+            delegateOnStateUpdate(info, n.layer);
         else if (n.kind == Notice::Kind::Exit && delegateOnStateExit)
-            delegateOnStateExit(info);
+            delegateOnStateExit(info, n.layer);
         else if (n.kind == Notice::Kind::Event && delegateOnAnimationEvent)
-            delegateOnAnimationEvent(*n.event, info);
+            delegateOnAnimationEvent(*n.event, info, n.layer);
     }
     _updating = false;
 }
@@ -226,20 +228,26 @@ void Animator::StepLayer(const AnimatorController& c, int layer, float step)
     if (L.pending)
     {
         if (L.current.state >= 0)
-            Exit(layer, L.current, states[L.current.state]);
+            Report(Notice::Kind::Exit, layer, L.current, states[L.current.state]);
         if (L.next.state >= 0)
-            Exit(layer, L.next, states[L.next.state]);
+            Report(Notice::Kind::Exit, layer, L.next, states[L.next.state]);
         L.current = *L.pending;
         L.next = Playhead{};
         L.pending.reset();
         L.started = true;
-        Enter(layer, L.current, states[L.current.state]);
+        Report(Notice::Kind::Enter, layer, L.current, states[L.current.state]);
     }
     else if (!L.started)
     {
         L.current = Playhead{.state = c.layers[layer].entryState, .time = 0, .fresh = true};
         L.started = true;
-        Enter(layer, L.current, states[L.current.state]);
+        Report(Notice::Kind::Enter, layer, L.current, states[L.current.state]);
+    }
+    else
+    {
+        Report(Notice::Kind::Update, layer, L.current, states[L.current.state]);
+        if (L.next.state >= 0)
+            Report(Notice::Kind::Update, layer, L.next, states[L.next.state]);
     }
 
     const AnimatorState& current = states[L.current.state];
@@ -253,7 +261,7 @@ void Animator::StepLayer(const AnimatorController& c, int layer, float step)
         L.fadeElapsed += std::abs(step);
         if (L.fadeElapsed >= L.fadeDuration)
         {
-            Exit(layer, L.current, current);
+            Report(Notice::Kind::Exit, layer, L.current, current);
             L.current = L.next;
             L.next = Playhead{};
         }
@@ -271,7 +279,7 @@ void Animator::StepLayer(const AnimatorController& c, int layer, float step)
 void Animator::Advance(const AnimatorState& state, int layer, Playhead& playhead, float step)
 {
     double from = playhead.time;
-    playhead.time += static_cast<double>(step) * state.speed;
+    playhead.time += static_cast<double>(step) * Speed(state);
     if (state.clip)
         state.clip->ForEachEvent(from, playhead.time, playhead.fresh,
                                  [&](const AnimationEvent& e)
@@ -282,16 +290,14 @@ void Animator::Advance(const AnimatorState& state, int layer, Playhead& playhead
     playhead.fresh = false;
 }
 
-void Animator::Enter(int layer, const Playhead& playhead, const AnimatorState& state)
+void Animator::Report(Notice::Kind kind, int layer, const Playhead& playhead, const AnimatorState& state)
 {
-    _notices.push_back(
-        {Notice::Kind::Enter, layer, playhead.state, static_cast<float>(playhead.time / state.length()), nullptr});
+    _notices.push_back({kind, layer, playhead.state, static_cast<float>(playhead.time / state.length()), nullptr});
 }
 
-void Animator::Exit(int layer, const Playhead& playhead, const AnimatorState& state)
+float Animator::Speed(const AnimatorState& state) const
 {
-    _notices.push_back(
-        {Notice::Kind::Exit, layer, playhead.state, static_cast<float>(playhead.time / state.length()), nullptr});
+    return state.speedParameter >= 0 ? state.speed * _values[state.speedParameter] : state.speed;
 }
 
 bool Animator::Holds(const AnimatorTransition& t, double prevNormalized, double normalized) const
@@ -348,15 +354,15 @@ void Animator::Start(const AnimatorController& c, int layer, const AnimatorTrans
     double duration = t.fixedDuration ? t.duration : t.duration * states[L.current.state].length();
     if (duration <= 0)
     {
-        Exit(layer, L.current, states[L.current.state]);
+        Report(Notice::Kind::Exit, layer, L.current, states[L.current.state]);
         L.current = next;
-        Enter(layer, L.current, dest);
+        Report(Notice::Kind::Enter, layer, L.current, dest);
         return;
     }
     L.next = next;
     L.fadeElapsed = 0;
     L.fadeDuration = duration;
-    Enter(layer, L.next, dest);
+    Report(Notice::Kind::Enter, layer, L.next, dest);
 }
 
 void Animator::AddState(const AnimatorState& state, double time, float weight)
@@ -400,14 +406,14 @@ void Animator::Sample(const AnimatorController& c, AnimationTarget& target)
 AnimatorStateInfo Animator::Info(const AnimatorController& c, int layer, int state, float normalizedTime) const
 {
     const AnimatorState& s = c.layers[layer].states[state];
-    return AnimatorStateInfo{.state = &s,
-                             .layerIndex = layer,
-                             .stateIndex = state,
+    return AnimatorStateInfo{.name = s.name,
+                             .fullPath = s.fullPath,
+                             .tag = s.tag,
                              .nameHash = s.nameHash,
                              .fullPathHash = s.fullPathHash,
                              .normalizedTime = normalizedTime,
                              .length = s.length(),
-                             .speed = s.speed,
+                             .speed = Speed(s),
                              .loop = s.loop()};
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationPose.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimatorStateInfo.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,25 +14,6 @@
 namespace Engine
 {
 
-/// What a state-machine report says about a state.
-struct AnimatorStateInfo
-{
-    /// The state in its controller; valid for the duration of the call it is passed to.
-    const AnimatorState* state = nullptr;
-    int layerIndex = 0;
-    int stateIndex = 0;
-    std::int32_t nameHash = 0;
-    std::int32_t fullPathHash = 0;
-    /// Passes completed plus the fraction of the current one (2.5: half-way through the third pass).
-    float normalizedTime = 0;
-    float length = 0; ///< seconds of one pass
-    float speed = 1;
-    bool loop = false;
-
-    /// Whether `name` is the state's name or its full path ("Base Layer.Walk").
-    bool IsName(std::string_view name) const { return state && (state->name == name || state->fullPath == name); }
-};
-
 /// The animation state-machine player of one animated object: plays an AnimatorController's layers, keeps its
 /// parameters, moves between states by the transitions, fires the clips' events and writes the blended clip
 /// values to an AnimationTarget once per Update. Main thread only.
@@ -41,15 +23,19 @@ struct AnimatorStateInfo
 /// not fading, the first transition whose exit time and conditions hold starts (any-state transitions first).
 /// A transition without a duration leaves the old state and enters the new one at once; a cross-fade enters
 /// the new state when it starts and leaves the old one when it ends. The pose is written next, and the reports
-/// (state enter, state exit, animation event) go out last, in the order they happened. A callback may set
-/// parameters, call Play or replace the controller; those take effect from the next Update.
+/// go out last, in the order they happened: a state update for every state that was already playing, state
+/// exits and enters, animation events. A callback may set parameters, call Play or replace the controller;
+/// those take effect from the next Update.
 class Animator
 {
 public:
-    using StateCallback = std::function<void(const AnimatorStateInfo& info)>;
-    using EventCallback = std::function<void(const AnimationEvent& event, const AnimatorStateInfo& info)>;
+    using StateCallback = std::function<void(const AnimatorStateInfo& info, int layerIndex)>;
+    using EventCallback =
+        std::function<void(const AnimationEvent& event, const AnimatorStateInfo& info, int layerIndex)>;
 
     StateCallback delegateOnStateEnter;
+    /// Once an Update for each state playing since before it (both states of a cross-fade).
+    StateCallback delegateOnStateUpdate;
     StateCallback delegateOnStateExit;
     EventCallback delegateOnAnimationEvent;
 
@@ -129,6 +115,7 @@ private:
         enum class Kind
         {
             Enter,
+            Update,
             Exit,
             Event
         } kind;
@@ -142,8 +129,8 @@ private:
     int Parameter(std::string_view name, AnimatorParameterType type, bool allowTrigger, const char* use) const;
     void StepLayer(const AnimatorController& c, int layer, float step);
     void Advance(const AnimatorState& state, int layer, Playhead& playhead, float step);
-    void Enter(int layer, const Playhead& playhead, const AnimatorState& state);
-    void Exit(int layer, const Playhead& playhead, const AnimatorState& state);
+    void Report(Notice::Kind kind, int layer, const Playhead& playhead, const AnimatorState& state);
+    float Speed(const AnimatorState& state) const;
     bool Holds(const AnimatorTransition& t, double prevNormalized, double normalized) const;
     void Start(const AnimatorController& c, int layer, const AnimatorTransition& t);
     void AddState(const AnimatorState& state, double time, float weight);

@@ -151,7 +151,19 @@ private:
         state.fullPath = layer.name + "." + state.name;
         state.nameHash = AnimatorHash(state.name);
         state.fullPathHash = AnimatorHash(state.fullPath);
+        state.tag = _reader.Text(s, "tag", "", where);
         state.speed = static_cast<float>(_reader.Number(s, "speed", 1, where));
+        std::string multiplier = _reader.Text(s, "speedParameter", "", where);
+        if (!multiplier.empty())
+        {
+            state.speedParameter = _c.FindParameter(multiplier);
+            if (state.speedParameter < 0 || _c.parameters[state.speedParameter].type != AnimatorParameterType::Float)
+            {
+                _reader.Error(
+                    fmt::format("the speed parameter '{}' of {} is not a float parameter", multiplier, where));
+                state.speedParameter = -1;
+            }
+        }
         state.writeDefaults = _reader.Flag(s, "writeDefaults", true, where);
         if (const json* behaviours = _reader.Array(s, "behaviours", where))
             for (const json& b : *behaviours)

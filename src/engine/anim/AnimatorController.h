@@ -73,8 +73,11 @@ struct AnimatorState
     std::string fullPath; ///< layer name, ".", state name
     std::int32_t nameHash = 0;
     std::int32_t fullPathHash = 0;
+    std::string tag;                           ///< free text, for the state hooks' tag test
     std::shared_ptr<const AnimationClip> clip; ///< none: an empty state one second long
     float speed = 1;
+    /// The float parameter the speed is multiplied by, or -1.
+    int speedParameter = -1;
     /// States that do not animate a property put it back to the value it had when the controller started.
     bool writeDefaults = true;
     /// Free text; with the state's name it tells the component layer what to relay ("StateDelegate").

@@ -40,14 +40,6 @@ constexpr double kSeekAhead = 2.0;
 
 } // namespace
 
-std::uint32_t VideoFrame::At(int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return 0;
-    const std::uint8_t* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
 struct VideoDecoder::Impl
 {
     std::filesystem::path file;
@@ -219,7 +211,7 @@ struct VideoDecoder::Impl
         return haveCurrent;
     }
 
-    bool Copy(VideoFrame& out)
+    bool Copy(Image& out)
     {
         if (!haveCurrent)
             return false;
@@ -230,7 +222,6 @@ struct VideoDecoder::Impl
             return Report("a picture cannot be converted", AVERROR(EINVAL));
         out.width = w;
         out.height = h;
-        out.time = currentTime;
         out.pixels.resize(static_cast<size_t>(w) * h * 4);
         uint8_t* planes[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
         int strides[4] = {w * 4, 0, 0, 0};
@@ -297,7 +288,7 @@ std::uint64_t VideoDecoder::pictureSerial() const
 {
     return _impl ? _impl->serial : 0;
 }
-bool VideoDecoder::CopyPicture(VideoFrame& out)
+bool VideoDecoder::CopyPicture(Image& out)
 {
     return _impl && _impl->Copy(out);
 }

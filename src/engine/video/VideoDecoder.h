@@ -1,26 +1,13 @@
 #pragma once
 
+#include "engine/render/Image.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 namespace Engine
 {
-
-/// One decoded video picture: 8-bit RGBA pixels (alpha 255), rows from the top down, the layout of the
-/// renderer's pictures, so it uploads to a texture as it is.
-struct VideoFrame
-{
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels; ///< width * height * 4 bytes: r, g, b, a
-    double time = 0;                  ///< seconds from the start of the video at which it shows
-
-    bool IsEmpty() const { return width <= 0 || height <= 0; }
-    /// The pixel as 0xRRGGBBAA; 0 outside the picture.
-    std::uint32_t At(int x, int y) const;
-};
 
 /// Decodes the pictures of a video file (any container and codec FFmpeg's libraries read) in time order,
 /// seeking when asked for an earlier time or one far ahead. No audio. Not thread-safe; one owner.
@@ -52,8 +39,9 @@ public:
     double pictureTime() const;
     /// Counts the pictures shown so far: it changes whenever Show moves to another picture.
     std::uint64_t pictureSerial() const;
-    /// Converts the picture being shown to RGBA into `out` (reusing its memory). False when there is none.
-    bool CopyPicture(VideoFrame& out);
+    /// Converts the picture being shown to RGBA (alpha 255) into `out`, reusing its memory. False when there
+    /// is none.
+    bool CopyPicture(Image& out);
 
 private:
     struct Impl;

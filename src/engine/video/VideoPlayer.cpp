@@ -22,7 +22,8 @@ void VideoPlayer::Close()
 {
     _decoder.Close();
     _url.clear();
-    _frame = VideoFrame{};
+    _frame = Image{};
+    _frameTime = 0;
     ++_frameVersion;
     _shownSerial = 0;
     _time = 0;
@@ -87,15 +88,16 @@ void VideoPlayer::ShowTime()
     if (_decoder.pictureSerial() != _shownSerial && _decoder.CopyPicture(_frame))
     {
         _shownSerial = _decoder.pictureSerial();
+        _frameTime = _decoder.pictureTime();
         ++_frameVersion;
     }
 }
 
-std::optional<VideoFrame> VideoPlayer::FrameAt(double seconds)
+std::optional<Image> VideoPlayer::FrameAt(double seconds)
 {
     if (!isPrepared())
         return std::nullopt;
-    VideoFrame picture;
+    Image picture;
     if (!_decoder.Show(seconds) || !_decoder.CopyPicture(picture))
         return std::nullopt;
     // The decoder now stands elsewhere; the next ShowTime seeks back to the playhead.

@@ -52,19 +52,22 @@ public:
     /// Advances a playing video by `deltaTime` seconds times the playback speed and shows the picture there.
     void Update(double deltaTime);
 
-    /// The picture at the playhead; empty before a file is open.
-    const VideoFrame& frame() const { return _frame; }
+    /// The picture at the playhead (RGBA, rows from the top); empty before a file is open.
+    const Image& frame() const { return _frame; }
+    /// The time in the video at which `frame()` starts to show, in seconds.
+    double frameTime() const { return _frameTime; }
     /// Changes whenever `frame()` holds another picture.
     std::uint64_t frameVersion() const { return _frameVersion; }
     /// Decodes the picture shown at any time without moving the playhead; none when nothing can be decoded.
-    std::optional<VideoFrame> FrameAt(double seconds);
+    std::optional<Image> FrameAt(double seconds);
 
 private:
     void ShowTime();
 
     VideoDecoder _decoder;
     std::filesystem::path _url;
-    VideoFrame _frame;
+    Image _frame;
+    double _frameTime = 0;
     std::uint64_t _frameVersion = 0;
     std::uint64_t _shownSerial = 0;
     double _time = 0;

@@ -23,14 +23,18 @@ protected:
     Testing::RecordingTarget target;
     std::vector<std::string> reports;
 
-    void Listen()
+    void Listen(bool updates = false)
     {
-        animator.delegateOnStateEnter = [this](const Engine::AnimatorStateInfo& i)
-        { reports.push_back("enter " + i.state->name); };
-        animator.delegateOnStateExit = [this](const Engine::AnimatorStateInfo& i)
-        { reports.push_back("exit " + i.state->name); };
-        animator.delegateOnAnimationEvent = [this](const Engine::AnimationEvent& e, const Engine::AnimatorStateInfo& i)
-        { reports.push_back(fmt::format("event {}({}) in {}", e.functionName, e.intParameter, i.state->name)); };
+        animator.delegateOnStateEnter = [this](const Engine::AnimatorStateInfo& i, int)
+        { reports.push_back("enter " + i.name); };
+        if (updates)
+            animator.delegateOnStateUpdate = [this](const Engine::AnimatorStateInfo& i, int)
+            { reports.push_back("update " + i.name); };
+        animator.delegateOnStateExit = [this](const Engine::AnimatorStateInfo& i, int)
+        { reports.push_back("exit " + i.name); };
+        animator.delegateOnAnimationEvent =
+            [this](const Engine::AnimationEvent& e, const Engine::AnimatorStateInfo& i, int)
+        { reports.push_back(fmt::format("event {}({}) in {}", e.functionName, e.intParameter, i.name)); };
     }
     std::vector<std::string> Step(float dt)
     {
@@ -51,7 +55,7 @@ TEST_F(AnimatorTest, HeroWalksBetweenIdleAndWalkFrameByFrame)
     ASSERT_TRUE(controller);
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
     animator.SetController(controller);
-    Listen();
+    Listen(true);
     target.initial["<self>.position.x"] = 7;
 
     struct Frame
@@ -63,13 +67,13 @@ TEST_F(AnimatorTest, HeroWalksBetweenIdleAndWalkFrameByFrame)
     };
     const Frame frames[] = {
         {std::nullopt, {"enter Idle"}, "idle_0", 7},
-        {true, {"exit Idle", "enter Walk"}, "walk_0", 0},
-        {std::nullopt, {}, "walk_1", 0.5f},
-        {std::nullopt, {"event AnimationEventTrigger(0) in Walk"}, "walk_2", 1.0f},
-        {std::nullopt, {}, "walk_3", 1.5f},
-        {false, {"exit Walk", "enter Idle"}, "idle_0", 7},
-        {std::nullopt, {}, "idle_0", 7},
-        {std::nullopt, {}, "idle_1", 7},
+        {true, {"update Idle", "exit Idle", "enter Walk"}, "walk_0", 0},
+        {std::nullopt, {"update Walk"}, "walk_1", 0.5f},
+        {std::nullopt, {"update Walk", "event AnimationEventTrigger(0) in Walk"}, "walk_2", 1.0f},
+        {std::nullopt, {"update Walk"}, "walk_3", 1.5f},
+        {false, {"update Walk", "exit Walk", "enter Idle"}, "idle_0", 7},
+        {std::nullopt, {"update Idle"}, "idle_0", 7},
+        {std::nullopt, {"update Idle"}, "idle_1", 7},
     };
     int n = 0;
     for (const Frame& f : frames)
@@ -86,7 +90,8 @@ TEST_F(AnimatorTest, HeroWalksBetweenIdleAndWalkFrameByFrame)
     EXPECT_TRUE(info->IsName("Idle"));
     EXPECT_TRUE(info->IsName("Base Layer.Idle"));
     EXPECT_EQ(info->fullPathHash, Engine::AnimatorHash("Base Layer.Idle"));
-    EXPECT_EQ(info->state->behaviours, std::vector<std::string>{"StateDelegate"});
+    EXPECT_EQ(controller->layers[0].states[controller->FindState(0, info->fullPath)].behaviours,
+              std::vector<std::string>{"StateDelegate"});
 }
 
 TEST_F(AnimatorTest, LoopingStateFiresItsEventOncePerPass)
@@ -214,16 +219,30 @@ TEST_F(AnimatorTest, CallbacksMayReplaceTheControllerDuringAnUpdate)
     auto controller = AnimatorController::Load(Testing::Fixture("anim/hero.controller.json"));
     animator.SetController(controller);
     int entered = 0;
-    animator.delegateOnStateEnter = [&](const Engine::AnimatorStateInfo& i)
+    animator.delegateOnStateEnter = [&](const Engine::AnimatorStateInfo& i, int)
     {
         ++entered;
-        EXPECT_EQ(i.state->name, "Idle");
+        EXPECT_EQ(i.name, "Idle");
         animator.SetController(nullptr);
         animator.Update(0.1f, target); // ignored: already updating
     };
     Step(0.1f);
     EXPECT_EQ(entered, 1);
     EXPECT_EQ(animator.controller(), nullptr);
+}
+
+TEST_F(AnimatorTest, StateSpeedFollowsItsParameterAndTagsAreReported)
+{
+    animator.SetController(Inline(R"({"parameters": [{"name": "Speed", "type": "float", "default": 1}],
+      "layers": [{"states": [{"name": "Run", "tag": "moving", "speed": 0.5, "speedParameter": "Speed"}]}]})"));
+    Step(0.5f);
+    animator.SetFloat("Speed", 4);
+    Step(0.5f);
+    auto info = animator.GetCurrentStateInfo(0);
+    ASSERT_TRUE(info);
+    EXPECT_FLOAT_EQ(info->normalizedTime, 0.25f + 1.0f);
+    EXPECT_FLOAT_EQ(info->speed, 2);
+    EXPECT_TRUE(info->IsTag("moving"));
 }
 
 TEST_F(AnimatorTest, DisabledOrStoppedPlayerDoesNothing)

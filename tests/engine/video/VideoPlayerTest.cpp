@@ -6,26 +6,15 @@
 #include <unistd.h>
 
 using Engine::Log;
-using Engine::VideoFrame;
 using Engine::VideoPlayer;
 
 namespace
 {
 
-/// Pixels that differ by more than a codec's rounding, between two pictures of the same size.
-size_t DifferingPixels(const VideoFrame& a, const VideoFrame& b)
+/// Pixels that differ by more than a codec's rounding.
+size_t DifferingPixels(const Engine::Image& a, const Engine::Image& b)
 {
-    if (a.width != b.width || a.height != b.height)
-        return static_cast<size_t>(std::max(a.width * a.height, b.width * b.height));
-    size_t count = 0;
-    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 24)
-            {
-                ++count;
-                break;
-            }
-    return count;
+    return Engine::Compare(a, b, 24).pixelsOverTolerance;
 }
 
 /// A two-second, 10 frames a second, 64 by 48 test picture with a running counter, made once per test
@@ -58,7 +47,7 @@ TEST_F(VideoPlayerTest, PlaysHeadlessWithTimeAdvancingAndPicturesChanging)
     EXPECT_EQ(player.width(), 64);
     EXPECT_EQ(player.height(), 48);
     ASSERT_FALSE(player.frame().IsEmpty()) << "the first picture shows as soon as the file is open";
-    const VideoFrame first = player.frame();
+    const Engine::Image first = player.frame();
     EXPECT_EQ(first.pixels.size(), 64u * 48u * 4u);
     EXPECT_EQ(first.At(0, 0) & 0xff, 0xffu) << "opaque";
 
@@ -69,7 +58,7 @@ TEST_F(VideoPlayerTest, PlaysHeadlessWithTimeAdvancingAndPicturesChanging)
         player.Update(0.1);
     EXPECT_NEAR(player.time(), 0.8, 1e-9);
     EXPECT_NE(player.frameVersion(), version);
-    EXPECT_NEAR(player.frame().time, 0.8, 1e-6);
+    EXPECT_NEAR(player.frameTime(), 0.8, 1e-6);
     EXPECT_GT(DifferingPixels(first, player.frame()), 0u) << "a later picture differs from the first";
 
     player.SetPlaybackSpeed(0);
@@ -96,7 +85,7 @@ TEST_F(VideoPlayerTest, EndStopsOrLoopsAndStopRewinds)
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(player.isPlaying());
     EXPECT_DOUBLE_EQ(player.time(), player.length());
-    EXPECT_NEAR(player.frame().time, 1.9, 1e-6) << "the last picture stays";
+    EXPECT_NEAR(player.frameTime(), 1.9, 1e-6) << "the last picture stays";
 
     player.SetLooping(true);
     player.Play(); // from the end: starts over
@@ -109,7 +98,7 @@ TEST_F(VideoPlayerTest, EndStopsOrLoopsAndStopRewinds)
     player.Stop();
     EXPECT_FALSE(player.isPlaying());
     EXPECT_DOUBLE_EQ(player.time(), 0);
-    EXPECT_NEAR(player.frame().time, 0, 1e-6);
+    EXPECT_NEAR(player.frameTime(), 0, 1e-6);
 }
 
 TEST_F(VideoPlayerTest, FrameAtDecodesAnyTimeTheSameWayTwice)
@@ -119,13 +108,13 @@ TEST_F(VideoPlayerTest, FrameAtDecodesAnyTimeTheSameWayTwice)
     auto early = player.FrameAt(0.3);
     auto lateAgain = player.FrameAt(1.75);
     ASSERT_TRUE(late && early && lateAgain);
-    EXPECT_NEAR(late->time, 1.7, 1e-6);
-    EXPECT_NEAR(early->time, 0.3, 1e-6);
+    EXPECT_EQ(player.FrameAt(1.7)->pixels, late->pixels) << "1.75 s shows the picture starting at 1.7 s";
+    EXPECT_GT(DifferingPixels(*player.FrameAt(1.8), *late), 0u);
     EXPECT_EQ(late->pixels, lateAgain->pixels) << "decoding is deterministic across seeks";
     EXPECT_GT(DifferingPixels(*late, *early), 0u);
     EXPECT_DOUBLE_EQ(player.time(), 0) << "the playhead does not move";
     player.SetTime(1.0);
-    EXPECT_NEAR(player.frame().time, 1.0, 1e-6);
+    EXPECT_NEAR(player.frameTime(), 1.0, 1e-6);
 }
 
 TEST_F(VideoPlayerTest, MissingOrCorruptFilePlaysNothing)
