@@ -182,7 +182,9 @@ struct VideoDecoder::Impl
 
     bool Show(double seconds)
     {
-        seconds = std::clamp(seconds, 0.0, length > 0 ? length : seconds);
+        seconds = std::max(0.0, seconds);
+        if (length > 0)
+            seconds = std::min(seconds, length);
         const double eps = 1e-6;
         if (haveCurrent && (seconds < currentTime - eps || seconds > currentTime + kSeekAhead))
         {
