@@ -3,6 +3,8 @@
 #include "engine/anim/AnimatorComponent.h"
 #include "engine/anim/AssetReader.h"
 #include "engine/anim/ObjectAnimationTarget.h"
+#include "engine/anim/PlayableDirectorComponent.h"
+#include "engine/video/VideoPlayerComponent.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
 
@@ -173,6 +175,28 @@ TEST_F(AnimatorComponentTest, TakeOverSetsTheControllerAsideAndGivesItBackFromTh
     ASSERT_TRUE(animator.EndTakeOver());
     EXPECT_FALSE(animator.EndTakeOver());
     EXPECT_EQ(Step(), (Strings{"first enter Idle", "second enter Idle"}));
+}
+
+TEST_F(AnimatorComponentTest, MissingControllerVideoAndTrackAreReportedAndThePlayersPlayNothing)
+{
+    Load("Broken");
+    std::string resources = Assets::ResourcesFolder().string();
+    EXPECT_THAT(
+        log.Texts(Log::Level::Error),
+        ::testing::ElementsAre(
+            "Scenes/Broken.scene.json: object \"Ghost\", component Animator, field \"controller\": Resource "
+            "\"Animations/Missing\" (animator controller) not found in " +
+                resources,
+            "Scenes/Broken.scene.json: object \"Screen\", component VideoPlayer, field \"clip\": Resource "
+            "\"Videos/Missing\" (video clip) not found in " +
+                resources,
+            "PlayableDirector on \"Stage\": the timeline \"cutscene\" has no track \"Nope\" to bind"));
+    log.Clear();
+    Frames(10);
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
+    EXPECT_FALSE(Get<AnimatorComponent>("Ghost").GetCurrentStateInfo(0));
+    EXPECT_EQ(Get<VideoPlayerComponent>("Screen").time(), 0);
+    EXPECT_NEAR(Get<PlayableDirectorComponent>("Stage").time(), 0.2, 1e-9) << "the rest of the wiring works";
 }
 
 /// Objects made by code, animated through an ObjectAnimationTarget.
