@@ -134,6 +134,8 @@ void ObjectAnimationTarget::SetRoot(Ref<GameObject> root, std::string owner)
 void ObjectAnimationTarget::Rebind()
 {
     _slots.clear();
+    _index.clear();
+    _next = 0;
     _euler.clear();
 }
 
@@ -243,23 +245,36 @@ void ObjectAnimationTarget::Resolve(Slot& slot) const
 
 ObjectAnimationTarget::Slot* ObjectAnimationTarget::Find(const PropertyBinding& binding) const
 {
-    auto [it, inserted] = _slots.try_emplace(&binding);
-    Slot& slot = it->second;
-    bool fresh = inserted || !(slot.binding == binding);
-    if (fresh)
+    Slot* slot = nullptr;
+    if (_next < _slots.size() && _slots[_next].key == &binding)
+        slot = &_slots[_next++];
+    else
     {
-        slot = Slot{};
-        slot.binding = binding;
+        auto [it, inserted] = _index.try_emplace(&binding, _slots.size());
+        if (inserted)
+            _slots.push_back(Slot{.key = &binding});
+        _next = it->second + 1;
+        slot = &_slots[it->second];
+        // A binding at the address of a forgotten one (its asset was freed) starts afresh.
+        if (inserted || !(slot->binding == binding))
+        {
+            *slot = Slot{.key = &binding};
+            slot->binding = binding;
+            Resolve(*slot);
+            if (slot->access == Access::None && _root.IsAlive())
+                Log::Warning("{}: nothing to animate at {}", _owner, binding.ToString());
+        }
     }
-    else if (slot.access == Access::None || IsAlive(slot))
-        return slot.access == Access::None ? nullptr : &slot;
-    // New, or what it found was destroyed: look again.
-    Resolve(slot);
-    if (slot.access != Access::None)
-        return &slot;
-    if (fresh && _root.IsAlive())
-        Log::Warning("{}: nothing to animate at {}", _owner, binding.ToString());
-    return nullptr;
+    if (slot->access == Access::None)
+        return nullptr;
+    if (!IsAlive(*slot))
+    {
+        // What it found was destroyed: look again (quietly: it was there once).
+        Resolve(*slot);
+        if (slot->access == Access::None)
+            return nullptr;
+    }
+    return slot;
 }
 
 void* ObjectAnimationTarget::FieldAddress(const Slot& slot) const

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <unordered_map>
 
 namespace Engine
@@ -27,7 +28,8 @@ struct FieldInfo;
 ///  - "color.*" without a type: the "color" field of the object's first component that has one;
 ///  - any other name with a component type: that component's registered field (a number, integer, flag or
 ///    enumeration), or one channel ("offset.y", "color.a") of a vector or colour field.
-/// Look-ups are cached per binding and made again when what they found is destroyed; a binding that finds
+/// Look-ups are cached per binding (by its address: a binding must not change while it is in use, and a player
+/// that takes other bindings calls Rebind) and made again when what they found is destroyed; a binding that finds
 /// nothing is reported once, as a warning, and left alone until Rebind. As an activation track's binding it
 /// switches the root object itself. Main thread only.
 class ObjectAnimationTarget : public AnimationTarget, public ActivationTarget
@@ -78,13 +80,15 @@ private:
     };
     struct Slot
     {
-        PropertyBinding binding; ///< a copy, to tell a binding that reused the address of a forgotten one
+        const PropertyBinding* key = nullptr;
         Access access = Access::None;
         int channel = 0;
         Ref<GameObject> object;
         Ref<Component> component;
         const FieldInfo* field = nullptr;
         std::shared_ptr<EulerState> euler;
+        /// A copy, to tell a binding that reused the address of a forgotten one (read on the slow path only).
+        PropertyBinding binding;
     };
 
     Slot* Find(const PropertyBinding& binding) const;
@@ -95,7 +99,11 @@ private:
 
     Ref<GameObject> _root;
     std::string _owner;
-    mutable std::unordered_map<const PropertyBinding*, Slot> _slots;
+    /// The slots in the order they were first asked for, and the next one expected: the players write the same
+    /// bindings in the same order every update, so most look-ups are one comparison.
+    mutable std::deque<Slot> _slots;
+    mutable std::unordered_map<const PropertyBinding*, std::size_t> _index;
+    mutable std::size_t _next = 0;
     mutable std::unordered_map<Ref<GameObject>, std::shared_ptr<EulerState>> _euler;
     /// Sprites by resource path, failures (null) included so that a missing one is reported once.
     std::unordered_map<std::string, std::shared_ptr<const Sprite>> _sprites;
