@@ -7,6 +7,9 @@
 #include "ui/Localization.h"
 #include "ui/LocalizationManager.h"
 
+#include <algorithm>
+#include <sstream>
+
 using Engine::Component;
 using Engine::Log;
 using Engine::PrefsStore;
@@ -303,6 +306,53 @@ TEST_F(LocalizationTest, ALanguageSwitchUpdatesLiveComponentsOfAScene)
     Engine::DestroyImmediate(title.Find("Title"));
     manager.SetCurrentLanguage(LocalizationManager::SimpleChinese);
     EXPECT_EQ(Field(sprite, "sprite"), "Localized/start-cn");
+}
+
+} // namespace
+
+namespace
+{
+
+using ShippedTable = Testing::EngineTest;
+
+TEST_F(ShippedTable, EveryRowHasATextInEachLanguage)
+{
+    auto asset = Engine::Assets::Load<Engine::TextAsset>("MyLocalization");
+    ASSERT_TRUE(asset);
+    // A stray comma would cut a text short without any message, so every row is checked for exactly four fields.
+    std::istringstream rows(asset->text);
+    std::string row;
+    for (int n = 1; std::getline(rows, row); ++n)
+    {
+        row = row.substr(0, row.find('#'));
+        if (row.find_first_not_of(" \t\r") != std::string::npos)
+            EXPECT_EQ(std::count(row.begin(), row.end(), ','), 3) << "row " << n << ": " << row;
+    }
+
+    Table english;
+    for (Lang language : {LocalizationManager::English, LocalizationManager::SimpleChinese,
+                          LocalizationManager::TraditionalChinese})
+    {
+        Table table = LocalizationManager::ParseTable(asset->text, language, "MyLocalization");
+        for (const auto& [key, text] : table)
+        {
+            EXPECT_FALSE(text.empty()) << key << " in language " << language;
+            // "@" names another key, whose text is shown instead.
+            if (text.starts_with("@"))
+                EXPECT_TRUE(table.count(std::string(text.substr(1, text.find_last_not_of('@')))))
+                    << key << ": " << text;
+        }
+        if (language == LocalizationManager::English)
+            english = table;
+        else
+            EXPECT_EQ(table.size(), english.size());
+    }
+    EXPECT_EQ(log.Count(Log::Level::Warning), 0u) << ::testing::PrintToString(log.Texts(Log::Level::Warning));
+
+    // Keys the game's code asks for by name.
+    for (const char* key : {"kRewardVideo", "kRewardHint", "kRewardSkip", "kRewardNewLevel", "kGameOver_Video",
+                            "kChapterTitle_intro_task", "kChapterTitle_demo_task", "kChapterTitle_spacecraft_task"})
+        EXPECT_TRUE(english.count(key)) << key;
 }
 
 } // namespace
