@@ -199,24 +199,72 @@ const bool genericDataKindRegistered = []
 
 } // namespace
 
-std::int32_t GenericData::GetInteger(std::string_view key) const { return GetValue(intDict, key); }
-void GenericData::SetInteger(std::string_view key, std::int32_t value) { SetValue(intDict, key, value); }
-bool GenericData::IntDictExists(std::string_view key) const { return Exists(intDict, key); }
-void GenericData::RemoveInteger(std::string_view key) { RemoveFirst(intDict, key); }
-std::vector<std::string> GenericData::IntDictAllKeys() const { return Keys(intDict); }
+std::int32_t GenericData::GetInteger(std::string_view key) const
+{
+    return GetValue(intDict, key);
+}
+void GenericData::SetInteger(std::string_view key, std::int32_t value)
+{
+    SetValue(intDict, key, value);
+}
+bool GenericData::IntDictExists(std::string_view key) const
+{
+    return Exists(intDict, key);
+}
+void GenericData::RemoveInteger(std::string_view key)
+{
+    RemoveFirst(intDict, key);
+}
+std::vector<std::string> GenericData::IntDictAllKeys() const
+{
+    return Keys(intDict);
+}
 
-bool GenericData::GetBool(std::string_view key) const { return GetValue(boolDict, key); }
-void GenericData::SetBool(std::string_view key, bool value) { SetValue(boolDict, key, value); }
-bool GenericData::BoolDictExists(std::string_view key) const { return Exists(boolDict, key); }
-std::int32_t GenericData::GetBoolCount() const { return static_cast<std::int32_t>(boolDict.size()); }
-bool GenericData::IsLatestBool(std::string_view key) const { return !boolDict.empty() && boolDict.back().key == key; }
-void GenericData::RemoveBool(std::string_view key) { RemoveFirst(boolDict, key); }
-std::vector<std::string> GenericData::boolDictAllKeys() const { return Keys(boolDict); }
+bool GenericData::GetBool(std::string_view key) const
+{
+    return GetValue(boolDict, key);
+}
+void GenericData::SetBool(std::string_view key, bool value)
+{
+    SetValue(boolDict, key, value);
+}
+bool GenericData::BoolDictExists(std::string_view key) const
+{
+    return Exists(boolDict, key);
+}
+std::int32_t GenericData::GetBoolCount() const
+{
+    return static_cast<std::int32_t>(boolDict.size());
+}
+bool GenericData::IsLatestBool(std::string_view key) const
+{
+    return !boolDict.empty() && boolDict.back().key == key;
+}
+void GenericData::RemoveBool(std::string_view key)
+{
+    RemoveFirst(boolDict, key);
+}
+std::vector<std::string> GenericData::boolDictAllKeys() const
+{
+    return Keys(boolDict);
+}
 
-std::string GenericData::GetString(std::string_view key) const { return GetValue(stringDict, key); }
-bool GenericData::StringDictExists(std::string_view key) const { return Exists(stringDict, key); }
-std::vector<std::string> GenericData::StringDictAllKeys() const { return Keys(stringDict); }
-void GenericData::RemoveString(std::string_view key) { RemoveFirst(stringDict, key); }
+std::string GenericData::GetString(std::string_view key) const
+{
+    return GetValue(stringDict, key);
+}
+bool GenericData::StringDictExists(std::string_view key) const
+{
+    return Exists(stringDict, key);
+}
+std::vector<std::string> GenericData::StringDictAllKeys() const
+{
+    return Keys(stringDict);
+}
+void GenericData::RemoveString(std::string_view key)
+{
+    RemoveFirst(stringDict, key);
+}
 
 void GenericData::SetString(std::string_view key, std::string_view value)
 {
@@ -231,10 +279,22 @@ void GenericData::SetString(std::string_view key, std::string_view value)
                      [](const StringString& a, const StringString& b) { return a.key < b.key; });
 }
 
-float GenericData::GetFloat(std::string_view key) const { return GetValue(floatDict, key); }
-void GenericData::SetFloat(std::string_view key, float value) { SetValue(floatDict, key, value); }
-bool GenericData::FloatDictExists(std::string_view key) const { return Exists(floatDict, key); }
-void GenericData::RemoveFloat(std::string_view key) { RemoveFirst(floatDict, key); }
+float GenericData::GetFloat(std::string_view key) const
+{
+    return GetValue(floatDict, key);
+}
+void GenericData::SetFloat(std::string_view key, float value)
+{
+    SetValue(floatDict, key, value);
+}
+bool GenericData::FloatDictExists(std::string_view key) const
+{
+    return Exists(floatDict, key);
+}
+void GenericData::RemoveFloat(std::string_view key)
+{
+    RemoveFirst(floatDict, key);
+}
 
 Engine::GameObject* GenericData::GetGameObject(std::string_view key) const
 {
@@ -247,10 +307,22 @@ void GenericData::SetGameObject(std::string_view key, Engine::GameObject* value)
     SetValue(gameObjectDict, key, Engine::Ref<Engine::GameObject>(value));
 }
 
-Engine::Vector3 GenericData::GetVector3(std::string_view key) const { return GetValue(vector3Dict, key); }
-void GenericData::SetVector3(std::string_view key, Engine::Vector3 value) { SetValue(vector3Dict, key, value); }
-bool GenericData::Vector3DictExists(std::string_view key) const { return Exists(vector3Dict, key); }
-void GenericData::RemoveVector3(std::string_view key) { RemoveFirst(vector3Dict, key); }
+Engine::Vector3 GenericData::GetVector3(std::string_view key) const
+{
+    return GetValue(vector3Dict, key);
+}
+void GenericData::SetVector3(std::string_view key, Engine::Vector3 value)
+{
+    SetValue(vector3Dict, key, value);
+}
+bool GenericData::Vector3DictExists(std::string_view key) const
+{
+    return Exists(vector3Dict, key);
+}
+void GenericData::RemoveVector3(std::string_view key)
+{
+    RemoveFirst(vector3Dict, key);
+}
 
 void GenericData::ClearAll()
 {

@@ -1,10 +1,10 @@
+#include "ui/Localization.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "support/TestSupport.h"
-#include "ui/Localization.h"
 #include "ui/LocalizationManager.h"
 
 #include <algorithm>
@@ -46,7 +46,10 @@ struct StandInPicture
 struct StandInSpriteRenderer : Component
 {
     Engine::AssetRef<StandInPicture> sprite;
-    static void Bind(Engine::TypeBuilder<StandInSpriteRenderer>& t) { t.Field("sprite", &StandInSpriteRenderer::sprite); }
+    static void Bind(Engine::TypeBuilder<StandInSpriteRenderer>& t)
+    {
+        t.Field("sprite", &StandInSpriteRenderer::sprite);
+    }
 };
 
 void RegisterStandIns()
@@ -59,7 +62,8 @@ void RegisterStandIns()
     {
         Engine::Registry::Add<StandInSpriteRenderer>("SpriteRenderer");
         Engine::Assets::RegisterKind<StandInPicture>(
-            "picture", {".png"}, [](const std::filesystem::path& file, std::string&)
+            "picture", {".png"},
+            [](const std::filesystem::path& file, std::string&)
             { return std::make_shared<StandInPicture>(StandInPicture{file.filename().string()}); });
     }
 }
@@ -142,10 +146,10 @@ TEST_F(LocalizationTable, AKeyGivenTwiceKeepsTheFirstRowAndTheRestOfTheTable)
     Table table = LocalizationManager::ParseTable("a,1,1,1\nb,2,2,2\na,3,3,3\nc,4,4,4\nshort,row\n",
                                                   LocalizationManager::English, "MyLocalization");
     EXPECT_EQ(table, (Table{{"a", "1"}, {"b", "2"}, {"c", "4"}}));
-    EXPECT_EQ(log.Texts(Log::Level::Warning),
-              (std::vector<std::string>{
-                  "MyLocalization: the key \"a\" is given again in row 3; the first row's text is kept",
-                  "MyLocalization: row 5 has fewer than four fields and is ignored"}));
+    EXPECT_EQ(
+        log.Texts(Log::Level::Warning),
+        (std::vector<std::string>{"MyLocalization: the key \"a\" is given again in row 3; the first row's text is kept",
+                                  "MyLocalization: row 5 has fewer than four fields and is ignored"}));
 }
 
 TEST_F(LocalizationTest, FullChangeLoadsTheTableAndFontOfTheLanguage)
@@ -214,9 +218,12 @@ TEST_F(LocalizationTest, AMissingTableGivesAnEmptyOneAndKeysShowThemselves)
 TEST_F(LocalizationFonts, ShortNamesAndTheDefault)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"XiaolaiSC", "Fonts/XiaolaiSC-Regular"}, {"SetoFont", "Fonts/SetoFont"},
-        {"DK", "Fonts/DK Crayon Crumble"},        {"MyFont", "Fonts/MyFont"},
-        {"vessaly-zh", "Fonts/vessaly-zh"},       {"Fonts/SetoFont", "Default"},
+        {"XiaolaiSC", "Fonts/XiaolaiSC-Regular"},
+        {"SetoFont", "Fonts/SetoFont"},
+        {"DK", "Fonts/DK Crayon Crumble"},
+        {"MyFont", "Fonts/MyFont"},
+        {"vessaly-zh", "Fonts/vessaly-zh"},
+        {"Fonts/SetoFont", "Default"},
         {"", "Default"},
     };
     for (const auto& [name, path] : cases)
@@ -288,8 +295,8 @@ TEST_F(LocalizationTest, ALanguageSwitchUpdatesLiveComponentsOfAScene)
     EXPECT_EQ(Field(text, "text"), "開始");
     EXPECT_EQ(Field(text, "font"), "Fonts/SetoFont");
     EXPECT_EQ(Field(sprite, "sprite"), nullptr) << "there is no start-zh";
-    EXPECT_TRUE(log.HasSubstring(Log::Level::Warning,
-                                 "Localization on Badge: sprite \"Localized/start-zh\" cannot be used"));
+    EXPECT_TRUE(
+        log.HasSubstring(Log::Level::Warning, "Localization on Badge: sprite \"Localized/start-zh\" cannot be used"));
 
     // A disabled component stays as it is until it is enabled again; a language without a list changes nothing.
     auto* titleLocalization = title.Find("Title")->GetComponent<Localization>();
@@ -330,8 +337,8 @@ TEST_F(ShippedTable, EveryRowHasATextInEachLanguage)
     }
 
     Table english;
-    for (Lang language : {LocalizationManager::English, LocalizationManager::SimpleChinese,
-                          LocalizationManager::TraditionalChinese})
+    for (Lang language :
+         {LocalizationManager::English, LocalizationManager::SimpleChinese, LocalizationManager::TraditionalChinese})
     {
         Table table = LocalizationManager::ParseTable(asset->text, language, "MyLocalization");
         for (const auto& [key, text] : table)
