@@ -333,7 +333,9 @@ TEST_F(ShippedTable, EveryRowHasATextInEachLanguage)
     {
         row = row.substr(0, row.find('#'));
         if (row.find_first_not_of(" \t\r") != std::string::npos)
+        {
             EXPECT_EQ(std::count(row.begin(), row.end(), ','), 3) << "row " << n << ": " << row;
+        }
     }
 
     Table english;
@@ -346,8 +348,10 @@ TEST_F(ShippedTable, EveryRowHasATextInEachLanguage)
             EXPECT_FALSE(text.empty()) << key << " in language " << language;
             // "@" names another key, whose text is shown instead.
             if (text.starts_with("@"))
+            {
                 EXPECT_TRUE(table.count(std::string(text.substr(1, text.find_last_not_of('@')))))
                     << key << ": " << text;
+            }
         }
         if (language == LocalizationManager::English)
             english = table;
