@@ -64,62 +64,51 @@ Engine::Ref<Engine::GameObject> ObjectByInstanceId(std::uint32_t id)
     return Engine::Ref<Engine::GameObject>(dynamic_cast<Engine::GameObject*>(Engine::Detail::handleSlots[id].object));
 }
 
+/// An object reference as the value file holds it: the object's run-time identity number, 0 for none.
+struct StoredObject
+{
+    struct Reference
+    {
+        std::int32_t instanceID = 0;
+        template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
+        {
+            field("instanceID", self.instanceID);
+        }
+    };
+    std::string key;
+    Reference value;
+    template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
+    {
+        field("key", self.key);
+        field("value", self.value);
+    }
+};
+
 void WriteObjects(Engine::JsonWriter& w, const std::vector<GenericData::StringGameObject>& list)
 {
-    w.BeginArray();
+    std::vector<StoredObject> stored;
+    stored.reserve(list.size());
     for (const auto& e : list)
     {
         Engine::GameObject* object = e.value.Get();
-        w.BeginObject().Key("key").String(e.key);
-        w.Key("value").BeginObject().Key("instanceID").Int(object ? object->instanceId() : 0).EndObject();
-        w.EndObject();
+        stored.push_back({e.key, {object ? static_cast<std::int32_t>(object->instanceId()) : 0}});
     }
-    w.EndArray();
+    Engine::JsonRecord::Write(w, stored);
 }
 
 bool ReadObjects(const nlohmann::json& j, std::vector<GenericData::StringGameObject>& list,
                  Engine::JsonRecord::Reader& r)
 {
+    std::vector<StoredObject> stored;
     if (j.is_null())
         return true;
-    if (!j.is_array())
-        return r.Fail("expected an array");
-    std::vector<GenericData::StringGameObject> items;
-    items.reserve(j.size());
-    for (size_t i = 0; i < j.size(); ++i)
-    {
-        r.EnterIndex(i);
-        const nlohmann::json& e = j[i];
-        GenericData::StringGameObject item;
-        bool ok = e.is_object() || r.Fail("expected an object");
-        if (ok && e.contains("key"))
-        {
-            r.Enter("key");
-            ok = Engine::JsonRecord::Read(e["key"], item.key, r);
-            r.Leave();
-        }
-        if (ok && e.contains("value") && !e["value"].is_null())
-        {
-            r.Enter("value");
-            const nlohmann::json& v = e["value"];
-            std::int32_t id = 0;
-            ok = v.is_object() || r.Fail("expected an object");
-            if (ok && v.contains("instanceID"))
-            {
-                r.Enter("instanceID");
-                ok = Engine::JsonRecord::Read(v["instanceID"], id, r);
-                r.Leave();
-            }
-            if (ok && id > 0)
-                item.value = ObjectByInstanceId(static_cast<std::uint32_t>(id));
-            r.Leave();
-        }
-        r.Leave();
-        if (!ok)
-            return false;
-        items.push_back(std::move(item));
-    }
-    list = std::move(items);
+    if (!Engine::JsonRecord::Read(j, stored, r))
+        return false;
+    list.clear();
+    for (const StoredObject& e : stored)
+        list.emplace_back(e.key, e.value.instanceID > 0
+                                     ? ObjectByInstanceId(static_cast<std::uint32_t>(e.value.instanceID))
+                                     : Engine::Ref<Engine::GameObject>());
     return true;
 }
 
