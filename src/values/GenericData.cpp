@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 
 namespace Oskelle
 {
