@@ -1,4 +1,5 @@
 #include "../media/MediaTestSupport.h"
+#include "RenderTestSupport.h"
 #include "engine/core/Files.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderAssets.h"
@@ -89,16 +90,7 @@ TEST_F(RenderComponentsTest, SceneFileOfEveryKindOfRendererMatchesTheGoldenPictu
     Frames(1);
     Image picture = Screen();
 
-    auto golden = Testing::Fixture("render/golden_components.png");
-    if (std::getenv("OSKELLE_UPDATE_GOLDEN"))
-    {
-        ASSERT_TRUE(picture.Save(golden, ImageFormat::Png));
-        std::filesystem::remove(Files::PreviousVersion(golden));
-    }
-    auto expected = Image::Load(golden);
-    ASSERT_TRUE(expected) << "no golden picture; run with OSKELLE_UPDATE_GOLDEN=1 to make it";
-    auto diff = Compare(picture, *expected, 4);
-    EXPECT_LE(diff.pixelsOverTolerance, 20u) << "largest channel difference " << diff.maxChannelDifference;
+    Testing::ExpectMatchesGolden(picture, "render/golden_components.png", 4, 20);
 
     // What the picture shows. The arrow points right, its flipped copy left at half alpha over the background.
     EXPECT_EQ(PixelAt(picture, {-0.45f, 0.4f}) >> 8, 0xdc2828u);
