@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/core/Pool.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace Engine
@@ -20,6 +24,15 @@ public:
     /// A number unique among the live objects; reused after the object is gone (with a new generation).
     std::uint32_t instanceId() const { return _index; }
     std::uint32_t generation() const { return _generation; }
+
+    /// Objects and components come from the small-block pool, so those made together lie together.
+    static void* operator new(std::size_t size) { return Pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { Pool::Free(block, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept
+    {
+        ::operator delete(block, align);
+    }
 
 private:
     template <typename T> friend class Ref;
