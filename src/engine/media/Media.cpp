@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSubsystem.h"
+#include "engine/loop/HeadlessRunner.h"
 #include "engine/loop/World.h"
 #include "engine/media/Device.h"
 #include "engine/render/Camera.h"
@@ -39,13 +40,13 @@ void RegisterComponentTypes()
     RegisterAudioAssetKinds();
 }
 
-struct Screen
+struct WindowAndRenderer
 {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
 };
 
-Screen MakeScreen(const MediaOptions& options)
+WindowAndRenderer MakeScreen(const MediaOptions& options)
 {
     RendererOptions rendererOptions{
         .backend = options.renderer, .width = options.width, .height = options.height, .vsync = options.vsync};
@@ -74,7 +75,7 @@ MediaSubsystems InstallMediaSubsystems(World& world, const MediaOptions& options
     added.input = &world.AddSubsystem<InputSubsystem>();
     if (options.audio)
         added.audio = &world.AddSubsystem<AudioSubsystem>(options.audioOptions);
-    Screen screen = MakeScreen(options);
+    WindowAndRenderer screen = MakeScreen(options);
     if (!screen.renderer)
     {
         Log::Error("Nothing can be drawn: no renderer could be made");
@@ -85,7 +86,23 @@ MediaSubsystems InstallMediaSubsystems(World& world, const MediaOptions& options
     added.render->SetDisplaySize(options.displaySize);
     if (headless && options.fullScreen)
         added.render->SetResolution(options.width, options.height, true);
+    if (options.screenshotInterval > 0)
+        added.render->TakeScreenshotsEvery(options.screenshotInterval, options.screenshotFolder);
     return added;
+}
+
+void AddMediaToHeadlessRuns(MediaOptions options)
+{
+    options.headless = true;
+    HeadlessRunner::AddSetup(
+        [options](World& world, const HeadlessOptions& run)
+        {
+            MediaOptions forRun = options;
+            if (forRun.screenshotFolder.empty())
+                forRun.screenshotFolder =
+                    run.outFolder.empty() ? std::filesystem::path("screenshots") : run.outFolder / "screenshots";
+            InstallMediaSubsystems(world, forRun);
+        });
 }
 
 } // namespace Engine

@@ -85,6 +85,13 @@ void RenderSubsystem::RequestScreenshot(std::filesystem::path file, ImageFormat 
     _screenshots.push_back({std::move(file), format, std::clamp(quality, 1, 100)});
 }
 
+void RenderSubsystem::TakeScreenshotsEvery(double seconds, std::filesystem::path folder)
+{
+    _seriesInterval = seconds > 0 ? seconds : 0;
+    _seriesFolder = std::move(folder);
+    _nextInSeries = 0;
+}
+
 void RenderSubsystem::CollectRenderers(World& world)
 {
     _entries.clear();
@@ -267,8 +274,13 @@ void RenderSubsystem::ReportVisibility(World& world)
         Deliver(report);
 }
 
-void RenderSubsystem::OnFrameEnd(World&)
+void RenderSubsystem::OnFrameEnd(World& world)
 {
+    if (_seriesInterval > 0 && world.time().unscaledTime() >= _nextInSeries)
+    {
+        _nextInSeries = world.time().unscaledTime() + _seriesInterval;
+        RequestScreenshot(_seriesFolder / fmt::format("frame-{:06}.png", world.time().frameCount()));
+    }
     if (!_screenshots.empty())
     {
         std::vector<Screenshot> requests;

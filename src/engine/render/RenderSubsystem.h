@@ -66,6 +66,9 @@ public:
     /// Writes the picture of this frame (of the next one, outside a frame) to `file`, as PNG or JPEG at
     /// `quality` 1..100, when it is complete. Failures are logged.
     void RequestScreenshot(std::filesystem::path file, ImageFormat format = ImageFormat::Png, int quality = 75);
+    /// From now on writes a PNG of the frame into `folder` ("frame-000060.png", by frame number) at the end of
+    /// the first frame and then whenever `seconds` of real (unscaled) time have passed; 0 seconds stops it.
+    void TakeScreenshotsEvery(double seconds, std::filesystem::path folder);
 
     const RenderFrameStats& lastFrame() const { return _stats; }
 
@@ -97,6 +100,9 @@ private:
     DrawList _list;
     std::vector<Entry> _entries;
     std::vector<Screenshot> _screenshots;
+    std::filesystem::path _seriesFolder;
+    double _seriesInterval = 0;
+    double _nextInSeries = 0;
     RenderFrameStats _stats;
     PixelSize _displayOverride;
     bool _fullScreen = false;
