@@ -164,6 +164,30 @@ TEST_F(RenderComponentsTest, FieldsThatDoNotFitAreReportedWithTheEntry)
     EXPECT_EQ(written["maskInteraction"], "None");
 }
 
+TEST_F(RenderComponentsTest, CopiesOfRenderersTakeTheirFieldsAndDrawOnTheirOwn)
+{
+    AddCamera("Camera", {0, 0, -10}, 0.6f).backgroundColor = Color::Black();
+    auto& original = AddSprite("Disc", "Sprites/Disc", {-0.3f, 0, 0});
+    original.color = {0, 1, 0, 1};
+    original.flipX = true;
+    original.sortingOrder = 3;
+    original.sharedMaterial = Material::Find("Additive");
+    GameObject* copy = world.Instantiate(original.gameObject(), Vector3{0.3f, 0, 0}, Quaternion::Identity());
+    ASSERT_TRUE(copy);
+    auto* twin = copy->GetComponent<SpriteRenderer>();
+    ASSERT_TRUE(twin);
+    EXPECT_EQ(twin->sprite.asset, original.sprite.asset);
+    EXPECT_EQ(twin->color, original.color);
+    EXPECT_TRUE(twin->flipX);
+    EXPECT_EQ(twin->sortingOrder, 3);
+    EXPECT_EQ(twin->sharedMaterial, original.sharedMaterial);
+    DestroyImmediate(&original.gameObject());
+    Frames(1);
+    EXPECT_EQ(PixelAt(Screen(), {0.3f, 0}), 0x00ff00ffu);
+    EXPECT_EQ(PixelAt(Screen(), {-0.3f, 0}), 0x000000ffu);
+    EXPECT_TRUE(twin->isVisible());
+}
+
 TEST_F(RenderComponentsTest, SpritesLoadOnceWithTheirImportSettingsAndWithoutARenderer)
 {
     auto flag = Assets::Load<Sprite>("Sprites/Flag");
