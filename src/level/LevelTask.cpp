@@ -44,7 +44,8 @@ const bool levelDataKindRegistered = []
 
 void LevelTask::Bind(Engine::TypeBuilder<LevelTask>& t)
 {
-    t.Field("data", &LevelTask::data)
+    t.Base<PausableBehaviour>()
+        .Field("data", &LevelTask::data)
         .Method("FlushAllItemsInScene", &LevelTask::FlushAllItemsInScene)
         .Method<std::string>("AddScore", &LevelTask::AddScore)
         // Created before the scene's Task components, which register with it when they are created.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/assets/Assets.h"
-#include "engine/scene/Component.h"
 #include "level/LevelData.h"
+#include "triggers/PausableBehaviour.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ class Task;
 /// Its type is created before every other component of a scene (a lower creation priority), because each
 /// Task registers with the controller when it is created and the controller empties its registry when it
 /// is created itself.
-class LevelTask : public Engine::Component
+class LevelTask : public PausableBehaviour
 {
 public:
     /// The level's data asset ("SceneData/<name>"), set in the level editor. The asset is the level's live
