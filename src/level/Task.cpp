@@ -124,57 +124,56 @@ void Task::ResetState()
     Engine::Log::Warning("{}ResetState() invalid, Use Trigger(int id) instead!", path);
 }
 
-void Task::Flush(bool force)
+const TaskData* Task::DataOfPath() const
 {
-    LevelData* levelData = LevelTask::GetData();
+    const LevelData* levelData = LevelTask::GetData();
     const TaskData* taskData = levelData ? levelData->GetTaskDataFromPath(GetPath()) : nullptr;
-    if (!taskData || taskData->currentStateID.empty())
-        return;
-    if (!force && _inited && currentStateID == taskData->currentStateID)
-        return;
-    prevStateID = taskData->prevStateID;
-    currentStateID = taskData->currentStateID;
+    return taskData && !taskData->currentStateID.empty() ? taskData : nullptr;
+}
+
+std::optional<Task::State> Task::TakeCurrentState(const TaskData& taskData, bool withPrevious)
+{
+    if (withPrevious)
+        prevStateID = taskData.prevStateID;
+    currentStateID = taskData.currentStateID;
     const State* found = GetState(currentStateID);
     if (!found)
     {
         Engine::Log::Error("{} has  currentStateID: {} not exist!", taskID, currentStateID);
-        return;
+        return std::nullopt;
     }
-    // The state's effects may change this component or destroy it; the refresh works on a copy.
-    const State state = *found;
-    if (LevelData::platform.inPlay && state.tag.find("score") != std::string::npos)
+    if (LevelData::platform.inPlay && found->tag.find("score") != std::string::npos)
         if (LevelTask* controller = LevelTask::GetInstance())
-            controller->AddScore(GetPath() + "." + state.stateID);
-    if (!_inited && state.stateID.starts_with("tl_"))
+            controller->AddScore(GetPath() + "." + found->stateID);
+    // The state's effects may change this component or destroy it: they are shown from a copy.
+    return *found;
+}
+
+void Task::Flush(bool force)
+{
+    const TaskData* taskData = DataOfPath();
+    if (!taskData || (!force && _inited && currentStateID == taskData->currentStateID))
+        return;
+    const std::optional<State> state = TakeCurrentState(*taskData, true);
+    if (!state)
+        return;
+    if (!_inited && state->stateID.starts_with("tl_"))
         if (const State* previous = GetState(prevStateID))
         {
             const State copy = *previous;
             if (!DoFlush(copy, false))
                 return;
         }
-    if (!DoFlush(state, false))
+    if (!DoFlush(*state, false))
         return;
     _inited = true;
 }
 
 void Task::FlushForEditor()
 {
-    LevelData* levelData = LevelTask::GetData();
-    const TaskData* taskData = levelData ? levelData->GetTaskDataFromPath(GetPath()) : nullptr;
-    if (!taskData || taskData->currentStateID.empty())
-        return;
-    currentStateID = taskData->currentStateID;
-    const State* found = GetState(currentStateID);
-    if (!found)
-    {
-        Engine::Log::Error("{} has  currentStateID: {} not exist!", taskID, currentStateID);
-        return;
-    }
-    const State state = *found;
-    if (LevelData::platform.inPlay && state.tag.find("score") != std::string::npos)
-        if (LevelTask* controller = LevelTask::GetInstance())
-            controller->AddScore(GetPath() + "." + state.stateID);
-    DoFlush(state, true);
+    if (const TaskData* taskData = DataOfPath())
+        if (const std::optional<State> state = TakeCurrentState(*taskData, false))
+            DoFlush(*state, true);
 }
 
 bool Task::DoFlush(const State& state, bool forEditor)

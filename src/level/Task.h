@@ -5,6 +5,7 @@
 #include "level/TaskData.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,6 +146,11 @@ public:
     void OnDestroy() override;
 
 private:
+    /// The task data at GetPath() when it has a current state, or null.
+    const TaskData* DataOfPath() const;
+    /// Copies the data's current state ID (and with `withPrevious` the previous one) into the component,
+    /// reports a scoring state, and gives the component's state of that ID; none, logged, when it lacks it.
+    std::optional<State> TakeCurrentState(const TaskData& taskData, bool withPrevious);
     /// Shows one state. False when the component was destroyed by the state's effects.
     bool DoFlush(const State& state, bool forEditor);
 };
