@@ -90,7 +90,9 @@ TEST_F(TaskBindingTest, EveryTaskOfThePathShowsAChangeOnceWithItsSnapshotScoreAn
     TaskOn("Door").Trigger();
     EXPECT_THAT(Calls(), ElementsAre("log:Say door poked while open"));
 
+    Clear();
     TaskOn("Door").Trigger("jammed");
+    EXPECT_THAT(Calls(), ElementsAre("log:Say lamp on", "log:Say gate c")) << "requests by name and by index";
     EXPECT_TRUE(log.Has(Log::Level::Error, "Door PlayerHelper do not have action named: squeeze"));
 }
 
