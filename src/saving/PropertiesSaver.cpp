@@ -1,6 +1,8 @@
 #include "saving/PropertiesSaver.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteShapeRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "motion/PlayerHelper.h"
 
@@ -12,6 +14,7 @@ namespace Oskelle
 ENGINE_REGISTER_TYPE(PropertiesSaver);
 ENGINE_REGISTER_TYPE_AS(PropertiesSaver::GameObjectEntry, "PropertiesSaver::GameObjectEntry");
 ENGINE_REGISTER_TYPE_AS(PropertiesSaver::TransformEntry, "PropertiesSaver::TransformEntry");
+ENGINE_REGISTER_TYPE_AS(PropertiesSaver::RendererEntry, "PropertiesSaver::RendererEntry");
 ENGINE_REGISTER_TYPE_AS(PropertiesSaver::ComponentEntry, "PropertiesSaver::ComponentEntry");
 ENGINE_REGISTER_TYPE_AS(PropertiesSaver::SaverEntry, "PropertiesSaver::SaverEntry");
 ENGINE_REGISTER_TYPE_AS(PropertiesSaver::PlayerHelperEntry, "PropertiesSaver::PlayerHelperEntry");
@@ -23,6 +26,29 @@ namespace
 bool HasEnabledSwitch(const Engine::Component* component)
 {
     return component && !dynamic_cast<const Engine::Transform*>(component);
+}
+/// The current looks of a sprite or shape renderer into `entry` (a shape renderer's sprite becomes none);
+/// false, leaving `entry` alone, for any other renderer.
+bool RecordLooks(const Engine::RendererComponent& renderer, PropertiesSaver::RendererEntry& entry)
+{
+    if (const auto* sprite = dynamic_cast<const Engine::SpriteRenderer*>(&renderer))
+    {
+        entry.sprite = sprite->sprite;
+        entry.flipX = sprite->flipX;
+        entry.flipY = sprite->flipY;
+        entry.color = sprite->color;
+    }
+    else if (const auto* shape = dynamic_cast<const Engine::SpriteShapeRenderer*>(&renderer))
+    {
+        entry.sprite = {};
+        entry.color = shape->color;
+    }
+    else
+        return false;
+    entry.enabled = renderer.enabled();
+    entry.sharedMaterial = renderer.sharedMaterial;
+    entry.maskInteraction = renderer.maskInteraction;
+    return true;
 }
 } // namespace
 
@@ -38,6 +64,18 @@ void PropertiesSaver::TransformEntry::Bind(Engine::TypeBuilder<TransformEntry>& 
         .Field("localRotation", &TransformEntry::localRotation)
         .Field("localScale", &TransformEntry::localScale)
         .Field("parent", &TransformEntry::parent);
+}
+
+void PropertiesSaver::RendererEntry::Bind(Engine::TypeBuilder<RendererEntry>& t)
+{
+    t.Field("componentRenderer", &RendererEntry::componentRenderer)
+        .Field("enabled", &RendererEntry::enabled)
+        .Field("sprite", &RendererEntry::sprite)
+        .Field("sharedMaterial", &RendererEntry::sharedMaterial)
+        .Field("flipX", &RendererEntry::flipX)
+        .Field("flipY", &RendererEntry::flipY)
+        .Field("maskInteraction", &RendererEntry::maskInteraction)
+        .Field("color", &RendererEntry::color);
 }
 
 void PropertiesSaver::ComponentEntry::Bind(Engine::TypeBuilder<ComponentEntry>& t)
@@ -63,6 +101,7 @@ void PropertiesSaver::Saver::Bind(Engine::TypeBuilder<Saver>& t)
         .Field("OnLoadBegin", &Saver::OnLoadBegin)
         .Field("gameObjectEntries", &Saver::gameObjectEntries)
         .Field("transformEntries", &Saver::transformEntries)
+        .Field("rendererEntries", &Saver::rendererEntries)
         .Field("componentEntries", &Saver::componentEntries)
         .Field("saverEntries", &Saver::saverEntries)
         .Field("playerHelperEntries", &Saver::playerHelperEntries)
@@ -73,6 +112,7 @@ void PropertiesSaver::Bind(Engine::TypeBuilder<PropertiesSaver>& t)
 {
     t.Field("gameObjectsToSave", &PropertiesSaver::gameObjectsToSave)
         .Field("transformsToSave", &PropertiesSaver::transformsToSave)
+        .Field("renderersToSave", &PropertiesSaver::renderersToSave)
         .Field("componentsToSave", &PropertiesSaver::componentsToSave)
         .Field("saverList", &PropertiesSaver::saverList)
         .Field("isEditorRecording", &PropertiesSaver::isEditorRecording)
@@ -209,6 +249,43 @@ void PropertiesSaver::Load(int index, bool apply)
         transformsToSave.push_back(e.transform);
     }
 
+    renderersToSave.clear();
+    for (const RendererEntry& e : snapshot.rendererEntries)
+    {
+        Engine::RendererComponent* renderer = e.componentRenderer.Get();
+        auto* sprite = dynamic_cast<Engine::SpriteRenderer*>(renderer);
+        auto* shape = dynamic_cast<Engine::SpriteShapeRenderer*>(renderer);
+        if (!sprite && !shape)
+            continue;
+        if (apply)
+        {
+            if (sprite)
+            {
+                if (!e.sprite)
+                    Engine::Log::Error("{}Properties Saver Sprite is null ", objectName);
+                else
+                    sprite->SetSprite(e.sprite);
+            }
+            if (!e.sharedMaterial)
+                Engine::Log::Error("{}Properties Saver shared material is null ", objectName);
+            else
+            {
+                renderer->sharedMaterial = e.sharedMaterial;
+                renderer->SetEnabled(e.enabled);
+            }
+            if (sprite)
+            {
+                sprite->flipX = e.flipX;
+                sprite->flipY = e.flipY;
+                sprite->color = e.color;
+            }
+            else
+                shape->color = e.color;
+            renderer->maskInteraction = e.maskInteraction;
+        }
+        renderersToSave.push_back(e.componentRenderer);
+    }
+
     for (const PlayerHelperEntry& e : snapshot.playerHelperEntries)
     {
         if (e.playRangeName.empty())
@@ -320,6 +397,17 @@ void PropertiesSaver::Record(Saver& saver) const
                                               .localRotation = t->localRotation(),
                                               .localScale = t->localScale(),
                                               .parent = t->parent()});
+    saver.rendererEntries.clear();
+    for (const auto& ref : renderersToSave)
+        if (const Engine::RendererComponent* renderer = ref.Get())
+        {
+            RendererEntry entry;
+            if (RecordLooks(*renderer, entry))
+                entry.componentRenderer = ref;
+            else
+                entry = RendererEntry{.sharedMaterial = nullptr};
+            saver.rendererEntries.push_back(std::move(entry));
+        }
     saver.componentEntries.clear();
     for (const auto& ref : componentsToSave)
         if (const Engine::Component* c = ref.Get(); HasEnabledSwitch(c))
@@ -374,6 +462,9 @@ void PropertiesSaver::Save(Saver& saver)
             e.localScale = t->localScale();
             e.parent = t->parent();
         }
+    for (RendererEntry& e : saver.rendererEntries)
+        if (const Engine::RendererComponent* renderer = e.componentRenderer.Get())
+            RecordLooks(*renderer, e);
     for (ComponentEntry& e : saver.componentEntries)
         if (const Engine::Component* c = e.component.Get(); HasEnabledSwitch(c))
             e.enabled = c->enabled();
@@ -392,6 +483,7 @@ void PropertiesSaver::ClearMissingItems()
     {
         std::erase_if(s.gameObjectEntries, [](const GameObjectEntry& e) { return !e.go; });
         std::erase_if(s.transformEntries, [](const TransformEntry& e) { return !e.transform; });
+        std::erase_if(s.rendererEntries, [](const RendererEntry& e) { return !e.componentRenderer; });
     }
 }
 

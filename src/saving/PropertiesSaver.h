@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/CallList.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RendererComponent.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
@@ -55,6 +58,23 @@ public:
         static void Bind(Engine::TypeBuilder<TransformEntry>& t);
     };
 
+    /// The looks of a sprite renderer, or of a shape renderer (which has no sprite and no flips). Other
+    /// renderers are not recorded.
+    struct RendererEntry
+    {
+        Engine::Ref<Engine::RendererComponent> componentRenderer;
+        bool enabled = false;
+        Engine::AssetRef<Engine::Sprite> sprite;
+        /// Null counts as missing: a restore then keeps the renderer's material and enabled flag.
+        std::shared_ptr<const Engine::Material> sharedMaterial = Engine::Material::Default();
+        bool flipX = false;
+        bool flipY = false;
+        Engine::MaskInteraction maskInteraction = Engine::MaskInteraction::None;
+        Engine::Color color;
+
+        static void Bind(Engine::TypeBuilder<RendererEntry>& t);
+    };
+
     /// A component's enabled switch. Every component but the Transform has one.
     struct ComponentEntry
     {
@@ -93,6 +113,7 @@ public:
         TriggerEvent OnLoadBegin;
         std::vector<GameObjectEntry> gameObjectEntries;
         std::vector<TransformEntry> transformEntries;
+        std::vector<RendererEntry> rendererEntries;
         std::vector<ComponentEntry> componentEntries;
         std::vector<SaverEntry> saverEntries;
         std::vector<PlayerHelperEntry> playerHelperEntries;
@@ -105,6 +126,7 @@ public:
     /// Working lists: what the next recording takes; after a restore, what the restored snapshot covered.
     std::vector<Engine::Ref<Engine::GameObject>> gameObjectsToSave;
     std::vector<Engine::Ref<Engine::Transform>> transformsToSave;
+    std::vector<Engine::Ref<Engine::RendererComponent>> renderersToSave;
     std::vector<Engine::Ref<Engine::Component>> componentsToSave;
     /// The snapshots, in order.
     std::vector<Saver> saverList;

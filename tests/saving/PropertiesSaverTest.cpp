@@ -1,4 +1,7 @@
 #include "saving/PropertiesSaver.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteShapeRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "support/SceneTestSupport.h"
@@ -32,6 +35,9 @@ protected:
     /// Found once: snapshots move it.
     Engine::GameObject& Window() { return *window; }
     Testing::Recorder& WindowRecorder() { return *Window().GetComponent<Testing::Recorder>(); }
+    Engine::SpriteRenderer& Sign() { return *Object("Sign")->GetComponent<Engine::SpriteRenderer>(); }
+    Engine::SpriteShapeRenderer& Blob() { return *Object("Blob")->GetComponent<Engine::SpriteShapeRenderer>(); }
+    Engine::SpriteMask& Cutout() { return *Object("Cutout")->GetComponent<Engine::SpriteMask>(); }
 
     Engine::Ref<Engine::GameObject> window;
 };
@@ -57,7 +63,7 @@ TEST_F(PropertiesSaverTest, APathThatNamesNoSnapshotIsLoggedAndRestoresNothing)
 {
     Room().Load("a.b.c");
     Room().Load("missing");
-    Room().Load(6);
+    Room().Load(99);
     EXPECT_THAT(log.Texts(Log::Level::Error),
                 ElementsAre("Invalid saver path: a.b.c", "Room Saver: a.b.c is not existed",
                             "Room Saver: missing is not existed", "Invalid saver index"));
@@ -117,6 +123,43 @@ TEST_F(PropertiesSaverTest, WithoutApplyOnlyTheWorkingListsAreFilledAndPlayerHel
     EXPECT_THAT(log.Texts(Log::Level::Error), ElementsAre("Helper PlayerHelper do not have action named: wave"));
 }
 
+TEST_F(PropertiesSaverTest, SpriteAndShapeRenderersGetTheirLooksBackAndOtherRenderersAreSkipped)
+{
+    Room().Load("look.looks");
+    EXPECT_TRUE(log.Texts(Log::Level::Error).empty()) << ::testing::PrintToString(log.Texts(Log::Level::Error));
+
+    EXPECT_EQ(Sign().sprite.path, "Sprites/Disc");
+    ASSERT_TRUE(Sign().sprite);
+    EXPECT_EQ(Sign().sharedMaterial->name, "Additive");
+    EXPECT_FALSE(Sign().enabled());
+    EXPECT_TRUE(Sign().flipX && Sign().flipY);
+    EXPECT_EQ(Sign().color, (Engine::Color{1, 0, 0, 1}));
+    EXPECT_EQ(Sign().maskInteraction, Engine::MaskInteraction::VisibleOutsideMask);
+
+    EXPECT_EQ(Blob().sharedMaterial->name, "Multiply");
+    EXPECT_FALSE(Blob().enabled());
+    EXPECT_EQ(Blob().color, (Engine::Color{0, 1, 0, 1}));
+    EXPECT_EQ(Blob().maskInteraction, Engine::MaskInteraction::VisibleInsideMask);
+
+    EXPECT_TRUE(Cutout().enabled()) << "a sprite mask is not restored";
+    EXPECT_EQ(Cutout().maskInteraction, Engine::MaskInteraction::None);
+    EXPECT_THAT(Room().renderersToSave, ElementsAre(Engine::Ref<Engine::RendererComponent>(&Sign()),
+                                                    Engine::Ref<Engine::RendererComponent>(&Blob())));
+}
+
+TEST_F(PropertiesSaverTest, AMissingSpriteOrMaterialIsKeptWithTheEnabledFlagAndTheRestIsApplied)
+{
+    Room().Load("look.faded");
+    EXPECT_THAT(log.Texts(Log::Level::Error),
+                ElementsAre("RoomProperties Saver Sprite is null ", "RoomProperties Saver shared material is null "));
+    EXPECT_EQ(Sign().sprite.path, "Sprites/Crate");
+    EXPECT_EQ(Sign().sharedMaterial, Engine::Material::Default());
+    EXPECT_TRUE(Sign().enabled()) << "the entry says disabled, but the material is missing";
+    EXPECT_TRUE(Sign().flipX);
+    EXPECT_EQ(Sign().color, (Engine::Color{0, 0, 1, 0.5f}));
+    EXPECT_EQ(Sign().maskInteraction, Engine::MaskInteraction::VisibleInsideMask);
+}
+
 TEST_F(PropertiesSaverTest, InRecordingModeEveryRestoreIsRefusedAlsoFromANestedEntry)
 {
     Room().Load("look.recorded");
@@ -130,13 +173,14 @@ TEST_F(PropertiesSaverTest, InRecordingModeEveryRestoreIsRefusedAlsoFromANestedE
 TEST_F(PropertiesSaverTest, LookupsListGroupsInTheOrderOfTheirFirstSnapshot)
 {
     EXPECT_THAT(Room().GetAllGroupNames(), ElementsAre("TASK", "", "look"));
-    EXPECT_THAT(Room().GetAllSaverPaths(),
-                ElementsAre("TASK.open", "open", "outer", "broken", "look.quiet", "look.recorded"));
+    EXPECT_THAT(Room().GetAllSaverPaths(), ElementsAre("TASK.open", "open", "outer", "broken", "look.quiet",
+                                                       "look.looks", "look.faded", "look.recorded"));
     const auto groups = Room().GetAllSaversByGroups();
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[1].first, "");
     EXPECT_THAT(groups[1].second, ElementsAre(&Room().saverList[1], &Room().saverList[2], &Room().saverList[3]));
-    EXPECT_THAT(Room().GetSaverByGroup("look"), ElementsAre(&Room().saverList[4], &Room().saverList[5]));
+    EXPECT_THAT(Room().GetSaverByGroup("look"),
+                ElementsAre(&Room().saverList[4], &Room().saverList[5], &Room().saverList[6], &Room().saverList[7]));
     EXPECT_EQ(PropertiesSaver::GetSaverGroupAndNameFromPath("TASK.open"),
               (std::pair<std::string, std::string>{"TASK", "open"}));
     EXPECT_EQ(PropertiesSaver::GetSaverGroupAndNameFromPath("open"), (std::pair<std::string, std::string>{"", "open"}));
@@ -154,6 +198,11 @@ TEST_F(PropertiesSaverTest, AddRecordsTheWorkingListsAndARestoreBringsTheValuesB
     hall.gameObjectsToSave = {Engine::Ref(&Window()), Engine::Ref(Object("Room/Door"))};
     hall.transformsToSave = {Engine::Ref(&t)};
     hall.componentsToSave = {Engine::Ref<Engine::Component>(&WindowRecorder()), Engine::Ref<Engine::Component>(&t)};
+    Sign().color = {0.5f, 0.5f, 0.5f, 1};
+    Blob().SetEnabled(false);
+    hall.renderersToSave = {Engine::Ref<Engine::RendererComponent>(&Sign()),
+                            Engine::Ref<Engine::RendererComponent>(&Blob()),
+                            Engine::Ref<Engine::RendererComponent>(&Cutout())};
     hall.Add("");
 
     ASSERT_EQ(hall.saverList.size(), 4u);
@@ -166,6 +215,15 @@ TEST_F(PropertiesSaverTest, AddRecordsTheWorkingListsAndARestoreBringsTheValuesB
     ASSERT_EQ(added.transformEntries.size(), 1u);
     EXPECT_EQ(added.transformEntries[0].localPosition, (Vector3{5, 6, 0}));
     EXPECT_EQ(added.transformEntries[0].parent.Get(), &Object("Room")->transform());
+    ASSERT_EQ(added.rendererEntries.size(), 3u);
+    EXPECT_EQ(added.rendererEntries[0].componentRenderer.Get(), &Sign());
+    EXPECT_EQ(added.rendererEntries[0].sprite.path, "Sprites/Crate");
+    EXPECT_EQ(added.rendererEntries[0].color, (Engine::Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_TRUE(added.rendererEntries[0].enabled);
+    EXPECT_EQ(added.rendererEntries[1].componentRenderer.Get(), &Blob());
+    EXPECT_FALSE(added.rendererEntries[1].sprite);
+    EXPECT_FALSE(added.rendererEntries[1].enabled);
+    EXPECT_FALSE(added.rendererEntries[2].componentRenderer.IsSet()) << "a sprite mask gives an empty entry";
     ASSERT_EQ(added.componentEntries.size(), 1u) << "the transform has no switch to record";
     EXPECT_TRUE(added.componentEntries[0].enabled);
     EXPECT_THAT(hall.gameObjectsToSave, IsEmpty());
@@ -175,7 +233,9 @@ TEST_F(PropertiesSaverTest, AddRecordsTheWorkingListsAndARestoreBringsTheValuesB
     Window().SetActive(false);
     WindowRecorder().SetEnabled(false);
     t.SetLocalPosition({0, 0, 0});
+    Sign().color = {};
     hall.Load("Saver 3");
+    EXPECT_EQ(Sign().color, (Engine::Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_TRUE(Window().activeSelf());
     EXPECT_TRUE(WindowRecorder().enabled());
     EXPECT_EQ(t.localPosition(), (Vector3{5, 6, 0}));
@@ -201,7 +261,7 @@ TEST_F(PropertiesSaverTest, SaveReRecordsBySnapshotNameIndexOrRecordAndKeepsNest
 
     room.Save("fresh");
     EXPECT_EQ(room.saverList.back().name, "fresh");
-    EXPECT_EQ(room.saverList.size(), 7u);
+    EXPECT_EQ(room.saverList.size(), 9u);
 
     room.Save(99);
     EXPECT_THAT(log.Texts(Log::Level::Warning), ElementsAre("Invalid saver index"));
@@ -215,12 +275,22 @@ TEST_F(PropertiesSaverTest, SaveReRecordsBySnapshotNameIndexOrRecordAndKeepsNest
     EXPECT_EQ(broken.transformEntries[0].parent.Get(), &Object("Room")->transform());
     EXPECT_EQ(broken.gameObjectEntries.size(), 2u) << "the objects covered stay as they were";
     EXPECT_EQ(broken.playerHelperEntries.size(), 1u);
+
+    PropertiesSaver::Saver& looks = room.saverList[5];
+    Sign().color = {0, 0, 0, 1};
+    room.Save(looks);
+    EXPECT_EQ(looks.rendererEntries[0].color, (Engine::Color{0, 0, 0, 1}));
+    EXPECT_FALSE(looks.rendererEntries[1].sprite) << "a shape renderer records no sprite";
+    EXPECT_TRUE(looks.rendererEntries[1].enabled);
+    EXPECT_EQ(looks.rendererEntries.size(), 4u);
 }
 
 TEST_F(PropertiesSaverTest, ClearMissingItemsDropsEntriesOfDestroyedObjectsTransformsAndRenderers)
 {
     Engine::DestroyImmediate(&Window());
+    Engine::DestroyImmediate(Object("Sign"));
     Room().ClearMissingItems();
+    EXPECT_EQ(Room().saverList[5].rendererEntries.size(), 2u) << "the sign's entry and the empty one";
     EXPECT_THAT(Room().saverList[3].gameObjectEntries, IsEmpty());
     EXPECT_THAT(Room().saverList[3].transformEntries, IsEmpty());
     EXPECT_EQ(Room().saverList[4].componentEntries.size(), 2u) << "component entries are not cleared";
