@@ -443,42 +443,39 @@ void LevelData::SortedNextCandidates(const TaskData& taskData, std::vector<Candi
             std::swap(out[j - 1], out[j]);
 }
 
-std::vector<TaskData::Transition> LevelData::GetTransitionsWithPrevStateID(const TaskData* taskData,
-                                                                           std::string_view stateID) const
+std::vector<TaskData::Transition> LevelData::CopyCandidates(const TaskData* taskData, std::string_view stateID,
+                                                            bool leaving) const
 {
     std::vector<TaskData::Transition> list;
     if (!taskData)
         return list;
     std::vector<Candidate> candidates;
-    CollectCandidates(*taskData, stateID, true, candidates);
+    CollectCandidates(*taskData, stateID, leaving, candidates);
     for (const Candidate& c : candidates)
         list.push_back(c.Copy());
     return list;
 }
 
+std::vector<TaskData::Transition> LevelData::GetTransitionsWithPrevStateID(const TaskData* taskData,
+                                                                           std::string_view stateID) const
+{
+    return CopyCandidates(taskData, stateID, true);
+}
+
 std::vector<TaskData::Transition> LevelData::GetNextTransitions(const TaskData* taskData) const
 {
-    return taskData ? GetTransitionsWithPrevStateID(taskData, taskData->currentStateID)
-                    : std::vector<TaskData::Transition>{};
+    return taskData ? CopyCandidates(taskData, taskData->currentStateID, true) : std::vector<TaskData::Transition>{};
 }
 
 std::vector<TaskData::Transition> LevelData::GetTransitionsWithNextState(const TaskData* taskData,
                                                                          std::string_view stateID) const
 {
-    std::vector<TaskData::Transition> list;
-    if (!taskData)
-        return list;
-    std::vector<Candidate> candidates;
-    CollectCandidates(*taskData, stateID, false, candidates);
-    for (const Candidate& c : candidates)
-        list.push_back(c.Copy());
-    return list;
+    return CopyCandidates(taskData, stateID, false);
 }
 
 std::vector<TaskData::Transition> LevelData::GetPrevTransitions(const TaskData* taskData) const
 {
-    return taskData ? GetTransitionsWithNextState(taskData, taskData->currentStateID)
-                    : std::vector<TaskData::Transition>{};
+    return taskData ? CopyCandidates(taskData, taskData->currentStateID, false) : std::vector<TaskData::Transition>{};
 }
 
 // ---- names and conditions

@@ -272,6 +272,9 @@ private:
     /// The candidates leaving (or entering) `stateID` in list order, logging the dead-lock errors.
     void CollectCandidates(const TaskData& taskData, std::string_view stateID, bool leaving,
                            std::vector<Candidate>& out) const;
+    /// Copies of the candidates, reverses made into transitions of their own.
+    std::vector<TaskData::Transition> CopyCandidates(const TaskData* taskData, std::string_view stateID,
+                                                     bool leaving) const;
     /// CollectCandidates leaving the current state, stably sorted by priority, highest first.
     void SortedNextCandidates(const TaskData& taskData, std::vector<Candidate>& out) const;
     /// Appends the full name that GetValidVariableString gives.

@@ -44,9 +44,8 @@ void Print(std::string_view file, std::string_view path, const LogCapture& captu
         std::string text = e.text;
         while (!text.empty() && text.back() == '\n')
             text.pop_back();
-        size_t at = 0;
-        while ((at = text.find('\n', at)) != std::string::npos)
-            text.replace(at, 1, "\n    "), at += 5;
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 5))
+            text.replace(at, 1, "\n    ");
         fmt::print("{}: {}: {}: {}\n", file, path.empty() ? "(root)" : path, Log::LevelName(e.level), text);
     }
 }

@@ -36,6 +36,15 @@ size_t Utf8SequenceLength(std::string_view s, size_t i)
     return 0;
 }
 
+/// The shortest text that reads back to the same finite number; negative zero is "-0.0", since "-0" would be
+/// read as the integer 0.
+template <typename T> std::string_view Shortest(char (&buffer)[32], T value)
+{
+    if (value == 0 && std::signbit(value))
+        return "-0.0";
+    return {buffer, static_cast<size_t>(fmt::format_to_n(buffer, sizeof buffer, "{}", value).out - buffer)};
+}
+
 } // namespace
 
 void JsonWriter::Grow(size_t n)
@@ -50,66 +59,42 @@ void JsonWriter::Append(std::string_view s)
     _size += s.size();
 }
 
-JsonWriter& JsonWriter::Bool(bool value)
+JsonWriter& JsonWriter::Scalar(std::string_view text)
 {
     Separate();
-    Append(value ? "true" : "false");
+    Append(text);
     _needComma = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Int(std::int64_t value)
 {
-    Separate();
-    char* at = Room(24);
-    _size = static_cast<size_t>(std::to_chars(at, at + 24, value).ptr - _buffer.data());
-    _needComma = true;
-    return *this;
+    char buffer[24];
+    return Scalar({buffer, static_cast<size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)});
 }
 
 JsonWriter& JsonWriter::Float(float value)
 {
     if (!std::isfinite(value))
         return Null();
-    Separate();
-    // The shortest text that reads back to the same float. Readers parse numbers as doubles first, and for a
-    // very few floats (±7.038531e-26) the shortest text then rounds to a neighbour; those get 9 significant
-    // digits, which reach every float through a double (checked over all finite floats).
+    // Readers parse numbers as doubles first, and for a very few floats (±7.038531e-26) the shortest text then
+    // rounds to a neighbour; those get 9 significant digits, which reach every float through a double
+    // (checked over all finite floats).
     char buffer[32];
-    auto shortest = fmt::format_to_n(buffer, sizeof buffer, "{}", value);
+    std::string_view text = Shortest(buffer, value);
     double back = 0;
-    std::from_chars(buffer, shortest.out, back);
-    if (value == 0 && std::signbit(value))
-        Append("-0.0"); // "-0" would be read as the integer 0
-    else if (static_cast<float>(back) == value)
-        Append({buffer, static_cast<size_t>(shortest.out - buffer)});
-    else
-    {
-        auto digits = fmt::format_to_n(buffer, sizeof buffer, "{:.9g}", value);
-        Append({buffer, static_cast<size_t>(digits.out - buffer)});
-    }
-    _needComma = true;
-    return *this;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (static_cast<float>(back) != value)
+        text = {buffer, static_cast<size_t>(fmt::format_to_n(buffer, sizeof buffer, "{:.9g}", value).out - buffer)};
+    return Scalar(text);
 }
 
 JsonWriter& JsonWriter::Double(double value)
 {
     if (!std::isfinite(value))
         return Null();
-    Separate();
     char buffer[32];
-    auto shortest = fmt::format_to_n(buffer, sizeof buffer, "{}", value);
-    Append({buffer, static_cast<size_t>(shortest.out - buffer)});
-    _needComma = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::Null()
-{
-    Separate();
-    Append("null");
-    _needComma = true;
-    return *this;
+    return Scalar(Shortest(buffer, value));
 }
 
 std::string JsonWriter::Take()

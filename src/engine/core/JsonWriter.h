@@ -43,14 +43,14 @@ public:
         _needComma = true;
         return *this;
     }
-    JsonWriter& Bool(bool value);
+    JsonWriter& Bool(bool value) { return Scalar(value ? "true" : "false"); }
     JsonWriter& Int(std::int64_t value);
     /// The shortest decimal that reads back to the same 32-bit float; NaN and infinities, which JSON cannot
     /// hold, are written as null.
     JsonWriter& Float(float value);
     /// The same for a 64-bit double.
     JsonWriter& Double(double value);
-    JsonWriter& Null();
+    JsonWriter& Null() { return Scalar("null"); }
 
     /// The text so far; valid until the next call that writes.
     std::string_view Text() const { return {_buffer.data(), _size}; }
@@ -73,6 +73,8 @@ private:
         return _buffer.data() + _size;
     }
     void Grow(size_t n);
+    /// A value written as it is.
+    JsonWriter& Scalar(std::string_view text);
     void Put(char c) { *Room(1) = c, ++_size; }
     void Append(std::string_view s);
     JsonWriter& Open(char c)

@@ -147,8 +147,10 @@ TEST(JsonWriter, FloatsAreShortestAndReadBackToTheSameBits)
         .Float(std::numeric_limits<float>::quiet_NaN())
         .Float(std::numeric_limits<float>::infinity())
         .Double(0.1)
+        .Double(-0.0)
+        .Double(1e300)
         .EndArray();
-    EXPECT_EQ(w.Text(), "[null,null,0.1]");
+    EXPECT_EQ(w.Text(), "[null,null,0.1,-0.0,1e+300]");
 }
 
 // ---- plain records
