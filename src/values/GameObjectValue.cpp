@@ -5,8 +5,8 @@
 #include "engine/math/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/text/TextTarget.h"
 #include "engine/text/Utf8.h"
+#include "values/GenericData.h"
 
 #include <algorithm>
 
@@ -71,6 +71,7 @@ void GameObjectValue::Bind(Engine::TypeBuilder<GameObjectValue>& t)
         .Field("listVar", &GameObjectValue::listVar)
         .Field("strVar", &GameObjectValue::strVar)
         .Field("variableName", &GameObjectValue::variableName)
+        .Field("data", &GameObjectValue::data)
         .Field("OnAwakeTriggerEvent", &GameObjectValue::OnAwakeTriggerEvent)
         .Field("OnStartTriggerEvent", &GameObjectValue::OnStartTriggerEvent)
         .Field("OnEnableTriggerEvent", &GameObjectValue::OnEnableTriggerEvent)
@@ -109,7 +110,9 @@ void GameObjectValue::Bind(Engine::TypeBuilder<GameObjectValue>& t)
         .Method<GameObjectValue*>("RemoveFromList", &GameObjectValue::RemoveFromList)
         .Method<GameObjectValue*>("GetGlobal", &GameObjectValue::GetGlobal)
         .Function<Engine::Component*>("Print",
-                                      [](GameObjectValue& self, Engine::Component* target) { self.Print(target); });
+                                      [](GameObjectValue& self, Engine::Component* target) { self.Print(target); })
+        .Method("LoadData", &GameObjectValue::LoadData)
+        .Method("SaveData", &GameObjectValue::SaveData);
 }
 
 ENGINE_REGISTER_TYPE(GameObjectValue);
@@ -409,6 +412,31 @@ void GameObjectValue::RandomNew()
 
 void GameObjectValue::Dirty()
 {
+    if (GenericData* store = GenericData::Of(data))
+    {
+        switch (type)
+        {
+        case Type::Boolean:
+            store->SetBool(variableName, boolVar);
+            break;
+        case Type::Float:
+            store->SetFloat(variableName, floatVar);
+            break;
+        case Type::Integer:
+            store->SetInteger(variableName, IntVar);
+            break;
+        case Type::Vector3:
+            store->SetVector3(variableName, vector3Var);
+            break;
+        case Type::String:
+            store->SetString(variableName, strVar);
+            break;
+        default:
+            Log::Error("{}: Save type not supported!", TypeName(type));
+            break;
+        }
+        SaveData();
+    }
     Engine::Ref<GameObjectValue> self(this);
     OnTriggerEvent.Invoke(this);
     // A call list may have destroyed this value at once; then there is nobody left to announce.
@@ -518,24 +546,28 @@ void GameObjectValue::GetGlobal(GameObjectValue* gov)
 
 // ---- display
 
-void GameObjectValue::Print(Engine::TextTarget& target) const
-{
-    if (type == Type::Integer)
-        target.SetText(fmt::format("{}", IntVar));
-    else if (type == Type::String)
-        target.SetText(strVar);
-}
-
 void GameObjectValue::Print(Engine::Component* target) const
 {
-    auto* text = dynamic_cast<Engine::TextTarget*>(target);
-    if (!text)
+    const Engine::TypeInfo* info = target ? target->type() : nullptr;
+    const Engine::MethodInfo* setText = info ? info->FindMethod("SetText", Engine::ArgKind::Text) : nullptr;
+    const Engine::FieldInfo* field = info ? info->FindField("text") : nullptr;
+    if (!setText && !(field && field->type->kind == Engine::FieldKind::String))
     {
         Log::Error("{}: Print needs a text component, got {}", gameObject().Path(),
                    target ? std::string(target->typeName()) : std::string("none"));
         return;
     }
-    Print(*text);
+    std::string text;
+    if (type == Type::Integer)
+        text = fmt::format("{}", IntVar);
+    else if (type == Type::String)
+        text = strVar;
+    else
+        return;
+    if (setText)
+        setText->invoke(Engine::SelfOf(target), Engine::CallArg::Text(std::move(text)));
+    else
+        *static_cast<std::string*>(field->address(Engine::SelfOf(target))) = std::move(text);
 }
 
 // ---- persistence
@@ -545,10 +577,70 @@ std::string GameObjectValue::GetSavePath(std::string_view name)
     return (Engine::DataFolder::Path() / (std::string(name) + ".json")).string();
 }
 
+GenericData* GameObjectValue::LoadData()
+{
+    GenericData* store = GenericData::Of(data);
+    if (!store || !store->Load(GetSavePath(store->name)))
+        return nullptr;
+    return store;
+}
+
+bool GameObjectValue::SaveData()
+{
+    GenericData* store = GenericData::Of(data);
+    return store && store->Save(GetSavePath(store->name));
+}
+
+void GameObjectValue::InitializeDataSetter()
+{
+    GenericData* store = GenericData::Of(data);
+    if (!store)
+        return;
+    // Storing here does not write the file: the entry goes with the asset's next save by any value.
+    switch (type)
+    {
+    case Type::Boolean:
+        if (store->BoolDictExists(variableName))
+            boolVar = store->GetBool(variableName);
+        else
+            store->SetBool(variableName, boolVar);
+        break;
+    case Type::Float:
+        if (store->FloatDictExists(variableName))
+            floatVar = store->GetFloat(variableName);
+        else
+            store->SetFloat(variableName, floatVar);
+        break;
+    case Type::Integer:
+        if (store->IntDictExists(variableName))
+            IntVar = store->GetInteger(variableName);
+        else
+            store->SetInteger(variableName, IntVar);
+        break;
+    case Type::Vector3:
+        if (store->Vector3DictExists(variableName))
+            vector3Var = store->GetVector3(variableName);
+        else
+            store->SetVector3(variableName, vector3Var);
+        break;
+    case Type::String:
+        if (store->StringDictExists(variableName))
+            strVar = store->GetString(variableName);
+        else
+            store->SetString(variableName, strVar);
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- life
 
 void GameObjectValue::Awake()
 {
+    // A value file that cannot be read leaves the asset as it was (logged); the value goes on from that.
+    LoadData();
+    InitializeDataSetter();
     OnAwakeTriggerEvent.Invoke(this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Delegate.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/CallList.h"
@@ -13,12 +14,13 @@
 
 namespace Engine
 {
-class TextTarget;
 class Transform;
 } // namespace Engine
 
 namespace Oskelle
 {
+
+class GenericData;
 
 /// A designer's variable: one value of a chosen type with editor-set bounds, operations that change or
 /// compare it (targets of call lists), and call lists that fire when it changes or a comparison decides.
@@ -102,6 +104,8 @@ public:
     std::string strVar;
     /// The value's key in `data`, and the name lists and globals match it by.
     std::string variableName = "Default";
+    /// Persistent store of the value: read at creation, written to its value file on every change.
+    Engine::AssetRef<GenericData> data;
 
     TriggerEvent OnAwakeTriggerEvent;
     TriggerEvent OnStartTriggerEvent;
@@ -182,15 +186,21 @@ public:
 
     // ---- display
 
-    /// An Integer or String value becomes the text of `target`; other types print nothing. No guard.
-    void Print(Engine::TextTarget& target) const;
-    /// The same for a text component given by a call list; a component that shows no text is logged.
+    /// An Integer or String value becomes the text of a text component (interface text, world text mesh,
+    /// rich-text mesh); other types print nothing. No guard. A text component takes a new text through its
+    /// registered operation SetText(text), or else its registered text field "text"; a component with
+    /// neither is logged.
     void Print(Engine::Component* target) const;
 
     // ---- persistence
 
     /// The persistent data folder, the directory separator, `name` and ".json".
     static std::string GetSavePath(std::string_view name);
+    /// Reads `data` from its value file; the asset, or null when there is none or it could not be read (the
+    /// asset then keeps its contents).
+    GenericData* LoadData();
+    /// Writes `data` to its value file; false when there is none or it could not be written.
+    bool SaveData();
 
     void Awake() override;
     void Start() override;
@@ -209,6 +219,8 @@ private:
     std::int32_t ClampInteger(std::int32_t v) const;
     /// Saves and announces the current value.
     void Dirty();
+    /// Takes the stored value of its key in `data`, or stores the current one there.
+    void InitializeDataSetter();
 };
 
 } // namespace Oskelle

@@ -362,19 +362,21 @@ TEST_F(GameObjectValueTest, ListsMatchEntriesByNameAndGlobalsHandOutObjects)
 TEST_F(GameObjectValueTest, PrintWritesIntegersAndTextsIntoTextComponents)
 {
     auto& label = scene.CreateObject("Label").AddComponent<Testing::Label>();
+    auto& plain = scene.CreateObject("Plain").AddComponent<Testing::PlainLabel>();
     GameObjectValue& i = Make(Type::Integer);
     i.IntVar = -42;
     i.SetEnabled(false); // Print has no guard
     i.Print(&label);
     EXPECT_EQ(label.text, "-42");
+    EXPECT_EQ(label.texts, 1) << "through its SetText";
     GameObjectValue& s = Make(Type::String);
     s.strVar = "分数";
-    s.Print(label);
-    EXPECT_EQ(label.text, "分数");
+    s.Print(&plain);
+    EXPECT_EQ(plain.text, "分数");
     GameObjectValue& f = Make(Type::Float);
     f.floatVar = 2;
-    f.Print(label);
-    EXPECT_EQ(label.text, "分数") << "other types print nothing";
+    f.Print(&label);
+    EXPECT_EQ(label.text, "-42") << "other types print nothing";
     i.Print(&recorder);
     EXPECT_TRUE(log.Has(Log::Level::Error, "Root/Values/Default: Print needs a text component, got Recorder"));
 }

@@ -1,7 +1,7 @@
+#include "values/GenericData.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "support/TestSupport.h"
-#include "values/GenericData.h"
 
 #include <bit>
 #include <cmath>
@@ -278,8 +278,7 @@ TEST_F(GenericDataTest, AnInvalidValueFileFailsTheLoadAndIsKeptAsideFromLaterSav
         ASSERT_EQ(log.Count(Log::Level::Error), 1u);
         const std::string message = log.Texts(Log::Level::Error)[0];
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        EXPECT_NE(message.find("kept aside as " + data.File(aside[0]).string()), std::string::npos)
-            << message;
+        EXPECT_NE(message.find("kept aside as " + data.File(aside[0]).string()), std::string::npos) << message;
 
         EXPECT_TRUE(d.Save(file));
         EXPECT_EQ(Testing::ReadFile(data.File(aside[0])), c.text) << "the later save left it alone";

@@ -15,7 +15,11 @@ class ValueSceneTest : public Testing::WorldTest
 {
 protected:
     ValueSceneTest() { Assets::SetFolder(Testing::Fixture("values")); }
-    ~ValueSceneTest() override { Assets::SetFolder(OSKELLE_ASSETS_DIR); }
+    ~ValueSceneTest() override
+    {
+        Assets::SetFolder(OSKELLE_ASSETS_DIR);
+        Assets::Clear();
+    }
 
     GameObjectValue* Value(Scene& s, std::string_view object, std::string_view name)
     {
@@ -50,6 +54,9 @@ TEST_F(ValueSceneTest, AFormulaWiredByCallListsFollowsItsInputs)
     EXPECT_EQ(sum->IntVar, 17);
     EXPECT_EQ(label->text, "17");
     EXPECT_EQ(copy->IntVar, 17);
+    EXPECT_EQ(Testing::ReadFile(data.File("Scores.json")),
+              R"({"version":"1.0.0","intDict":[{"key":"copy","value":17}],"boolDict":[],"stringDict":[],)"
+              R"("floatDict":[],"gameObjectDict":[],"vector3Dict":[]})");
     EXPECT_TRUE(log.Has(Log::Level::Info, "Assigned variable bonus = 10"));
     EXPECT_TRUE(Registry::Invoke(*a, "AssignInteger", CallArg::Int(95)));
     EXPECT_EQ(sum->IntVar, 100) << "the result's own bound";

@@ -20,9 +20,15 @@ ENGINE_REGISTER_TYPE(Recorder);
 
 void Label::Bind(Engine::TypeBuilder<Label>& t)
 {
-    t.Field("text", &Label::text);
+    t.Field("text", &Label::text).Method<std::string>("SetText", &Label::SetText);
 }
 ENGINE_REGISTER_TYPE(Label);
+
+void PlainLabel::Bind(Engine::TypeBuilder<PlainLabel>& t)
+{
+    t.Field("text", &PlainLabel::text);
+}
+ENGINE_REGISTER_TYPE(PlainLabel);
 
 ValueTest::ValueTest()
 {

@@ -2,7 +2,6 @@
 
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
-#include "engine/text/TextTarget.h"
 #include "support/TestSupport.h"
 #include "values/GameObjectValue.h"
 
@@ -25,13 +24,26 @@ public:
     void From(Oskelle::GameObjectValue* v) { Heard().push_back("from " + (v ? v->variableName : "none")); }
 };
 
-/// A text component: what the value components print into.
-class Label : public Engine::Component, public Engine::TextTarget
+/// A text component that takes its text through SetText, which counts the texts it was given.
+class Label : public Engine::Component
 {
 public:
     std::string text;
+    int texts = 0;
     static void Bind(Engine::TypeBuilder<Label>& t);
-    void SetText(std::string_view t) override { text = t; }
+    void SetText(const std::string& t)
+    {
+        text = t;
+        ++texts;
+    }
+};
+
+/// A text component with only its text field.
+class PlainLabel : public Engine::Component
+{
+public:
+    std::string text;
+    static void Bind(Engine::TypeBuilder<PlainLabel>& t);
 };
 
 /// A world with one live object "Root/Values" to put values on, and a recorder beside them.
