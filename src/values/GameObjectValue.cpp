@@ -597,37 +597,29 @@ void GameObjectValue::InitializeDataSetter()
     if (!store)
         return;
     // Storing here does not write the file: the entry goes with the asset's next save by any value.
+    auto takeOrStore = [&](auto& field, auto exists, auto get, auto set)
+    {
+        if ((store->*exists)(variableName))
+            field = (store->*get)(variableName);
+        else
+            (store->*set)(variableName, field);
+    };
     switch (type)
     {
     case Type::Boolean:
-        if (store->BoolDictExists(variableName))
-            boolVar = store->GetBool(variableName);
-        else
-            store->SetBool(variableName, boolVar);
+        takeOrStore(boolVar, &GenericData::BoolDictExists, &GenericData::GetBool, &GenericData::SetBool);
         break;
     case Type::Float:
-        if (store->FloatDictExists(variableName))
-            floatVar = store->GetFloat(variableName);
-        else
-            store->SetFloat(variableName, floatVar);
+        takeOrStore(floatVar, &GenericData::FloatDictExists, &GenericData::GetFloat, &GenericData::SetFloat);
         break;
     case Type::Integer:
-        if (store->IntDictExists(variableName))
-            IntVar = store->GetInteger(variableName);
-        else
-            store->SetInteger(variableName, IntVar);
+        takeOrStore(IntVar, &GenericData::IntDictExists, &GenericData::GetInteger, &GenericData::SetInteger);
         break;
     case Type::Vector3:
-        if (store->Vector3DictExists(variableName))
-            vector3Var = store->GetVector3(variableName);
-        else
-            store->SetVector3(variableName, vector3Var);
+        takeOrStore(vector3Var, &GenericData::Vector3DictExists, &GenericData::GetVector3, &GenericData::SetVector3);
         break;
     case Type::String:
-        if (store->StringDictExists(variableName))
-            strVar = store->GetString(variableName);
-        else
-            store->SetString(variableName, strVar);
+        takeOrStore(strVar, &GenericData::StringDictExists, &GenericData::GetString, &GenericData::SetString);
         break;
     default:
         break;
