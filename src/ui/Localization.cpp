@@ -120,12 +120,30 @@ void Localization::TriggerTranslation()
         OnLanguageTrigger[index].Invoke(this);
 }
 
-void Localization::LocalizeText(Component* t) { Translate(t, TextKind::Interface); }
-void Localization::LocalizeTextMesh(Component* tm) { Translate(tm, TextKind::Mesh); }
-void Localization::LocalizeTextMeshPro(Component* tm) { Translate(tm, TextKind::Advanced); }
-void Localization::LocalizeText() { Translate(Find(TextKind::Interface), TextKind::Interface); }
-void Localization::LocalizeTextMesh() { Translate(Find(TextKind::Mesh), TextKind::Mesh); }
-void Localization::LocalizeTextMeshPro() { Translate(Find(TextKind::Advanced), TextKind::Advanced); }
+void Localization::LocalizeText(Component* t)
+{
+    Translate(t, TextKind::Interface);
+}
+void Localization::LocalizeTextMesh(Component* tm)
+{
+    Translate(tm, TextKind::Mesh);
+}
+void Localization::LocalizeTextMeshPro(Component* tm)
+{
+    Translate(tm, TextKind::Advanced);
+}
+void Localization::LocalizeText()
+{
+    Translate(Find(TextKind::Interface), TextKind::Interface);
+}
+void Localization::LocalizeTextMesh()
+{
+    Translate(Find(TextKind::Mesh), TextKind::Mesh);
+}
+void Localization::LocalizeTextMeshPro()
+{
+    Translate(Find(TextKind::Advanced), TextKind::Advanced);
+}
 
 void Localization::Localize()
 {
@@ -208,8 +226,7 @@ void Localization::SetTextSprite(Component* sr)
     size_t slash = entry.original.rfind('/');
     std::string name = entry.original.substr(slash == std::string::npos ? 0 : slash + 1);
 
-    std::string localized =
-        "Localized/" + LocalizedSpriteName(name, LocalizationManager::Instance().currentLanguage());
+    std::string localized = "Localized/" + LocalizedSpriteName(name, LocalizationManager::Instance().currentLanguage());
     std::string why;
     if (AssignField(*sr, "sprite", localized, &why))
     {

@@ -91,7 +91,7 @@ LocalizationManager::TextTable LocalizationManager::GenerateTextDict(std::string
 }
 
 LocalizationManager::TextTable LocalizationManager::ParseTable(std::string_view text, eSupportLanguage language,
-                                                              std::string_view source)
+                                                               std::string_view source)
 {
     const size_t column = static_cast<size_t>(ColumnOf(language));
     TextTable table;
@@ -150,8 +150,9 @@ void LocalizationManager::RemoveLanguageListener(const void* owner)
 Engine::Font LocalizationManager::GetFont(std::string_view font)
 {
     static constexpr std::pair<std::string_view, std::string_view> byShortName[] = {
-        {"XiaolaiSC", "Fonts/XiaolaiSC-Regular"}, {"SetoFont", "Fonts/SetoFont"}, {"DK", "Fonts/DK Crayon Crumble"},
-        {"MyFont", "Fonts/MyFont"},               {"vessaly-zh", "Fonts/vessaly-zh"},
+        {"XiaolaiSC", "Fonts/XiaolaiSC-Regular"}, {"SetoFont", "Fonts/SetoFont"},
+        {"DK", "Fonts/DK Crayon Crumble"},        {"MyFont", "Fonts/MyFont"},
+        {"vessaly-zh", "Fonts/vessaly-zh"},
     };
     for (const auto& [name, path] : byShortName)
         if (name == font)
@@ -198,7 +199,10 @@ LocalizationManager& LocalizationManager::Instance()
     return registered ? *registered : own;
 }
 
-void LocalizationManager::SetInstance(LocalizationManager* manager) { registered = manager; }
+void LocalizationManager::SetInstance(LocalizationManager* manager)
+{
+    registered = manager;
+}
 
 LocalizationManager::~LocalizationManager()
 {

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 
 namespace Oskelle
 {
@@ -64,62 +64,51 @@ Engine::Ref<Engine::GameObject> ObjectByInstanceId(std::uint32_t id)
     return Engine::Ref<Engine::GameObject>(dynamic_cast<Engine::GameObject*>(Engine::Detail::handleSlots[id].object));
 }
 
+/// An object reference as the value file holds it: the object's run-time identity number, 0 for none.
+struct StoredObject
+{
+    struct Reference
+    {
+        std::int32_t instanceID = 0;
+        template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
+        {
+            field("instanceID", self.instanceID);
+        }
+    };
+    std::string key;
+    Reference value;
+    template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
+    {
+        field("key", self.key);
+        field("value", self.value);
+    }
+};
+
 void WriteObjects(Engine::JsonWriter& w, const std::vector<GenericData::StringGameObject>& list)
 {
-    w.BeginArray();
+    std::vector<StoredObject> stored;
+    stored.reserve(list.size());
     for (const auto& e : list)
     {
         Engine::GameObject* object = e.value.Get();
-        w.BeginObject().Key("key").String(e.key);
-        w.Key("value").BeginObject().Key("instanceID").Int(object ? object->instanceId() : 0).EndObject();
-        w.EndObject();
+        stored.push_back({e.key, {object ? static_cast<std::int32_t>(object->instanceId()) : 0}});
     }
-    w.EndArray();
+    Engine::JsonRecord::Write(w, stored);
 }
 
 bool ReadObjects(const nlohmann::json& j, std::vector<GenericData::StringGameObject>& list,
                  Engine::JsonRecord::Reader& r)
 {
+    std::vector<StoredObject> stored;
     if (j.is_null())
         return true;
-    if (!j.is_array())
-        return r.Fail("expected an array");
-    std::vector<GenericData::StringGameObject> items;
-    items.reserve(j.size());
-    for (size_t i = 0; i < j.size(); ++i)
-    {
-        r.EnterIndex(i);
-        const nlohmann::json& e = j[i];
-        GenericData::StringGameObject item;
-        bool ok = e.is_object() || r.Fail("expected an object");
-        if (ok && e.contains("key"))
-        {
-            r.Enter("key");
-            ok = Engine::JsonRecord::Read(e["key"], item.key, r);
-            r.Leave();
-        }
-        if (ok && e.contains("value") && !e["value"].is_null())
-        {
-            r.Enter("value");
-            const nlohmann::json& v = e["value"];
-            std::int32_t id = 0;
-            ok = v.is_object() || r.Fail("expected an object");
-            if (ok && v.contains("instanceID"))
-            {
-                r.Enter("instanceID");
-                ok = Engine::JsonRecord::Read(v["instanceID"], id, r);
-                r.Leave();
-            }
-            if (ok && id > 0)
-                item.value = ObjectByInstanceId(static_cast<std::uint32_t>(id));
-            r.Leave();
-        }
-        r.Leave();
-        if (!ok)
-            return false;
-        items.push_back(std::move(item));
-    }
-    list = std::move(items);
+    if (!Engine::JsonRecord::Read(j, stored, r))
+        return false;
+    list.clear();
+    for (const StoredObject& e : stored)
+        list.emplace_back(e.key, e.value.instanceID > 0
+                                     ? ObjectByInstanceId(static_cast<std::uint32_t>(e.value.instanceID))
+                                     : Engine::Ref<Engine::GameObject>());
     return true;
 }
 
@@ -199,24 +188,72 @@ const bool genericDataKindRegistered = []
 
 } // namespace
 
-std::int32_t GenericData::GetInteger(std::string_view key) const { return GetValue(intDict, key); }
-void GenericData::SetInteger(std::string_view key, std::int32_t value) { SetValue(intDict, key, value); }
-bool GenericData::IntDictExists(std::string_view key) const { return Exists(intDict, key); }
-void GenericData::RemoveInteger(std::string_view key) { RemoveFirst(intDict, key); }
-std::vector<std::string> GenericData::IntDictAllKeys() const { return Keys(intDict); }
+std::int32_t GenericData::GetInteger(std::string_view key) const
+{
+    return GetValue(intDict, key);
+}
+void GenericData::SetInteger(std::string_view key, std::int32_t value)
+{
+    SetValue(intDict, key, value);
+}
+bool GenericData::IntDictExists(std::string_view key) const
+{
+    return Exists(intDict, key);
+}
+void GenericData::RemoveInteger(std::string_view key)
+{
+    RemoveFirst(intDict, key);
+}
+std::vector<std::string> GenericData::IntDictAllKeys() const
+{
+    return Keys(intDict);
+}
 
-bool GenericData::GetBool(std::string_view key) const { return GetValue(boolDict, key); }
-void GenericData::SetBool(std::string_view key, bool value) { SetValue(boolDict, key, value); }
-bool GenericData::BoolDictExists(std::string_view key) const { return Exists(boolDict, key); }
-std::int32_t GenericData::GetBoolCount() const { return static_cast<std::int32_t>(boolDict.size()); }
-bool GenericData::IsLatestBool(std::string_view key) const { return !boolDict.empty() && boolDict.back().key == key; }
-void GenericData::RemoveBool(std::string_view key) { RemoveFirst(boolDict, key); }
-std::vector<std::string> GenericData::boolDictAllKeys() const { return Keys(boolDict); }
+bool GenericData::GetBool(std::string_view key) const
+{
+    return GetValue(boolDict, key);
+}
+void GenericData::SetBool(std::string_view key, bool value)
+{
+    SetValue(boolDict, key, value);
+}
+bool GenericData::BoolDictExists(std::string_view key) const
+{
+    return Exists(boolDict, key);
+}
+std::int32_t GenericData::GetBoolCount() const
+{
+    return static_cast<std::int32_t>(boolDict.size());
+}
+bool GenericData::IsLatestBool(std::string_view key) const
+{
+    return !boolDict.empty() && boolDict.back().key == key;
+}
+void GenericData::RemoveBool(std::string_view key)
+{
+    RemoveFirst(boolDict, key);
+}
+std::vector<std::string> GenericData::boolDictAllKeys() const
+{
+    return Keys(boolDict);
+}
 
-std::string GenericData::GetString(std::string_view key) const { return GetValue(stringDict, key); }
-bool GenericData::StringDictExists(std::string_view key) const { return Exists(stringDict, key); }
-std::vector<std::string> GenericData::StringDictAllKeys() const { return Keys(stringDict); }
-void GenericData::RemoveString(std::string_view key) { RemoveFirst(stringDict, key); }
+std::string GenericData::GetString(std::string_view key) const
+{
+    return GetValue(stringDict, key);
+}
+bool GenericData::StringDictExists(std::string_view key) const
+{
+    return Exists(stringDict, key);
+}
+std::vector<std::string> GenericData::StringDictAllKeys() const
+{
+    return Keys(stringDict);
+}
+void GenericData::RemoveString(std::string_view key)
+{
+    RemoveFirst(stringDict, key);
+}
 
 void GenericData::SetString(std::string_view key, std::string_view value)
 {
@@ -231,10 +268,22 @@ void GenericData::SetString(std::string_view key, std::string_view value)
                      [](const StringString& a, const StringString& b) { return a.key < b.key; });
 }
 
-float GenericData::GetFloat(std::string_view key) const { return GetValue(floatDict, key); }
-void GenericData::SetFloat(std::string_view key, float value) { SetValue(floatDict, key, value); }
-bool GenericData::FloatDictExists(std::string_view key) const { return Exists(floatDict, key); }
-void GenericData::RemoveFloat(std::string_view key) { RemoveFirst(floatDict, key); }
+float GenericData::GetFloat(std::string_view key) const
+{
+    return GetValue(floatDict, key);
+}
+void GenericData::SetFloat(std::string_view key, float value)
+{
+    SetValue(floatDict, key, value);
+}
+bool GenericData::FloatDictExists(std::string_view key) const
+{
+    return Exists(floatDict, key);
+}
+void GenericData::RemoveFloat(std::string_view key)
+{
+    RemoveFirst(floatDict, key);
+}
 
 Engine::GameObject* GenericData::GetGameObject(std::string_view key) const
 {
@@ -247,10 +296,22 @@ void GenericData::SetGameObject(std::string_view key, Engine::GameObject* value)
     SetValue(gameObjectDict, key, Engine::Ref<Engine::GameObject>(value));
 }
 
-Engine::Vector3 GenericData::GetVector3(std::string_view key) const { return GetValue(vector3Dict, key); }
-void GenericData::SetVector3(std::string_view key, Engine::Vector3 value) { SetValue(vector3Dict, key, value); }
-bool GenericData::Vector3DictExists(std::string_view key) const { return Exists(vector3Dict, key); }
-void GenericData::RemoveVector3(std::string_view key) { RemoveFirst(vector3Dict, key); }
+Engine::Vector3 GenericData::GetVector3(std::string_view key) const
+{
+    return GetValue(vector3Dict, key);
+}
+void GenericData::SetVector3(std::string_view key, Engine::Vector3 value)
+{
+    SetValue(vector3Dict, key, value);
+}
+bool GenericData::Vector3DictExists(std::string_view key) const
+{
+    return Exists(vector3Dict, key);
+}
+void GenericData::RemoveVector3(std::string_view key)
+{
+    RemoveFirst(vector3Dict, key);
+}
 
 void GenericData::ClearAll()
 {

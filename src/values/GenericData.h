@@ -30,84 +30,28 @@ namespace Oskelle
 class GenericData
 {
 public:
-    struct StringInt
+    /// One named value of a list: a plain record of `key` and `value`.
+    template <typename V> struct Entry
     {
         std::string key;
-        std::int32_t value = 0;
-        StringInt() = default;
-        StringInt(std::string k, std::int32_t v) : key(std::move(k)), value(v) {}
-        bool operator==(const StringInt&) const = default;
+        V value{};
+        Entry() = default;
+        Entry(std::string k, V v) : key(std::move(k)), value(std::move(v)) {}
+        bool operator==(const Entry&) const = default;
         template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
         {
             field("key", self.key);
             field("value", self.value);
         }
     };
-    struct StringBool
-    {
-        std::string key;
-        bool value = false;
-        StringBool() = default;
-        StringBool(std::string k, bool v) : key(std::move(k)), value(v) {}
-        bool operator==(const StringBool&) const = default;
-        template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
-        {
-            field("key", self.key);
-            field("value", self.value);
-        }
-    };
-    struct StringString
-    {
-        std::string key;
-        std::string value;
-        StringString() = default;
-        StringString(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
-        bool operator==(const StringString&) const = default;
-        template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
-        {
-            field("key", self.key);
-            field("value", self.value);
-        }
-    };
-    struct StringFloat
-    {
-        std::string key;
-        float value = 0;
-        StringFloat() = default;
-        StringFloat(std::string k, float v) : key(std::move(k)), value(v) {}
-        bool operator==(const StringFloat&) const = default;
-        template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
-        {
-            field("key", self.key);
-            field("value", self.value);
-        }
-    };
+    using StringInt = Entry<std::int32_t>;
+    using StringBool = Entry<bool>;
+    using StringString = Entry<std::string>;
+    using StringFloat = Entry<float>;
     /// A scene object by handle; in the value file its run-time identity number under "instanceID" (0 for
     /// none), which means something only while that object exists.
-    struct StringGameObject
-    {
-        std::string key;
-        Engine::Ref<Engine::GameObject> value;
-        StringGameObject() = default;
-        StringGameObject(std::string k, Engine::Ref<Engine::GameObject> v) : key(std::move(k)), value(v) {}
-        bool operator==(const StringGameObject&) const = default;
-    };
-    struct StringVector3
-    {
-        std::string key;
-        Engine::Vector3 value;
-        StringVector3() = default;
-        StringVector3(std::string k, Engine::Vector3 v) : key(std::move(k)), value(v) {}
-        bool operator==(const StringVector3& o) const
-        {
-            return key == o.key && value.x == o.value.x && value.y == o.value.y && value.z == o.value.z;
-        }
-        template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
-        {
-            field("key", self.key);
-            field("value", self.value);
-        }
-    };
+    using StringGameObject = Entry<Engine::Ref<Engine::GameObject>>;
+    using StringVector3 = Entry<Engine::Vector3>;
 
     // Saved fields, in the order of the value file.
 

@@ -1,11 +1,14 @@
+#include "ui/Localization.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "support/TestSupport.h"
-#include "ui/Localization.h"
 #include "ui/LocalizationManager.h"
+
+#include <algorithm>
+#include <sstream>
 
 using Engine::Component;
 using Engine::Log;
@@ -43,7 +46,10 @@ struct StandInPicture
 struct StandInSpriteRenderer : Component
 {
     Engine::AssetRef<StandInPicture> sprite;
-    static void Bind(Engine::TypeBuilder<StandInSpriteRenderer>& t) { t.Field("sprite", &StandInSpriteRenderer::sprite); }
+    static void Bind(Engine::TypeBuilder<StandInSpriteRenderer>& t)
+    {
+        t.Field("sprite", &StandInSpriteRenderer::sprite);
+    }
 };
 
 void RegisterStandIns()
@@ -56,7 +62,8 @@ void RegisterStandIns()
     {
         Engine::Registry::Add<StandInSpriteRenderer>("SpriteRenderer");
         Engine::Assets::RegisterKind<StandInPicture>(
-            "picture", {".png"}, [](const std::filesystem::path& file, std::string&)
+            "picture", {".png"},
+            [](const std::filesystem::path& file, std::string&)
             { return std::make_shared<StandInPicture>(StandInPicture{file.filename().string()}); });
     }
 }
@@ -139,10 +146,10 @@ TEST_F(LocalizationTable, AKeyGivenTwiceKeepsTheFirstRowAndTheRestOfTheTable)
     Table table = LocalizationManager::ParseTable("a,1,1,1\nb,2,2,2\na,3,3,3\nc,4,4,4\nshort,row\n",
                                                   LocalizationManager::English, "MyLocalization");
     EXPECT_EQ(table, (Table{{"a", "1"}, {"b", "2"}, {"c", "4"}}));
-    EXPECT_EQ(log.Texts(Log::Level::Warning),
-              (std::vector<std::string>{
-                  "MyLocalization: the key \"a\" is given again in row 3; the first row's text is kept",
-                  "MyLocalization: row 5 has fewer than four fields and is ignored"}));
+    EXPECT_EQ(
+        log.Texts(Log::Level::Warning),
+        (std::vector<std::string>{"MyLocalization: the key \"a\" is given again in row 3; the first row's text is kept",
+                                  "MyLocalization: row 5 has fewer than four fields and is ignored"}));
 }
 
 TEST_F(LocalizationTest, FullChangeLoadsTheTableAndFontOfTheLanguage)
@@ -211,9 +218,12 @@ TEST_F(LocalizationTest, AMissingTableGivesAnEmptyOneAndKeysShowThemselves)
 TEST_F(LocalizationFonts, ShortNamesAndTheDefault)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"XiaolaiSC", "Fonts/XiaolaiSC-Regular"}, {"SetoFont", "Fonts/SetoFont"},
-        {"DK", "Fonts/DK Crayon Crumble"},        {"MyFont", "Fonts/MyFont"},
-        {"vessaly-zh", "Fonts/vessaly-zh"},       {"Fonts/SetoFont", "Default"},
+        {"XiaolaiSC", "Fonts/XiaolaiSC-Regular"},
+        {"SetoFont", "Fonts/SetoFont"},
+        {"DK", "Fonts/DK Crayon Crumble"},
+        {"MyFont", "Fonts/MyFont"},
+        {"vessaly-zh", "Fonts/vessaly-zh"},
+        {"Fonts/SetoFont", "Default"},
         {"", "Default"},
     };
     for (const auto& [name, path] : cases)
@@ -285,8 +295,8 @@ TEST_F(LocalizationTest, ALanguageSwitchUpdatesLiveComponentsOfAScene)
     EXPECT_EQ(Field(text, "text"), "開始");
     EXPECT_EQ(Field(text, "font"), "Fonts/SetoFont");
     EXPECT_EQ(Field(sprite, "sprite"), nullptr) << "there is no start-zh";
-    EXPECT_TRUE(log.HasSubstring(Log::Level::Warning,
-                                 "Localization on Badge: sprite \"Localized/start-zh\" cannot be used"));
+    EXPECT_TRUE(
+        log.HasSubstring(Log::Level::Warning, "Localization on Badge: sprite \"Localized/start-zh\" cannot be used"));
 
     // A disabled component stays as it is until it is enabled again; a language without a list changes nothing.
     auto* titleLocalization = title.Find("Title")->GetComponent<Localization>();
@@ -303,6 +313,57 @@ TEST_F(LocalizationTest, ALanguageSwitchUpdatesLiveComponentsOfAScene)
     Engine::DestroyImmediate(title.Find("Title"));
     manager.SetCurrentLanguage(LocalizationManager::SimpleChinese);
     EXPECT_EQ(Field(sprite, "sprite"), "Localized/start-cn");
+}
+
+} // namespace
+
+namespace
+{
+
+using ShippedTable = Testing::EngineTest;
+
+TEST_F(ShippedTable, EveryRowHasATextInEachLanguage)
+{
+    auto asset = Engine::Assets::Load<Engine::TextAsset>("MyLocalization");
+    ASSERT_TRUE(asset);
+    // A stray comma would cut a text short without any message, so every row is checked for exactly four fields.
+    std::istringstream rows(asset->text);
+    std::string row;
+    for (int n = 1; std::getline(rows, row); ++n)
+    {
+        row = row.substr(0, row.find('#'));
+        if (row.find_first_not_of(" \t\r") != std::string::npos)
+        {
+            EXPECT_EQ(std::count(row.begin(), row.end(), ','), 3) << "row " << n << ": " << row;
+        }
+    }
+
+    Table english;
+    for (Lang language :
+         {LocalizationManager::English, LocalizationManager::SimpleChinese, LocalizationManager::TraditionalChinese})
+    {
+        Table table = LocalizationManager::ParseTable(asset->text, language, "MyLocalization");
+        for (const auto& [key, text] : table)
+        {
+            EXPECT_FALSE(text.empty()) << key << " in language " << language;
+            // "@" names another key, whose text is shown instead.
+            if (text.starts_with("@"))
+            {
+                EXPECT_TRUE(table.count(std::string(text.substr(1, text.find_last_not_of('@')))))
+                    << key << ": " << text;
+            }
+        }
+        if (language == LocalizationManager::English)
+            english = table;
+        else
+            EXPECT_EQ(table.size(), english.size());
+    }
+    EXPECT_EQ(log.Count(Log::Level::Warning), 0u) << ::testing::PrintToString(log.Texts(Log::Level::Warning));
+
+    // Keys the game's code asks for by name.
+    for (const char* key : {"kRewardVideo", "kRewardHint", "kRewardSkip", "kRewardNewLevel", "kGameOver_Video",
+                            "kChapterTitle_intro_task", "kChapterTitle_demo_task", "kChapterTitle_spacecraft_task"})
+        EXPECT_TRUE(english.count(key)) << key;
 }
 
 } // namespace
