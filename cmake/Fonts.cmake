@@ -35,4 +35,4 @@ foreach(_i RANGE ${_font_last})
     endif()
 endforeach()
 
-target_compile_definitions(oskelle_engine PRIVATE OSKELLE_FONTS_DIR="${OSKELLE_FONTS_DIR}")
+target_compile_definitions(oskelle_engine_code PRIVATE OSKELLE_FONTS_DIR="${OSKELLE_FONTS_DIR}")
