@@ -48,7 +48,6 @@ struct MediaSubsystems
 
 /// Adds input, audio and rendering to a world, in that order (input is read first in a frame). A window that
 /// cannot be opened falls back to headless drawing (logged); a missing audio device leaves the game silent.
-/// Also makes the engine's components known to scene files.
 MediaSubsystems InstallMediaSubsystems(World& world, const MediaOptions& options = {});
 
 /// Makes every later HeadlessRunner install the media subsystems, headless, with these options before it loads
