@@ -51,8 +51,8 @@ struct MediaSubsystems
 MediaSubsystems InstallMediaSubsystems(World& world, const MediaOptions& options = {});
 
 /// Makes every later HeadlessRunner install the media subsystems, headless, with these options before it loads
-/// its scene; screenshots go to "screenshots" in the run's output folder unless the options name a folder.
-/// Call once, before the first run.
+/// its scene. Screenshots (with a `screenshotInterval`) go to "screenshots" in the run's output folder unless
+/// the options name a folder. Call once, before the first run.
 void AddMediaToHeadlessRuns(MediaOptions options = {});
 
 } // namespace Engine
