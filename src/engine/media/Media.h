@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/RenderBackend.h"
 
+#include <filesystem>
 #include <string>
 
 namespace Engine
@@ -32,6 +33,9 @@ struct MediaOptions
     /// system's. Headless runs set them to play as a given device would.
     PixelSize displaySize;
     std::string systemLocale;
+    /// Above 0: a screenshot of the frame every this many seconds of real time, into `screenshotFolder`.
+    double screenshotInterval = 0;
+    std::filesystem::path screenshotFolder;
 };
 
 /// The subsystems InstallMediaSubsystems added, owned by the world.
@@ -44,7 +48,11 @@ struct MediaSubsystems
 
 /// Adds input, audio and rendering to a world, in that order (input is read first in a frame). A window that
 /// cannot be opened falls back to headless drawing (logged); a missing audio device leaves the game silent.
-/// Also makes the engine's components known to scene files.
 MediaSubsystems InstallMediaSubsystems(World& world, const MediaOptions& options = {});
+
+/// Makes every later HeadlessRunner install the media subsystems, headless, with these options before it loads
+/// its scene. Screenshots (with a `screenshotInterval`) go to "screenshots" in the run's output folder unless
+/// the options name a folder. Call once, before the first run.
+void AddMediaToHeadlessRuns(MediaOptions options = {});
 
 } // namespace Engine

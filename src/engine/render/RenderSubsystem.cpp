@@ -82,7 +82,14 @@ std::optional<Image> RenderSubsystem::CaptureScreen()
 
 void RenderSubsystem::RequestScreenshot(std::filesystem::path file, ImageFormat format, int quality)
 {
-    _screenshots.push_back({std::move(file), format, std::clamp(quality, 1, 100)});
+    _screenshots.push_back({std::move(file), format, std::clamp(quality, 1, 100), true});
+}
+
+void RenderSubsystem::TakeScreenshotsEvery(double seconds, std::filesystem::path folder)
+{
+    _seriesInterval = seconds > 0 ? seconds : 0;
+    _seriesFolder = std::move(folder);
+    _nextInSeries = 0;
 }
 
 void RenderSubsystem::CollectRenderers(World& world)
@@ -267,8 +274,14 @@ void RenderSubsystem::ReportVisibility(World& world)
         Deliver(report);
 }
 
-void RenderSubsystem::OnFrameEnd(World&)
+void RenderSubsystem::OnFrameEnd(World& world)
 {
+    if (_seriesInterval > 0 && world.time().unscaledTime() >= _nextInSeries)
+    {
+        _nextInSeries = world.time().unscaledTime() + _seriesInterval;
+        _screenshots.push_back(
+            {_seriesFolder / fmt::format("frame-{:06}.png", world.time().frameCount()), ImageFormat::Png, 75, false});
+    }
     if (!_screenshots.empty())
     {
         std::vector<Screenshot> requests;
@@ -277,7 +290,7 @@ void RenderSubsystem::OnFrameEnd(World&)
         for (const Screenshot& s : requests)
             if (picture)
             {
-                if (picture->Save(s.file, s.format, s.quality))
+                if (picture->Save(s.file, s.format, s.quality) && s.announce)
                     Log::Info("Screenshot saved to {}", s.file.string());
             }
             else

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSource.h"
 #include "../media/MediaTestSupport.h"
+#include "AudioTestSupport.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSubsystem.h"
@@ -13,21 +14,10 @@
 using namespace Engine;
 using ::testing::ElementsAre;
 
+using Testing::WaitFor;
+
 namespace
 {
-
-/// Polls until `done` holds or two seconds pass; the dummy device consumes sound in real time.
-bool WaitFor(const std::function<bool()>& done)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 /// Notes whether a source still plays when this component (added before it) is disabled.
 class PlayingWhenDisabled : public Component

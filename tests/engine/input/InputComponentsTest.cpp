@@ -1,4 +1,5 @@
 #include "../media/MediaTestSupport.h"
+#include "../render/RenderTestSupport.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Window.h"
@@ -6,10 +7,6 @@
 
 #include <SDL.h>
 #include <gmock/gmock.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 using namespace Engine;
 using ::testing::ElementsAre;
@@ -86,25 +83,10 @@ TEST_F(InputComponentsTest, ANewWorldStartsWithoutTheLastOnesInput)
     EXPECT_FALSE(Input::GetKey(KeyCode::Space));
 }
 
-/// Windows load the system's video driver, which keeps allocations of its own until the process ends.
-struct DriverAllocationsIgnored
-{
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocationsIgnored()
-    {
-        __lsan_disable();
-    }
-    ~DriverAllocationsIgnored()
-    {
-        __lsan_enable();
-    }
-#endif
-};
-
 class WindowInputTest : public Testing::WorldTest
 {
 protected:
-    DriverAllocationsIgnored ignored;
+    Testing::DriverAllocationsIgnored ignored;
 };
 
 TEST_F(WindowInputTest, WindowEventsBecomeInputFocusAndQuit)

@@ -1,4 +1,5 @@
 #include "../media/MediaTestSupport.h"
+#include "RenderTestSupport.h"
 #include "engine/core/Files.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderAssets.h"
@@ -89,16 +90,7 @@ TEST_F(RenderComponentsTest, SceneFileOfEveryKindOfRendererMatchesTheGoldenPictu
     Frames(1);
     Image picture = Screen();
 
-    auto golden = Testing::Fixture("render/golden_components.png");
-    if (std::getenv("OSKELLE_UPDATE_GOLDEN"))
-    {
-        ASSERT_TRUE(picture.Save(golden, ImageFormat::Png));
-        std::filesystem::remove(Files::PreviousVersion(golden));
-    }
-    auto expected = Image::Load(golden);
-    ASSERT_TRUE(expected) << "no golden picture; run with OSKELLE_UPDATE_GOLDEN=1 to make it";
-    auto diff = Compare(picture, *expected, 4);
-    EXPECT_LE(diff.pixelsOverTolerance, 20u) << "largest channel difference " << diff.maxChannelDifference;
+    Testing::ExpectMatchesGolden(picture, "render/golden_components.png", 4, 20);
 
     // What the picture shows. The arrow points right, its flipped copy left at half alpha over the background.
     EXPECT_EQ(PixelAt(picture, {-0.45f, 0.4f}) >> 8, 0xdc2828u);
@@ -170,6 +162,30 @@ TEST_F(RenderComponentsTest, FieldsThatDoNotFitAreReportedWithTheEntry)
     EXPECT_EQ(written["sharedMaterial"], "Additive");
     EXPECT_EQ(written["sprite"], "Sprites/Disc");
     EXPECT_EQ(written["maskInteraction"], "None");
+}
+
+TEST_F(RenderComponentsTest, CopiesOfRenderersTakeTheirFieldsAndDrawOnTheirOwn)
+{
+    AddCamera("Camera", {0, 0, -10}, 0.6f).backgroundColor = Color::Black();
+    auto& original = AddSprite("Disc", "Sprites/Disc", {-0.3f, 0, 0});
+    original.color = {0, 1, 0, 1};
+    original.flipX = true;
+    original.sortingOrder = 3;
+    original.sharedMaterial = Material::Find("Additive");
+    GameObject* copy = world.Instantiate(original.gameObject(), Vector3{0.3f, 0, 0}, Quaternion::Identity());
+    ASSERT_TRUE(copy);
+    auto* twin = copy->GetComponent<SpriteRenderer>();
+    ASSERT_TRUE(twin);
+    EXPECT_EQ(twin->sprite.asset, original.sprite.asset);
+    EXPECT_EQ(twin->color, original.color);
+    EXPECT_TRUE(twin->flipX);
+    EXPECT_EQ(twin->sortingOrder, 3);
+    EXPECT_EQ(twin->sharedMaterial, original.sharedMaterial);
+    DestroyImmediate(&original.gameObject());
+    Frames(1);
+    EXPECT_EQ(PixelAt(Screen(), {0.3f, 0}), 0x00ff00ffu);
+    EXPECT_EQ(PixelAt(Screen(), {-0.3f, 0}), 0x000000ffu);
+    EXPECT_TRUE(twin->isVisible());
 }
 
 TEST_F(RenderComponentsTest, SpritesLoadOnceWithTheirImportSettingsAndWithoutARenderer)
