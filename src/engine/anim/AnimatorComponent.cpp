@@ -74,9 +74,8 @@ struct AnimatorComponent::Behaviours
 void AnimatorComponent::Bind(TypeBuilder<AnimatorComponent>& t)
 {
     RegisterAnimationAssetKinds();
-    Registry::Enum<AnimatorUpdateMode>(
-        "AnimatorUpdateMode",
-        {{"Normal", AnimatorUpdateMode::Normal}, {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}});
+    Registry::Enum<AnimatorUpdateMode>("AnimatorUpdateMode", {{"Normal", AnimatorUpdateMode::Normal},
+                                                              {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}});
     t.Field("controller", &AnimatorComponent::controller)
         .Field("speed", &AnimatorComponent::speed)
         .Field("updateMode", &AnimatorComponent::updateMode)
@@ -302,10 +301,10 @@ bool AnimatorComponent::SetParameter(std::string_view assignment)
     AnimatorParameterType type = c->parameters[index].type;
     std::optional<double> number = Number(text);
     std::optional<bool> flag = Flag(text);
-    bool fits = type == AnimatorParameterType::Float     ? number.has_value()
-                : type == AnimatorParameterType::Integer ? number && *number == std::floor(*number) &&
-                                                               std::abs(*number) <= 2147483647.0
-                                                         : flag.has_value();
+    bool fits = type == AnimatorParameterType::Float ? number.has_value()
+                : type == AnimatorParameterType::Integer
+                    ? number && *number == std::floor(*number) && std::abs(*number) <= 2147483647.0
+                    : flag.has_value();
     if (!fits)
     {
         Log::Warning("{}: \"{}\" is not a value for the parameter '{}'", Owner(), text, name);

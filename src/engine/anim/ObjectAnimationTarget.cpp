@@ -183,7 +183,7 @@ void ObjectAnimationTarget::Resolve(Slot& slot) const
     }
     if ((b.component.empty() || b.component == "Transform") && channel >= 0 && channel < 3)
     {
-        Access access = head == "position" ? Access::Position
+        Access access = head == "position"   ? Access::Position
                         : head == "rotation" ? Access::Rotation
                         : head == "scale"    ? Access::Scale
                                              : Access::None;
@@ -336,8 +336,8 @@ void ObjectAnimationTarget::SetFloat(const PropertyBinding& binding, float value
         break;
     case Access::ValueField:
     {
-        nlohmann::json json = slot->field->type->kind == FieldKind::Bool ? nlohmann::json(on)
-                                                                          : nlohmann::json(std::lround(value));
+        nlohmann::json json =
+            slot->field->type->kind == FieldKind::Bool ? nlohmann::json(on) : nlohmann::json(std::lround(value));
         FieldReader reader(_owner);
         slot->field->type->read(FieldAddress(*slot), json, reader);
         break;

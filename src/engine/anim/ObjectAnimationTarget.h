@@ -5,11 +5,11 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <deque>
 #include <unordered_map>
 
 namespace Engine

@@ -114,13 +114,14 @@ void PlayableDirectorComponent::TrackBinding::Bind(TypeBuilder<TrackBinding>& t)
 void PlayableDirectorComponent::Bind(TypeBuilder<PlayableDirectorComponent>& t)
 {
     RegisterAnimationAssetKinds();
-    Registry::Enum<DirectorWrapMode>("DirectorWrapMode", {{"Hold", DirectorWrapMode::Hold},
-                                                          {"Loop", DirectorWrapMode::Loop},
-                                                          {"None", DirectorWrapMode::None}});
-    Registry::Enum<DirectorUpdateMode>("DirectorUpdateMode", {{"DSPClock", DirectorUpdateMode::DSPClock},
-                                                              {"GameTime", DirectorUpdateMode::GameTime},
-                                                              {"UnscaledGameTime", DirectorUpdateMode::UnscaledGameTime},
-                                                              {"Manual", DirectorUpdateMode::Manual}});
+    Registry::Enum<DirectorWrapMode>(
+        "DirectorWrapMode",
+        {{"Hold", DirectorWrapMode::Hold}, {"Loop", DirectorWrapMode::Loop}, {"None", DirectorWrapMode::None}});
+    Registry::Enum<DirectorUpdateMode>("DirectorUpdateMode",
+                                       {{"DSPClock", DirectorUpdateMode::DSPClock},
+                                        {"GameTime", DirectorUpdateMode::GameTime},
+                                        {"UnscaledGameTime", DirectorUpdateMode::UnscaledGameTime},
+                                        {"Manual", DirectorUpdateMode::Manual}});
     t.Field("playableAsset", &PlayableDirectorComponent::playableAsset)
         .Field("bindings", &PlayableDirectorComponent::bindings)
         .Field("playOnAwake", &PlayableDirectorComponent::playOnAwake)
@@ -226,8 +227,8 @@ std::shared_ptr<TimelineBinding> PlayableDirectorComponent::MakeOutput(const Tim
             source = bound.GetComponent<AudioSource>();
         if (!source)
         {
-            Log::Error("{}: the track {} plays through an AudioSource, and \"{}\" has none", Owner(),
-                       track.ToString(), bound.Path());
+            Log::Error("{}: the track {} plays through an AudioSource, and \"{}\" has none", Owner(), track.ToString(),
+                       bound.Path());
             return nullptr;
         }
         return std::make_shared<AudioSourceOutput>(*source, std::move(owner));

@@ -28,11 +28,7 @@ void SignalReceiverComponent::OnSignal(const TimelineSignal& signal, const Timel
             fired.push_back(r.reaction);
     for (const TriggerEvent& list : fired)
         list.Invoke(this);
-    if (delegateOnSignal)
-    {
-        auto callback = delegateOnSignal;
-        callback(*this, signal);
-    }
+    delegateOnSignal.Invoke(*this, signal);
 }
 
 void SignalReceiverComponent::Receive(const std::string& signal)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/anim/TimelineAsset.h"
+#include "engine/core/Delegate.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,7 @@ public:
 
     std::vector<Reaction> signals;
     /// Code-side subscribers, told after the call lists of every signal received.
-    std::function<void(SignalReceiverComponent& receiver, const TimelineSignal& signal)> delegateOnSignal;
+    Delegate<SignalReceiverComponent&, const TimelineSignal&> delegateOnSignal;
 
     static void Bind(TypeBuilder<SignalReceiverComponent>& t);
 

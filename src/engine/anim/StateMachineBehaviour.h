@@ -52,8 +52,8 @@ private:
 } // namespace Engine
 
 /// Registers a state behaviour type under its own name; put it in the type's .cpp, inside its namespace.
-#define ENGINE_REGISTER_STATE_BEHAVIOUR(Type)                                                                      \
-    [[maybe_unused]] static const bool ENGINE_STATE_BEHAVIOUR_CONCAT(registeredBehaviour_, __COUNTER__) =          \
+#define ENGINE_REGISTER_STATE_BEHAVIOUR(Type)                                                                          \
+    [[maybe_unused]] static const bool ENGINE_STATE_BEHAVIOUR_CONCAT(registeredBehaviour_, __COUNTER__) =              \
         ::Engine::StateMachineBehaviour::Register<Type>(#Type)
 #define ENGINE_STATE_BEHAVIOUR_CONCAT2(a, b) a##b
 #define ENGINE_STATE_BEHAVIOUR_CONCAT(a, b) ENGINE_STATE_BEHAVIOUR_CONCAT2(a, b)

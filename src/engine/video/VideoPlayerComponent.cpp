@@ -58,11 +58,7 @@ VideoPlayerComponent::VideoPlayerComponent()
     _player.delegateOnLoopPointReached = [this]
     {
         OnLoopPointReached.Invoke(this);
-        if (delegateOnLoopPointReached)
-        {
-            auto callback = delegateOnLoopPointReached;
-            callback(*this);
-        }
+        delegateOnLoopPointReached.Invoke(*this);
     };
 }
 
@@ -179,8 +175,8 @@ void VideoPlayerComponent::ShowPicture()
         return;
     _shownVersion = _player.frameVersion();
     Renderer& renderer = render->renderer();
-    bool fits = _texture && _texture->IsValid() && _texture->Width() == picture.width &&
-                _texture->Height() == picture.height;
+    bool fits =
+        _texture && _texture->IsValid() && _texture->Width() == picture.width && _texture->Height() == picture.height;
     if (!fits || !renderer.Backend().UpdateTexture(*_texture, picture))
     {
         std::string name = _opened ? _opened->name : std::string("video");

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/assets/Assets.h"
+#include "engine/core/Delegate.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace Engine
@@ -52,7 +52,7 @@ public:
     /// otherwise.
     TriggerEvent OnLoopPointReached;
     /// Code-side subscribers, told after OnLoopPointReached.
-    std::function<void(VideoPlayerComponent& player)> delegateOnLoopPointReached;
+    Delegate<VideoPlayerComponent&> delegateOnLoopPointReached;
 
     static void Bind(TypeBuilder<VideoPlayerComponent>& t);
 

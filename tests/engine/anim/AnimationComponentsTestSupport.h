@@ -92,8 +92,8 @@ protected:
     /// Loads tests/fixtures/anim/Scenes/<name>.scene.json beside the test's scene, or fails the test.
     void Load(const std::string& name)
     {
-        ASSERT_TRUE(world.scenes().LoadSceneFile(Fixture("anim/Scenes/" + name + ".scene.json"),
-                                                 Engine::LoadMode::Additive))
+        ASSERT_TRUE(
+            world.scenes().LoadSceneFile(Fixture("anim/Scenes/" + name + ".scene.json"), Engine::LoadMode::Additive))
             << name;
     }
     /// An object of any loaded scene by path, inactive ones included.

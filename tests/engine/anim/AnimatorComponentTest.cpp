@@ -4,9 +4,9 @@
 #include "engine/anim/AssetReader.h"
 #include "engine/anim/ObjectAnimationTarget.h"
 #include "engine/anim/PlayableDirectorComponent.h"
-#include "engine/video/VideoPlayerComponent.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
+#include "engine/video/VideoPlayerComponent.h"
 
 #include <gmock/gmock.h>
 
@@ -181,16 +181,15 @@ TEST_F(AnimatorComponentTest, MissingControllerVideoAndTrackAreReportedAndThePla
 {
     Load("Broken");
     std::string resources = Assets::ResourcesFolder().string();
-    EXPECT_THAT(
-        log.Texts(Log::Level::Error),
-        ::testing::ElementsAre(
-            "Scenes/Broken.scene.json: object \"Ghost\", component Animator, field \"controller\": Resource "
-            "\"Animations/Missing\" (animator controller) not found in " +
-                resources,
-            "Scenes/Broken.scene.json: object \"Screen\", component VideoPlayer, field \"clip\": Resource "
-            "\"Videos/Missing\" (video clip) not found in " +
-                resources,
-            "PlayableDirector on \"Stage\": the timeline \"cutscene\" has no track \"Nope\" to bind"));
+    EXPECT_THAT(log.Texts(Log::Level::Error),
+                ::testing::ElementsAre(
+                    "Scenes/Broken.scene.json: object \"Ghost\", component Animator, field \"controller\": Resource "
+                    "\"Animations/Missing\" (animator controller) not found in " +
+                        resources,
+                    "Scenes/Broken.scene.json: object \"Screen\", component VideoPlayer, field \"clip\": Resource "
+                    "\"Videos/Missing\" (video clip) not found in " +
+                        resources,
+                    "PlayableDirector on \"Stage\": the timeline \"cutscene\" has no track \"Nope\" to bind"));
     log.Clear();
     Frames(10);
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;

@@ -144,7 +144,8 @@ TEST_F(PlayableDirectorComponentTest, BindingsByCodeAndTheirFailures)
     GameObject& other = scene.CreateObject("Other");
     auto& receiver = other.AddComponent<SignalReceiverComponent>();
     Strings heard;
-    receiver.delegateOnSignal = [&](SignalReceiverComponent&, const TimelineSignal& s) { heard.push_back(s.name); };
+    receiver.delegateOnSignal.Add(this,
+                                  [&](SignalReceiverComponent&, const TimelineSignal& s) { heard.push_back(s.name); });
     ASSERT_TRUE(director.SetGenericBinding("Cues", &receiver));
     director.SetInitialTime(2.9);
     director.Play();

@@ -121,6 +121,8 @@ TEST_F(VideoPlayerComponentTest, PicturesShowOnTheSpriteRendererAndTheEndIsRepor
     auto& video = *world.Find("Screen")->GetComponent<VideoPlayerComponent>();
     auto& renderer = *world.Find("Screen")->GetComponent<SpriteRenderer>();
     EXPECT_NEAR(video.length(), 2.0, 0.05);
+    int ends = 0;
+    video.delegateOnLoopPointReached.Add(this, [&](VideoPlayerComponent&) { ++ends; });
 
     Frames(1);
     ASSERT_TRUE(video.sprite());
@@ -137,6 +139,7 @@ TEST_F(VideoPlayerComponentTest, PicturesShowOnTheSpriteRendererAndTheEndIsRepor
 
     Frames(75); // 2.02 s: past the end
     EXPECT_EQ(Testing::AnimSeen(), Strings{"heard end"});
+    EXPECT_EQ(ends, 1) << "code-side subscribers hear the end after the call list";
     EXPECT_FALSE(video.isPlaying());
     EXPECT_NEAR(video.time(), video.length(), 1e-9);
 }
