@@ -7,6 +7,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
