@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ struct AnimatorStateInfo
     std::string fullPath;
     /// Free text set on the state in the controller; empty when none.
     std::string tag;
+    /// AnimatorHash of `name` and of `fullPath`.
+    std::int32_t nameHash = 0;
+    std::int32_t fullPathHash = 0;
     /// Played time in lengths of the clip: 0 at the start, 1 at the end of the first pass, above 1 when looping.
     float normalizedTime = 0;
     /// Length of one pass in seconds at speed 1.
