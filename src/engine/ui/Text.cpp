@@ -102,7 +102,6 @@ void Text::Draw(UIDrawContext& context, const Affine2& placement, const Rect& re
         if (auto surface = TextRenderer::Render(*layout, int(key.boxWidth), int(key.boxHeight)))
             if (auto image = Image::FromSurface(surface.get()))
                 _picture = std::make_shared<const Image>(std::move(*image));
-        _texture.reset();
     }
     if (!_picture)
         return;
@@ -113,17 +112,13 @@ void Text::Draw(UIDrawContext& context, const Affine2& placement, const Rect& re
     const float x = column == 0 ? rect.x : column == 1 ? rect.center().x - w / 2 : rect.xMax() - w;
     const float y = row == 0 ? rect.yMax() - h : row == 1 ? rect.center().y - h / 2 : rect.y;
 
-    if (!_texture || _textureRenderer != &context.renderer)
-    {
-        _texture = context.renderer.CreateTexture(*_picture, TextureFilter::Linear, "text");
-        _textureRenderer = &context.renderer;
-    }
-    if (!_texture)
+    const Texture* texture = context.renderer.TextureOf(_picture, TextureFilter::Linear, "text");
+    if (!texture)
         return;
     SpriteStyle drawn = context.style;
     drawn.color = Color{1, 1, 1, color.a} * stateTint();
     const Affine2 toPicture = placement * Affine2{1 / scale, 0, 0, 1 / scale, x, y};
-    context.list.AddTexture(*_texture, toPicture, drawn, {0, 0}, 1);
+    context.list.AddTexture(*texture, toPicture, drawn, {0, 0}, 1);
 }
 
 } // namespace Engine

@@ -13,7 +13,6 @@ namespace Engine
 {
 
 struct Image;
-class Texture;
 
 /// Whether lines of a text widget wrap at its rectangle's width or run on past it.
 enum class HorizontalWrapMode
@@ -81,8 +80,6 @@ private:
 
     std::optional<PictureKey> _key;
     std::shared_ptr<const Image> _picture;
-    std::shared_ptr<Texture> _texture;
-    const Renderer* _textureRenderer = nullptr; ///< compared only: which renderer made _texture
 };
 
 } // namespace Engine

@@ -1,7 +1,9 @@
 #include "engine/ui/UICanvas.h"
 
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISubsystem.h"
 
@@ -15,12 +17,31 @@ ENGINE_REGISTER_TYPE(UICanvas);
 
 namespace
 {
-/// Live canvases of every world, in the order they became live.
-std::vector<Ref<UICanvas>>& LiveCanvases()
+
+void LayOutBelow(GameObject& object, const Affine2& placement, const Rect& rect, std::vector<PlacedGraphic>& out)
 {
-    static std::vector<Ref<UICanvas>> canvases;
-    return canvases;
+    for (std::size_t i = 0; i < object.componentCount(); ++i)
+        if (auto* g = dynamic_cast<Graphic*>(object.GetComponentAt(i)); g && g->isActiveAndEnabled())
+            out.push_back({g, placement, rect});
+    for (std::size_t i = 0; i < object.childCount(); ++i)
+    {
+        GameObject& child = *object.GetChild(i);
+        if (!child.activeSelf())
+            continue;
+        Transform& t = child.transform();
+        Vector2 position = t.localPosition().xy();
+        Rect childRect;
+        if (auto* r = child.GetComponent<RectTransform>())
+        {
+            const Vector2 size = r->SizeIn(rect);
+            position = r->PositionIn(rect);
+            childRect = {-r->pivot.x * size.x, -r->pivot.y * size.y, size.x, size.y};
+            t.SetLocalPosition({position.x, position.y, t.localPosition().z});
+        }
+        LayOutBelow(child, placement * LocalPlacement(t, position), childRect, out);
+    }
 }
+
 } // namespace
 
 void UICanvas::Bind(TypeBuilder<UICanvas>& t)
@@ -29,8 +50,8 @@ void UICanvas::Bind(TypeBuilder<UICanvas>& t)
                                                           {"WorldSpace", CanvasRenderMode::WorldSpace}});
     Registry::Enum<CanvasScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                                         {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
-    t.Field("renderMode", &UICanvas::renderMode)
-        .Field("sortingOrder", &UICanvas::sortingOrder)
+    t.Base<RendererComponent>()
+        .Field("renderMode", &UICanvas::renderMode)
         .Field("scaleMode", &UICanvas::scaleMode)
         .Field("scaleFactor", &UICanvas::scaleFactor)
         .Field("referenceResolution", &UICanvas::referenceResolution)
@@ -43,16 +64,6 @@ void UICanvas::Awake()
 {
     if (!GetComponent<RectTransform>())
         gameObject().AddComponent<RectTransform>();
-}
-
-void UICanvas::OnEnable()
-{
-    LiveCanvases().push_back(this);
-}
-
-void UICanvas::OnDisable()
-{
-    std::erase_if(LiveCanvases(), [this](const Ref<UICanvas>& c) { return !c || c.Get() == this; });
 }
 
 RectTransform& UICanvas::rectTransform() const
@@ -73,9 +84,7 @@ bool UICanvas::isRootCanvas() const
 
 PixelSize UICanvas::screenSize() const
 {
-    if (auto* ui = UISubsystem::Of(world()))
-        return ui->screenSize();
-    return UISubsystem::DefaultScreenSize;
+    return UISubsystem::ScreenSizeOf(world());
 }
 
 float UICanvas::ScaleFactor() const
@@ -108,12 +117,7 @@ Rect UICanvas::CanvasRect() const
 Affine2 UICanvas::CanvasToTarget() const
 {
     if (renderMode == CanvasRenderMode::WorldSpace)
-    {
-        Affine2 m = Affine2::Identity();
-        for (const GameObject* o = &gameObject(); o; o = o->parent())
-            m = LocalPlacement(o->transform(), o->transform().localPosition().xy()) * m;
-        return m;
-    }
+        return WorldPlacement(transform());
     const PixelSize screen = screenSize();
     const Vector2 pivot = rectTransform().pivot;
     const float s = ScaleFactor();
@@ -127,7 +131,46 @@ bool UICanvas::ScreenToTarget(Vector2 screen, Vector2& target) const
         target = screen;
         return true;
     }
-    return false;
+    // An orthographic camera looks along z: every point of the canvas's plane under the pointer has the same
+    // x and y.
+    const Camera* camera = Camera::Main(world());
+    if (!camera)
+        return false;
+    target = camera->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+    return true;
+}
+
+void UICanvas::LayOut(std::vector<PlacedGraphic>& graphics)
+{
+    graphics.clear();
+    LayOutBelow(gameObject(), Affine2::Identity(), CanvasRect(), graphics);
+}
+
+void UICanvas::DrawGraphics(const std::vector<PlacedGraphic>& graphics, DrawList& list, Renderer& renderer,
+                            const Affine2& toTarget, const SpriteStyle& style) const
+{
+    const float pixelsPerUnit = renderMode == CanvasRenderMode::WorldSpace ? dynamicPixelsPerUnit : ScaleFactor();
+    UIDrawContext context{list, renderer, style, pixelsPerUnit > 0 ? pixelsPerUnit : 1};
+    for (const PlacedGraphic& e : graphics)
+        if (Graphic* g = e.graphic.Get(); g && g->isActiveAndEnabled())
+            g->Draw(context, toTarget * e.placement, e.rect);
+}
+
+Rect UICanvas::localBounds() const
+{
+    return renderMode == CanvasRenderMode::WorldSpace ? CanvasRect() : Rect{};
+}
+
+bool UICanvas::HasContent() const
+{
+    return renderMode == CanvasRenderMode::WorldSpace && isRootCanvas();
+}
+
+void UICanvas::Draw(DrawList& list, Renderer& renderer, const Affine2& placement, float depth)
+{
+    std::vector<PlacedGraphic> graphics;
+    LayOut(graphics);
+    DrawGraphics(graphics, list, renderer, placement, BaseStyle(depth));
 }
 
 UICanvas* UICanvas::RootOf(const GameObject& object)
@@ -142,8 +185,8 @@ UICanvas* UICanvas::RootOf(const GameObject& object)
 std::vector<UICanvas*> UICanvas::RootCanvases(const World& world)
 {
     std::vector<UICanvas*> found;
-    for (const auto& ref : LiveCanvases())
-        if (UICanvas* c = ref.Get(); c && &c->world() == &world && c->isRootCanvas())
+    for (const auto& ref : LiveRenderers())
+        if (auto* c = dynamic_cast<UICanvas*>(ref.Get()); c && &c->world() == &world && c->isRootCanvas())
             found.push_back(c);
     std::stable_sort(found.begin(), found.end(),
                      [](const UICanvas* a, const UICanvas* b)

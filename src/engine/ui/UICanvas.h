@@ -4,6 +4,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/render/Affine2.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RendererComponent.h"
 #include "engine/scene/Component.h"
 
 #include <vector>
@@ -11,6 +12,7 @@
 namespace Engine
 {
 
+class Graphic;
 class RectTransform;
 
 /// Where a canvas draws.
@@ -27,6 +29,14 @@ enum class CanvasScaleMode
     ScaleWithScreenSize, ///< a layout made for `referenceResolution` is scaled to the screen
 };
 
+/// A graphic of a canvas as laid out: its rectangle in its own units and where those go in the canvas.
+struct PlacedGraphic
+{
+    Ref<Graphic> graphic;
+    Affine2 placement; ///< local units to canvas units
+    Rect rect;
+};
+
 /// The root of an interface: every interface object below it (objects with a RectTransform and widgets) is
 /// laid out in its rectangle, drawn in hierarchy order (parents before children, children in order) and hit
 /// by the pointer in the reverse order. A canvas below another canvas is laid out and drawn as part of it.
@@ -35,17 +45,19 @@ enum class CanvasScaleMode
 /// ScaleWithScreenSize the factor blends the width and the height ratios of the screen to the reference
 /// resolution, on a logarithmic scale, by `matchWidthOrHeight` (0 the width, 1 the height, 0.5 halfway), so
 /// that a layout made at 800 x 600 keeps its proportions on a phone and in a desktop window. Screen canvases
-/// are drawn and hit in order of `sortingOrder` (higher on top), then in the order they became live.
+/// are drawn over the scene by the interface subsystem and hit in order of `sortingOrder` (higher on top),
+/// then in the order they were made.
 ///
 /// A world canvas is a rectangle of its RectTransform's size (sizeDelta) in canvas units, placed by the
-/// object's transform (usually scaled down, such as 0.01 world units per canvas unit).
+/// object's transform (usually scaled down, such as 0.01 world units per canvas unit). Cameras draw it among
+/// the scene's renderers, sorted by its sorting layer and order like them; the pointer hits it through the
+/// main camera.
 ///
 /// Named so as not to clash with the game's own HUD component.
-class UICanvas : public Component
+class UICanvas : public RendererComponent
 {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
-    int sortingOrder = 0;
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     /// ConstantPixelSize: screen pixels per canvas unit.
     float scaleFactor = 1;
@@ -60,8 +72,6 @@ public:
 
     /// Gives the object a RectTransform when it has none.
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     RectTransform& rectTransform() const;
     /// Whether no ancestor has a canvas: only root canvases lay out, draw and take the pointer.
@@ -78,10 +88,22 @@ public:
     /// of the canvas's plane under it seen by the main camera for a world canvas. False when there is none.
     bool ScreenToTarget(Vector2 screen, Vector2& target) const;
 
+    /// Lays out every interface object below it, as it is now: sets their transforms' local positions and
+    /// lists the live graphics in drawing order.
+    void LayOut(std::vector<PlacedGraphic>& graphics);
+    /// Draws laid-out graphics: `toTarget` maps canvas units to the list's units.
+    void DrawGraphics(const std::vector<PlacedGraphic>& graphics, DrawList& list, Renderer& renderer,
+                      const Affine2& toTarget, const SpriteStyle& style) const;
+
+    /// World canvases: drawn by cameras as a renderer of their rectangle.
+    Rect localBounds() const override;
+    bool HasContent() const override;
+    void Draw(DrawList& list, Renderer& renderer, const Affine2& placement, float depth) override;
+
     /// The root canvas an object is drawn in: the topmost canvas on it or an ancestor; null when none has one.
     static UICanvas* RootOf(const GameObject& object);
     /// The live root canvases of a world in drawing order: screen canvases by sortingOrder, then the order
-    /// they became live; world canvases after them in the order they became live.
+    /// they were made; world canvases after them in the order they were made.
     static std::vector<UICanvas*> RootCanvases(const World& world);
 };
 

@@ -1,5 +1,6 @@
 #include "engine/ui/UIImage.h"
 
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 
@@ -146,19 +147,11 @@ std::vector<UIImage::Quad> UIImage::Quads(const Rect& rect) const
 
 void UIImage::Draw(UIDrawContext& context, const Affine2& placement, const Rect& rect)
 {
+    // Without a sprite, a white pixel stretched over the rectangle and tinted.
+    static const auto white = std::make_shared<const Image>(1, 1, 0xffffffffu);
     const Sprite* s = activeSprite();
-    std::shared_ptr<Texture> texture;
-    if (s)
-        texture = s->GetTexture();
-    else
-    {
-        if (!_white || _whiteRenderer != &context.renderer)
-        {
-            _white = context.renderer.CreateTexture(Image(1, 1, 0xffffffffu), TextureFilter::Point, "white");
-            _whiteRenderer = &context.renderer;
-        }
-        texture = _white;
-    }
+    const Texture* texture =
+        s ? context.renderer.TextureOf(*s) : context.renderer.TextureOf(white, TextureFilter::Point, "white");
     if (!texture)
         return;
     SpriteStyle style = context.style;
@@ -166,10 +159,10 @@ void UIImage::Draw(UIDrawContext& context, const Affine2& placement, const Rect&
     for (const Quad& q : Quads(rect))
     {
         // Each patch as a sprite of one unit per pixel from its lower-left corner, stretched onto its place.
-        const Sprite patch(texture, q.source, {0, 0}, 1);
+        const Sprite patch(std::shared_ptr<Texture>(), q.source, {0, 0}, 1);
         const Affine2 onto{q.local.width / q.source.width,   0,         0,
                            q.local.height / q.source.height, q.local.x, q.local.y};
-        context.list.AddSprite(patch, placement * onto, style);
+        context.list.AddSprite(patch, *texture, placement * onto, style);
     }
 }
 

@@ -75,8 +75,6 @@ public:
 
 private:
     std::shared_ptr<const Sprite> _overrideSprite;
-    std::shared_ptr<Texture> _white;
-    const Renderer* _whiteRenderer = nullptr; ///< compared only: which renderer made _white
 };
 
 } // namespace Engine

@@ -1,8 +1,10 @@
 #include "engine/ui/UISubsystem.h"
 
+#include "engine/loop/HeadlessRunner.h"
 #include "engine/loop/World.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderSubsystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -79,7 +81,18 @@ PixelSize UISubsystem::screenSize() const
 {
     if (_screenSize.width > 0 && _screenSize.height > 0)
         return _screenSize;
-    return DefaultScreenSize;
+    if (const RenderSubsystem* render = _world->GetSubsystem<RenderSubsystem>())
+        return render->screenSize();
+    return RenderSubsystem::DefaultResolution;
+}
+
+PixelSize UISubsystem::ScreenSizeOf(const World& world)
+{
+    if (const UISubsystem* ui = Of(world))
+        return ui->screenSize();
+    if (const RenderSubsystem* render = world.GetSubsystem<RenderSubsystem>())
+        return render->screenSize();
+    return RenderSubsystem::DefaultResolution;
 }
 
 // ---- layout
@@ -90,34 +103,8 @@ void UISubsystem::UpdateLayout(World& world)
     _canvases.resize(roots.size());
     for (std::size_t i = 0; i < roots.size(); ++i)
     {
-        CanvasLayout& layout = _canvases[i];
-        layout.canvas = roots[i];
-        layout.graphics.clear();
-        LayOut(roots[i]->gameObject(), Affine2::Identity(), roots[i]->CanvasRect(), layout.graphics);
-    }
-}
-
-void UISubsystem::LayOut(GameObject& object, const Affine2& placement, const Rect& rect, std::vector<GraphicEntry>& out)
-{
-    for (std::size_t i = 0; i < object.componentCount(); ++i)
-        if (auto* g = dynamic_cast<Graphic*>(object.GetComponentAt(i)); g && g->isActiveAndEnabled())
-            out.push_back({g, placement, rect});
-    for (std::size_t i = 0; i < object.childCount(); ++i)
-    {
-        GameObject& child = *object.GetChild(i);
-        if (!child.activeSelf())
-            continue;
-        Transform& t = child.transform();
-        Vector2 position = t.localPosition().xy();
-        Rect childRect;
-        if (auto* r = child.GetComponent<RectTransform>())
-        {
-            const Vector2 size = r->SizeIn(rect);
-            position = r->PositionIn(rect);
-            childRect = {-r->pivot.x * size.x, -r->pivot.y * size.y, size.x, size.y};
-            t.SetLocalPosition({position.x, position.y, t.localPosition().z});
-        }
-        LayOut(child, placement * LocalPlacement(t, position), childRect, out);
+        _canvases[i].canvas = roots[i];
+        roots[i]->LayOut(_canvases[i].graphics);
     }
 }
 
@@ -358,30 +345,29 @@ void UISubsystem::Release(Pointer& p, Vector2 position, bool cancelled)
 
 // ---- drawing
 
+void UISubsystem::OnDraw(World& world)
+{
+    if (RenderSubsystem* render = world.GetSubsystem<RenderSubsystem>())
+        DrawScreenCanvases(world, render->renderer());
+}
+
 void UISubsystem::DrawScreenCanvases(World& world, Renderer& renderer, const Texture* target)
 {
     UpdateLayout(world);
-    DrawList list;
+    _list.Clear();
     const PixelSize screen = screenSize();
     for (const CanvasLayout& layout : _canvases)
-    {
-        UICanvas* canvas = layout.canvas.Get();
-        if (!canvas || canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay)
-            continue;
-        UIDrawContext context{list, renderer, SpriteStyle{}, canvas->ScaleFactor()};
-        const Affine2 toScreen = canvas->CanvasToTarget();
-        for (const GraphicEntry& e : layout.graphics)
-            if (Graphic* g = e.graphic.Get(); g && g->isActiveAndEnabled())
-                g->Draw(context, toScreen * e.placement, e.rect);
-    }
-    if (list.IsEmpty())
+        if (UICanvas* canvas = layout.canvas.Get();
+            canvas && canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay)
+            canvas->DrawGraphics(layout.graphics, _list, renderer, canvas->CanvasToTarget(), SpriteStyle{});
+    if (_list.IsEmpty())
         return;
     // A camera whose world units are the screen's pixels, origin at the lower-left corner.
     CameraView pixels;
     pixels.position = {float(screen.width) / 2, float(screen.height) / 2, -10};
     pixels.orthographicSize = float(screen.height) / 2;
     pixels.clear = false;
-    renderer.Render(list, pixels, target);
+    renderer.Render(_list, pixels, target);
 }
 
 UISubsystem& InstallUISubsystem(World& world)
@@ -398,7 +384,12 @@ UISubsystem& InstallUISubsystem(World& world)
     Registry::Of<Dropdown>();
     if (UISubsystem* existing = UISubsystem::Of(world))
         return *existing;
-    return world.AddSubsystem<UISubsystem>();
+    return world.AddSubsystem<UISubsystem>(world);
+}
+
+void AddUIToHeadlessRuns()
+{
+    HeadlessRunner::AddSetup([](World& world, const HeadlessOptions&) { InstallUISubsystem(world); });
 }
 
 } // namespace Engine

@@ -4,9 +4,11 @@
 #include "engine/loop/Subsystem.h"
 #include "engine/math/Math.h"
 #include "engine/render/Affine2.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/UICanvas.h"
 
 #include <vector>
 
@@ -29,33 +31,41 @@ struct UIRaycastHit
 };
 
 /// The interface of a world: lays out its canvases, hands the pointer to widgets before the scene sees it,
-/// and draws the screen canvases over the scene.
+/// and draws the screen canvases over the scene (world canvases are drawn by the cameras).
 ///
-/// At the start of every frame, after input is read (add it after the input subsystem), it lays out every
+/// Add it after the media subsystems (InstallUISubsystem): at the start of every frame, after input is read,
+/// it lays out every
 /// canvas and sends the pointer events of the frame: each touch, and on desktop platforms the mouse, is a
 /// pointer that enters and leaves widgets, presses, releases, clicks and drags them (see PointerEvents.h). A
 /// press that begins over a raycast target belongs to the interface until it ends: IsTouchConsumed tells
 /// the scene's touch handling to leave it alone, and SceneTouches gives the touches the scene may take. So
 /// a touch on a button never also touches what lies below it.
 ///
+/// When drawing, after the cameras have drawn the scene, it lays the canvases out again and draws the screen
+/// canvases onto the screen of the world's render subsystem.
+///
 /// Main thread only.
 class UISubsystem final : public Subsystem
 {
 public:
-    /// The screen size used without a render subsystem or a size of its own.
-    static constexpr PixelSize DefaultScreenSize{1280, 720};
     /// Pixels a pointer moves from where it was pressed before a drag begins.
     static constexpr float DragThreshold = 10;
+
+    /// The interface of `world`, which owns it (InstallUISubsystem adds it).
+    explicit UISubsystem(World& world) : _world(&world) {}
 
     /// The interface subsystem of a world, or null.
     static UISubsystem* Of(const World& world);
     /// The one of the current world (World::Current()), or null.
     static UISubsystem* Current();
 
-    /// The size canvases lay out for.
+    /// The size canvases lay out for: the screen of the world's render subsystem, unless set here.
     PixelSize screenSize() const;
-    /// Lays out for this size from now on (headless runs, tests); zero follows the screen again.
+    /// Lays out for this size from now on, whatever the screen is; zero follows the screen again.
     void SetScreenSize(PixelSize size) { _screenSize = size; }
+    /// The size canvases of a world lay out for: its interface subsystem's, else its screen's, else
+    /// RenderSubsystem::DefaultResolution.
+    static PixelSize ScreenSizeOf(const World& world);
 
     /// Every live raycast target under a screen point (pixels from the lower-left corner), top first, as of
     /// the last layout.
@@ -80,6 +90,7 @@ public:
     void DrawScreenCanvases(World& world, Renderer& renderer, const Texture* target = nullptr);
 
     void OnFrameStart(World& world) override;
+    void OnDraw(World& world) override;
 
 private:
     struct Pointer
@@ -92,19 +103,12 @@ private:
         bool eligibleForClick = false;
         bool seen = false;
     };
-    struct GraphicEntry
-    {
-        Ref<Graphic> graphic;
-        Affine2 placement; ///< local units to canvas units
-        Rect rect;
-    };
     struct CanvasLayout
     {
         Ref<UICanvas> canvas;
-        std::vector<GraphicEntry> graphics; ///< drawing order
+        std::vector<PlacedGraphic> graphics; ///< drawing order
     };
 
-    void LayOut(GameObject& object, const Affine2& placement, const Rect& rect, std::vector<GraphicEntry>& out);
     GameObject* TopHit(Vector2 screen) const;
     Pointer& PointerFor(int id);
     void ProcessPointers();
@@ -114,14 +118,18 @@ private:
     void Drag(Pointer& p);
     void Hover(Pointer& p, GameObject* target);
 
+    const World* _world;
     PixelSize _screenSize;
     std::vector<CanvasLayout> _canvases;
+    DrawList _list;
     std::vector<Pointer> _pointers;
     bool _mousePressConsumed = false;
 };
 
-/// Adds the interface subsystem to a world (after its input subsystem) and makes the interface components
-/// known to scene files.
+/// Adds the interface subsystem to a world, after its media subsystems (InstallMediaSubsystems), and makes
+/// the interface components known to scene files. A world that has one keeps it.
 UISubsystem& InstallUISubsystem(World& world);
+/// Installs the interface in every headless run, after the media (call it after AddMediaToHeadlessRuns).
+void AddUIToHeadlessRuns();
 
 } // namespace Engine

@@ -57,7 +57,7 @@ TEST_F(UILayout, AnchoredWidgetsSitWhereTheirAnchorsSayAtEveryScreenSize)
         ExpectRect(ScreenRect(c.path), c.at800x600);
     }
 
-    ui->SetScreenSize({1920, 1080});
+    render().SetResolution(1920, 1080, false);
     Frames(1);
     EXPECT_FLOAT_EQ(Object("Canvas")->GetComponent<UICanvas>()->ScaleFactor(), 2.4f);
     for (const Case& c : cases)

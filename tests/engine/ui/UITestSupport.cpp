@@ -85,13 +85,10 @@ void SceneTouchListener::Update()
             WidgetRecorder::Reports().push_back(fmt::format("touch {}", PhaseName(touch.phase)));
 }
 
-UITest::UITest()
+UITest::UITest() : MediaWorldTest(800, 600)
 {
-    Engine::Input::Reset();
     WidgetRecorder::Reports().clear();
-    world.AddSubsystem<InputFeed>();
     ui = &Engine::InstallUISubsystem(world);
-    ui->SetScreenSize({800, 600});
 }
 
 UITest::~UITest()
@@ -102,7 +99,7 @@ UITest::~UITest()
 
 void UITest::Load(const std::string& file)
 {
-    ASSERT_TRUE(world.scenes().LoadSceneFile(Fixture("ui/" + file)));
+    ASSERT_TRUE(world.scenes().LoadSceneFile(Fixture("ui/" + file), Engine::LoadMode::Additive));
     EXPECT_EQ(log.Count(Engine::Log::Level::Error), 0u)
         << ::testing::PrintToString(log.Texts(Engine::Log::Level::Error));
     EXPECT_EQ(log.Count(Engine::Log::Level::Warning), 0u)

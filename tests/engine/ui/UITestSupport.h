@@ -1,7 +1,7 @@
 #pragma once
 
+#include "../media/MediaTestSupport.h"
 #include "engine/input/Input.h"
-#include "engine/loop/Subsystem.h"
 #include "engine/loop/World.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
@@ -46,8 +46,8 @@ public:
     void Update() override;
 };
 
-/// A world with input read at the start of every frame, then the interface at 800 x 600.
-class UITest : public WorldTest
+/// A headless world with the media subsystems at 800 x 600, then the interface.
+class UITest : public MediaWorldTest
 {
 protected:
     UITest();
