@@ -66,6 +66,11 @@ TextStyle Text::Style(float scale) const
     return style;
 }
 
+std::shared_ptr<const TextLayout> Text::Layout(float width, float scale) const
+{
+    return TextLayout::Cached(text, Style(scale), width * scale);
+}
+
 float Text::GetPreferredHeight(float width) const
 {
     return text.empty() ? 0 : TextLayout::PreferredHeight(text, Style(), width);

@@ -59,6 +59,9 @@ public:
 
     /// How the text is set at a scale (pixels per canvas unit).
     TextStyle Style(float scale = 1) const;
+    /// The text set for a box `width` canvas units wide, at a scale (pixels per canvas unit); shared from the
+    /// text engine's cache.
+    std::shared_ptr<const TextLayout> Layout(float width, float scale = 1) const;
     /// The height the text needs at a width (canvas units): the height of its lines.
     float GetPreferredHeight(float width) const;
     /// The same for its rectangle's current width.

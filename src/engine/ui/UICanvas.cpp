@@ -1,6 +1,7 @@
 #include "engine/ui/UICanvas.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/SortingLayers.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphic.h"
@@ -168,9 +169,8 @@ bool UICanvas::HasContent() const
 
 void UICanvas::Draw(DrawList& list, Renderer& renderer, const Affine2& placement, float depth)
 {
-    std::vector<PlacedGraphic> graphics;
-    LayOut(graphics);
-    DrawGraphics(graphics, list, renderer, placement, BaseStyle(depth));
+    LayOut(_laidOut);
+    DrawGraphics(_laidOut, list, renderer, placement, BaseStyle(depth));
 }
 
 UICanvas* UICanvas::RootOf(const GameObject& object)
@@ -188,14 +188,22 @@ std::vector<UICanvas*> UICanvas::RootCanvases(const World& world)
     for (const auto& ref : LiveRenderers())
         if (auto* c = dynamic_cast<UICanvas*>(ref.Get()); c && &c->world() == &world && c->isRootCanvas())
             found.push_back(c);
+    // World canvases are drawn with the scene, beneath every screen canvas; each kind in its drawing order.
     std::stable_sort(found.begin(), found.end(),
                      [](const UICanvas* a, const UICanvas* b)
                      {
-                         const bool aWorld = a->renderMode == CanvasRenderMode::WorldSpace;
-                         const bool bWorld = b->renderMode == CanvasRenderMode::WorldSpace;
-                         if (aWorld != bWorld)
-                             return !aWorld;
-                         return !aWorld && a->sortingOrder < b->sortingOrder;
+                         const bool aScreen = a->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
+                         const bool bScreen = b->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
+                         if (aScreen != bScreen)
+                             return bScreen;
+                         if (!aScreen)
+                         {
+                             const int aLayer = SortingLayers::Rank(a->sortingLayerName);
+                             const int bLayer = SortingLayers::Rank(b->sortingLayerName);
+                             if (aLayer != bLayer)
+                                 return aLayer < bLayer;
+                         }
+                         return a->sortingOrder < b->sortingOrder;
                      });
     return found;
 }

@@ -102,9 +102,13 @@ public:
 
     /// The root canvas an object is drawn in: the topmost canvas on it or an ancestor; null when none has one.
     static UICanvas* RootOf(const GameObject& object);
-    /// The live root canvases of a world in drawing order: screen canvases by sortingOrder, then the order
-    /// they were made; world canvases after them in the order they were made.
+    /// The live root canvases of a world in drawing order: world canvases by sorting layer and order, then
+    /// screen canvases by sortingOrder; ties in the order they were made.
     static std::vector<UICanvas*> RootCanvases(const World& world);
+
+private:
+    /// World canvases: the layout of the last drawing (kept to draw without allocating).
+    std::vector<PlacedGraphic> _laidOut;
 };
 
 } // namespace Engine

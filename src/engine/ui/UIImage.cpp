@@ -140,6 +140,8 @@ std::vector<UIImage::Quad> UIImage::Quads(const Rect& rect) const
         length *= amount;
         sourceLength *= amount;
     }
+    if (!s)
+        q.source = source; // one colour: the whole white pixel, however little of the rectangle is filled
     if (q.local.width > 0 && q.local.height > 0)
         quads.push_back(q);
     return quads;

@@ -68,7 +68,7 @@ public:
     /// Sizes the rectangle to the active sprite's size (100 canvas units per world unit of the sprite).
     void SetNativeSize();
 
-    /// The patches drawn for a rectangle; without a sprite one patch whose source is the unit square.
+    /// The patches drawn for a rectangle; without a sprite, one patch whose source is the unit square.
     std::vector<Quad> Quads(const Rect& rect) const;
 
     void Draw(UIDrawContext& context, const Affine2& placement, const Rect& rect) override;

@@ -85,7 +85,7 @@ void SceneTouchListener::Update()
             WidgetRecorder::Reports().push_back(fmt::format("touch {}", PhaseName(touch.phase)));
 }
 
-UITest::UITest() : MediaWorldTest(800, 600)
+UITest::UITest(int width, int height) : MediaWorldTest(width, height)
 {
     WidgetRecorder::Reports().clear();
     ui = &Engine::InstallUISubsystem(world);

@@ -46,11 +46,11 @@ public:
     void Update() override;
 };
 
-/// A headless world with the media subsystems at 800 x 600, then the interface.
+/// A headless world with the media subsystems (800 x 600 unless given), then the interface.
 class UITest : public MediaWorldTest
 {
 protected:
-    UITest();
+    explicit UITest(int width = 800, int height = 600);
     ~UITest() override;
 
     /// Loads a scene file from tests/fixtures/ui and runs one frame so that it is laid out.

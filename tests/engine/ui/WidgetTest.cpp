@@ -121,6 +121,21 @@ TEST_F(Widgets, DropdownListClosesOnAClickBesideItWithoutAChoice)
     EXPECT_THAT(reports, ElementsAre("chose 2"));
 }
 
+TEST_F(Widgets, DropdownThatCannotMakeItsListSaysWhyAndStaysClosed)
+{
+    auto* dropdown = Object("Canvas/Language")->GetComponent<Dropdown>();
+    GameObject* item = dropdown->listTemplate->gameObject().GetChild(0);
+    DestroyImmediate(item->GetComponent<Toggle>());
+    Tap(Centre("Canvas/Language"));
+    EXPECT_TRUE(log.Has(Log::Level::Warning, "Dropdown Canvas/Language: the list template has no item with a Toggle"));
+    dropdown->listTemplate = nullptr;
+    dropdown->Show();
+    EXPECT_TRUE(log.Has(Log::Level::Warning, "Dropdown Canvas/Language: no list template in a canvas to open"));
+    EXPECT_FALSE(dropdown->IsExpanded());
+    EXPECT_EQ(world.Find("Canvas/Blocker"), nullptr);
+    EXPECT_THAT(reports, IsEmpty());
+}
+
 TEST_F(Widgets, SliderDraggedToItsMiddleReportsHalf)
 {
     auto* slider = Object("Canvas/Volume")->GetComponent<Slider>();
