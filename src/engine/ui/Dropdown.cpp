@@ -217,6 +217,12 @@ void Dropdown::Show()
     }
 
     auto* prototype = InCopy(original, *list, item);
+    if (!prototype)
+    {
+        Destroy(list);
+        Hide();
+        return;
+    }
     GameObject& itemOriginal = prototype->gameObject();
     itemOriginal.SetActive(false);
     GameObject* content = itemOriginal.parent();

@@ -69,6 +69,9 @@ public:
     /// The width of its longest line without wrapping.
     float preferredWidth() const;
 
+    /// The picture of the text as last drawn (pixels at the canvas's scale), or null.
+    const std::shared_ptr<const Image>& picture() const { return _picture; }
+
     void Draw(UIDrawContext& context, const Affine2& placement, const Rect& rect) override;
 
 private:

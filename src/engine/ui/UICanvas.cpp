@@ -67,12 +67,9 @@ void UICanvas::Awake()
         gameObject().AddComponent<RectTransform>();
 }
 
-RectTransform& UICanvas::rectTransform() const
+RectTransform* UICanvas::rectTransform() const
 {
-    if (auto* r = GetComponent<RectTransform>())
-        return *r;
-    // Made by Awake; an object never awoken (inactive since it was built) gets it here.
-    return gameObject().AddComponent<RectTransform>();
+    return GetComponent<RectTransform>();
 }
 
 bool UICanvas::isRootCanvas() const
@@ -104,15 +101,18 @@ float UICanvas::ScaleFactor() const
 
 Rect UICanvas::CanvasRect() const
 {
-    const RectTransform& r = rectTransform();
-    Vector2 size = r.sizeDelta;
+    // Awake gives the object its rectangle; one never awoken yet (inactive since it was made) has its pivot in the
+    // middle and, in the world, no size.
+    const RectTransform* r = rectTransform();
+    const Vector2 pivot = r ? r->pivot : Vector2{0.5f, 0.5f};
+    Vector2 size = r ? r->sizeDelta : Vector2{};
     if (renderMode == CanvasRenderMode::ScreenSpaceOverlay)
     {
         const PixelSize screen = screenSize();
         const float scale = ScaleFactor();
         size = {float(screen.width) / scale, float(screen.height) / scale};
     }
-    return {-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y};
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 Affine2 UICanvas::CanvasToTarget() const
@@ -120,7 +120,8 @@ Affine2 UICanvas::CanvasToTarget() const
     if (renderMode == CanvasRenderMode::WorldSpace)
         return WorldPlacement(transform());
     const PixelSize screen = screenSize();
-    const Vector2 pivot = rectTransform().pivot;
+    const RectTransform* r = rectTransform();
+    const Vector2 pivot = r ? r->pivot : Vector2{0.5f, 0.5f};
     const float s = ScaleFactor();
     return {s, 0, 0, s, pivot.x * float(screen.width), pivot.y * float(screen.height)};
 }

@@ -73,7 +73,8 @@ public:
     /// Gives the object a RectTransform when it has none.
     void Awake() override;
 
-    RectTransform& rectTransform() const;
+    /// Its rectangle (made when it awakes; null before).
+    RectTransform* rectTransform() const;
     /// Whether no ancestor has a canvas: only root canvases lay out, draw and take the pointer.
     bool isRootCanvas() const;
     /// Screen pixels per canvas unit (1 for world canvases).

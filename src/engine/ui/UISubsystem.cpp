@@ -1,5 +1,7 @@
 #include "engine/ui/UISubsystem.h"
 
+#include "engine/core/Log.h"
+#include "engine/input/InputSubsystem.h"
 #include "engine/loop/HeadlessRunner.h"
 #include "engine/loop/World.h"
 #include "engine/render/CameraView.h"
@@ -384,6 +386,9 @@ UISubsystem& InstallUISubsystem(World& world)
     Registry::Of<Dropdown>();
     if (UISubsystem* existing = UISubsystem::Of(world))
         return *existing;
+    if (!world.GetSubsystem<InputSubsystem>() || !world.GetSubsystem<RenderSubsystem>())
+        Log::Warning("The interface is installed before the input and render subsystems: its widgets would see "
+                     "each frame's input late and be drawn under the scene");
     return world.AddSubsystem<UISubsystem>(world);
 }
 
