@@ -10,15 +10,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/Toggle.h"
 #include "engine/ui/UICanvas.h"
-#include "engine/ui/UIImage.h"
 
 #include <algorithm>
 
@@ -374,16 +368,6 @@ void UISubsystem::DrawScreenCanvases(World& world, Renderer& renderer, const Tex
 
 UISubsystem& InstallUISubsystem(World& world)
 {
-    // Naming each type keeps its registration in a link against the static engine library, where a scene
-    // file may be the only place that mentions it.
-    Registry::Of<RectTransform>();
-    Registry::Of<UICanvas>();
-    Registry::Of<UIImage>();
-    Registry::Of<Text>();
-    Registry::Of<Button>();
-    Registry::Of<Toggle>();
-    Registry::Of<Slider>();
-    Registry::Of<Dropdown>();
     if (UISubsystem* existing = UISubsystem::Of(world))
         return *existing;
     if (!world.GetSubsystem<InputSubsystem>() || !world.GetSubsystem<RenderSubsystem>())

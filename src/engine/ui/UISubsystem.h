@@ -126,8 +126,8 @@ private:
     bool _mousePressConsumed = false;
 };
 
-/// Adds the interface subsystem to a world, after its media subsystems (InstallMediaSubsystems), and makes
-/// the interface components known to scene files. A world that has one keeps it.
+/// Adds the interface subsystem to a world, after its media subsystems (InstallMediaSubsystems); a world that
+/// has one keeps it.
 UISubsystem& InstallUISubsystem(World& world);
 /// Installs the interface in every headless run, after the media (call it after AddMediaToHeadlessRuns).
 void AddUIToHeadlessRuns();
