@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/Log.h"
+#include "engine/loop/World.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,18 @@ protected:
     EngineTest();
     TempDataFolder data;
     Engine::LogCapture log;
+};
+
+/// A headless world with one empty scene, a fixed frame delta of 0.02 s (one physics step a frame), a fresh
+/// data folder and a log capture.
+class WorldTest : public EngineTest
+{
+protected:
+    Engine::World world{{.frameDelta = 0.02}};
+    Engine::Scene& scene = world.scenes().CreateScene("Test");
+
+    /// Runs `count` frames.
+    void Frames(int count) { world.RunFrames(count); }
 };
 
 } // namespace Testing

@@ -1,0 +1,58 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/scene/GameObject.h"
+
+namespace Engine
+{
+
+Scene::Scene(World& world, std::string name, std::filesystem::path path)
+    : _world(&world), _name(std::move(name)), _path(std::move(path))
+{
+}
+
+Scene::~Scene()
+{
+    // Objects still here were never loaded or were already sent their notifications.
+    while (!_roots.empty())
+        _roots.pop_back();
+}
+
+GameObject& Scene::CreateObject(std::string name)
+{
+    auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject& o = *object;
+    _roots.push_back(std::move(object));
+    o.RefreshActivity();
+    return o;
+}
+
+GameObject* Scene::GetRoot(std::size_t index) const { return index < _roots.size() ? _roots[index].get() : nullptr; }
+
+std::vector<GameObject*> Scene::rootObjects() const
+{
+    std::vector<GameObject*> roots;
+    roots.reserve(_roots.size());
+    for (const auto& r : _roots)
+        roots.push_back(r.get());
+    return roots;
+}
+
+GameObject* Scene::Find(std::string_view path) const
+{
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
+    std::size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    for (const auto& r : _roots)
+        if (r->name() == rootName)
+        {
+            if (rest.empty())
+                return r.get();
+            if (GameObject* o = r->Find(rest))
+                return o;
+        }
+    return nullptr;
+}
+
+} // namespace Engine
