@@ -283,6 +283,14 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
             reader.Error(fmt::format("no object or component with id \"{}\"", targetId));
             continue;
         }
+        // An object without the operation stands for its first component that has it.
+        if (auto* o = dynamic_cast<GameObject*>(target); o && Registry::Find(typeid(GameObject))->FindMethods(method).empty())
+            for (std::size_t c = 0; c < o->componentCount(); ++c)
+                if (const TypeInfo* t = o->GetComponentAt(c)->type(); t && !t->FindMethods(method).empty())
+                {
+                    target = o->GetComponentAt(c);
+                    break;
+                }
         bool isComponent = false;
         const TypeInfo* type = TypeOfTarget(*target, isComponent);
         if (!type)
@@ -292,7 +300,9 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
         }
         if (type->FindMethods(method).empty())
         {
-            reader.Error(fmt::format("unknown operation \"{}\" of {}", method, type->name));
+            reader.Error(isComponent ? fmt::format("unknown operation \"{}\" of {}", method, type->name)
+                                     : fmt::format("neither \"{}\" nor a component on it has an operation \"{}\"",
+                                                   targetId, method));
             continue;
         }
 

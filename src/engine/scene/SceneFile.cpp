@@ -81,6 +81,16 @@ struct StructureCheck
     bool Object(const nlohmann::json& entry, const std::string& parentPath)
     {
         std::string path;
+        bool ok = Own(entry, parentPath, path);
+        if (ok && entry.contains("children"))
+            for (const auto& child : entry["children"])
+                ok = Object(child, path) && ok;
+        return ok;
+    }
+
+    // The entry itself, without its children (which name their own entries).
+    bool Own(const nlohmann::json& entry, const std::string& parentPath, std::string& path)
+    {
         FieldReader::Entry where(reader, EntryName(entry, parentPath, &path));
         if (!entry.is_object())
         {
@@ -109,16 +119,10 @@ struct StructureCheck
                 ok = Id(components[i]) && ok;
             }
         }
-        if (entry.contains("children"))
+        if (entry.contains("children") && !entry["children"].is_array())
         {
-            const auto& children = entry["children"];
-            if (!children.is_array())
-            {
-                reader.Error("\"children\" must be a list");
-                return false;
-            }
-            for (const auto& child : children)
-                ok = Object(child, path) && ok;
+            reader.Error("\"children\" must be a list");
+            return false;
         }
         return ok;
     }

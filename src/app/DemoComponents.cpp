@@ -1,0 +1,79 @@
+#include "DemoComponents.h"
+
+#include "engine/core/Log.h"
+#include "engine/loop/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace Oskelle
+{
+
+using Engine::Log;
+
+void DemoBeacon::Bind(Engine::TypeBuilder<DemoBeacon>& t)
+{
+    t.Field("period", &DemoBeacon::period)
+        .Field("beats", &DemoBeacon::beats)
+        .Field("spark", &DemoBeacon::spark)
+        .Field("onBeat", &DemoBeacon::onBeat)
+        .Method<float>("SetPeriod", &DemoBeacon::SetPeriod);
+}
+
+void DemoBeacon::Start() { _beating = StartRoutine(coBeat()); }
+
+void DemoBeacon::SetPeriod(float seconds)
+{
+    period = seconds;
+    StopRoutine(_beating);
+    _beating = StartRoutine(coBeat());
+    Log::Info("Beacon period set to {:.2f} s at {:.2f} s", seconds, time().time());
+}
+
+Engine::Routine DemoBeacon::coBeat()
+{
+    while (beats <= 0 || beat < beats)
+    {
+        co_await Engine::WaitForSeconds{period};
+        ++beat;
+        Log::Info("Beat {} at {:.2f} s", beat, time().time());
+        if (spark)
+            world().Instantiate(*spark.asset, transform().position() + Engine::Vector3{float(beat), 0, 0},
+                                Engine::Quaternion::Identity());
+        onBeat.Invoke(this);
+    }
+}
+
+void DemoLamp::Bind(Engine::TypeBuilder<DemoLamp>& t)
+{
+    t.Field("lit", &DemoLamp::lit).Method("Toggle", &DemoLamp::Toggle).Method<DemoBeacon*>("Hear", &DemoLamp::Hear);
+}
+
+void DemoLamp::Toggle()
+{
+    lit = !lit;
+    Log::Info("Lamp {} at {:.2f} s", lit ? "on" : "off", time().time());
+}
+
+void DemoLamp::Hear(DemoBeacon* beacon)
+{
+    if (beacon)
+        Log::Info("Lamp heard beat {} of \"{}\"", beacon->beat, beacon->gameObject().name());
+}
+
+void DemoSpark::Bind(Engine::TypeBuilder<DemoSpark>& t) { t.Field("life", &DemoSpark::life); }
+
+void DemoSpark::Start() { StartRoutine(coFade()); }
+
+Engine::Routine DemoSpark::coFade()
+{
+    Log::Info("Spark at x {:.0f} appears at {:.2f} s", transform().position().x, time().time());
+    co_await Engine::WaitForSeconds{life};
+    Log::Info("Spark at x {:.0f} fades at {:.2f} s", transform().position().x, time().time());
+    Engine::Destroy(&gameObject());
+}
+
+ENGINE_REGISTER_TYPE(DemoBeacon);
+ENGINE_REGISTER_TYPE(DemoLamp);
+ENGINE_REGISTER_TYPE(DemoSpark);
+
+} // namespace Oskelle
