@@ -81,6 +81,7 @@ struct BodyDef
     float gravityScale = 1;
     float linearDamping = 0;
     float angularDamping = 0.05f;
+    float mass = 0; ///< Above 0: replaces the colliders' mass (see PhysicsWorld::SetMass).
     BodyConstraints constraints = BodyConstraints::None;
     bool simulated = true;
     bool awake = true;

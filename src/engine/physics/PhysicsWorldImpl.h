@@ -64,6 +64,7 @@ struct BodySlot
     std::uint32_t generation = 1;
     std::uint64_t userId = 0;
     BodyConstraints constraints = BodyConstraints::None;
+    float mass = 0; ///< Set mass; 0 while the colliders decide.
     Vector2 lockedPosition; ///< The coordinates frozen axes keep.
     bool listedConstrained = false;
     // A pending MoveBodyPosition / MoveBodyRotation for the next step.
@@ -159,6 +160,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     /// The live Box2D body, or null.
     const b2Body* Read(BodyHandle h) const;
     void ListMove(BodySlot& s, std::uint32_t bodyIndex);
+    /// Puts a set mass back after Box2D recomputed the mass from the fixtures.
+    void ApplyMass(BodySlot& s);
+    void ApplyMassOf(const ColliderSlot& c);
 
     // ---- Fixtures
     /// Joins body `bodyIndex`, or with -1 gets a static body of its own at its frame. Builds no fixtures.
