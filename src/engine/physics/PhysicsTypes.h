@@ -143,6 +143,9 @@ struct ColliderDef
     Vector2 offset{};
     bool isTrigger = false;
     bool enabled = true;
+    /// Whether its contacts are reported; a pair is reported when either collider asks. Pairs that nobody asks
+    /// about cost no report at all.
+    bool reports = true;
     int layer = 0; ///< 0 to 31.
     float density = 1;
     float friction = 0.4f;

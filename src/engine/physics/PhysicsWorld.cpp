@@ -112,11 +112,6 @@ ColliderHandle PhysicsWorld::Impl::ColliderHandleOf(std::uint32_t colliderIndex)
     return {colliderIndex, colliders[colliderIndex].generation};
 }
 
-b2Body* PhysicsWorld::Impl::Host(const ColliderSlot& c) const
-{
-    return c.bodyIndex >= 0 ? bodies[std::size_t(c.bodyIndex)].body : c.ownBody;
-}
-
 ContactSide PhysicsWorld::Impl::SideOf(std::uint32_t colliderIndex) const
 {
     const ColliderSlot& c = colliders[colliderIndex];
@@ -917,6 +912,7 @@ ColliderHandle PhysicsWorld::CreateCollider(const ColliderDef& def)
     c.offset = finite ? def.offset : Vector2{};
     c.isTrigger = def.isTrigger;
     c.enabled = def.enabled;
+    c.reports = def.reports;
     c.layer = PhysicsLayers::IsValidLayer(def.layer) ? def.layer : 0;
     if (c.layer != def.layer)
         Log::Warning("Physics: layer {} does not exist; collider {} is put on layer 0", def.layer, def.userId);
@@ -1124,6 +1120,24 @@ void PhysicsWorld::SetEnabled(ColliderHandle collider, bool enabled)
     if (!enabled)
         _impl->RemovePairs(collider.index);
     _impl->Rebuild(collider.index); // builds nothing while disabled
+}
+
+bool PhysicsWorld::GetReports(ColliderHandle collider) const
+{
+    const ColliderSlot* c = _impl->Find(collider);
+    return c && c->reports;
+}
+
+void PhysicsWorld::SetReports(ColliderHandle collider, bool reports)
+{
+    ColliderSlot* c = _impl->Change(collider, "SetReports");
+    if (!c || c->reports == reports)
+        return;
+    c->reports = reports;
+    if (reports)
+        for (std::uint32_t pi : c->pairs)
+            if (!_impl->pairs[pi].reported)
+                _impl->MarkDirty(pi); // touching pairs begin at the next resolve
 }
 
 int PhysicsWorld::GetLayer(ColliderHandle collider) const

@@ -160,6 +160,10 @@ public:
     bool IsEnabled(ColliderHandle collider) const;
     /// A disabled collider neither touches nor is found by queries; its pairs end.
     void SetEnabled(ColliderHandle collider, bool enabled);
+    bool GetReports(ColliderHandle collider) const;
+    /// Whether the collider's contacts are reported (see ColliderDef::reports). Asking anew reports the pairs
+    /// that touch now as beginning after the next step; no longer asking ends their stays (their end still comes).
+    void SetReports(ColliderHandle collider, bool reports);
     int GetLayer(ColliderHandle collider) const;
     void SetLayer(ColliderHandle collider, int layer);
     void SetMaterial(ColliderHandle collider, float friction, float restitution);
