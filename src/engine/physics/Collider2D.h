@@ -2,6 +2,7 @@
 
 #include "engine/physics/ContactListeners.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/Pose2D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -95,7 +96,11 @@ private:
     Vector2 _framePosition;
     float _frameAngle = 0;
     Vector2 _scale{1, 1};
+    /// The collider's transform when the frame was last worked out, and its body's scale then.
+    LocalStamp _stamp;
+    Vector2 _ownerScale;
     int _layer = 0;
+    bool _reports = false; ///< Whether a listener hears its contacts.
     Detail::ContactListeners _listeners;
 };
 

@@ -28,45 +28,6 @@ ENGINE_REGISTER_TYPE(CapsuleCollider2D);
 ENGINE_REGISTER_TYPE(PolygonCollider2D);
 ENGINE_REGISTER_TYPE(EdgeCollider2D);
 
-// ---- contact listeners
-
-GameObject* Collision2D::gameObject() const
-{
-    Collider2D* c = collider.Get();
-    return c ? &c->gameObject() : nullptr;
-}
-
-Transform* Collision2D::transform() const
-{
-    Collider2D* c = collider.Get();
-    return c ? &c->transform() : nullptr;
-}
-
-void Detail::ContactListeners::Refresh(const GameObject& object)
-{
-    const std::size_t n = object.componentCount();
-    bool same = components.size() == n;
-    for (std::size_t i = 0; same && i < n; ++i)
-    {
-        const Component* c = object.GetComponentAt(i);
-        same = components[i] == std::pair{c->instanceId(), c->generation()};
-    }
-    if (same)
-        return;
-    components.clear();
-    collision.clear();
-    trigger.clear();
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        Component* c = object.GetComponentAt(i);
-        components.emplace_back(c->instanceId(), c->generation());
-        if (dynamic_cast<CollisionListener2D*>(c))
-            collision.emplace_back(c);
-        if (dynamic_cast<TriggerListener2D*>(c))
-            trigger.emplace_back(c);
-    }
-}
-
 // ---- the subsystem
 
 PhysicsSubsystem::PhysicsSubsystem() : _collision(std::make_unique<Collision2D>())
@@ -237,7 +198,11 @@ void PhysicsSubsystem::RemoveBody(Rigidbody2D& body)
 
 void PhysicsSubsystem::SyncBody(Rigidbody2D& body)
 {
-    Pose2D pose = Pose2D::Of(body.transform());
+    const Transform& t = body.transform();
+    const bool root = !t.parent();
+    if (root && body._stamp.Matches(t))
+        return;
+    Pose2D pose = Pose2D::Of(t);
     if (pose.position != body._pose.position)
     {
         _world.SetBodyPosition(body._body, pose.position);
@@ -249,6 +214,10 @@ void PhysicsSubsystem::SyncBody(Rigidbody2D& body)
         body._bodyAngle = pose.angle;
     }
     body._pose = pose;
+    if (root)
+        body._stamp.Take(t);
+    else
+        body._stamp.Clear();
 }
 
 void PhysicsSubsystem::WriteBack(Rigidbody2D& body)
@@ -274,7 +243,18 @@ void PhysicsSubsystem::WriteBack(Rigidbody2D& body)
     }
     body._bodyPosition = p;
     body._bodyAngle = angle;
-    body._pose = Pose2D::Of(t);
+    if (t.parent())
+    {
+        body._pose = Pose2D::Of(t);
+        body._stamp.Clear();
+    }
+    else
+    {
+        // A root's pose is what was just written (its angle true to rounding), which spares the trigonometry.
+        body._pose.position = p;
+        body._pose.angle = WrapDegrees(angle);
+        body._stamp.Take(t);
+    }
 }
 
 void PhysicsSubsystem::ReassignColliders(GameObject& below)
@@ -344,11 +324,23 @@ void PhysicsSubsystem::SyncCollider(Collider2D& c, bool rebuild, bool bodiesSync
     Vector2 position;
     float angle = 0;
     Vector2 scale;
+    const Transform& t = c.transform();
+    const Vector2 ownerScale = owner ? owner->_pose.scale : Vector2{1, 1};
+    // The frame follows from the collider's local values alone when it sits right under its body (with the
+    // body's scale as before) or is a root without a body.
+    const bool local = owner ? t.parent() == &owner->transform() : !t.parent();
     if (owner && &owner->gameObject() == &c.gameObject())
         scale = owner->_pose.scale;
+    else if (local && !rebuild && owner == c._owner.Get() && ownerScale == c._ownerScale && c._stamp.Matches(t) &&
+             _world.IsValid(c._collider))
+    {
+        position = c._framePosition;
+        angle = c._frameAngle;
+        scale = c._scale;
+    }
     else
     {
-        Pose2D pose = Pose2D::Of(c.transform());
+        Pose2D pose = Pose2D::Of(t);
         scale = pose.scale;
         if (owner)
         {
@@ -360,9 +352,14 @@ void PhysicsSubsystem::SyncCollider(Collider2D& c, bool rebuild, bool bodiesSync
             position = pose.position;
             angle = pose.angle;
         }
+        if (local)
+            c._stamp.Take(t);
+        else
+            c._stamp.Clear();
     }
     const int layer = c.gameObject().layer();
     const Vector2 offset{c._offset.x * scale.x, c._offset.y * scale.y};
+    const bool reports = HasListeners(c, owner);
 
     if (!_world.IsValid(c._collider))
     {
@@ -373,6 +370,7 @@ void PhysicsSubsystem::SyncCollider(Collider2D& c, bool rebuild, bool bodiesSync
                                              .offset = offset,
                                              .isTrigger = c._isTrigger,
                                              .enabled = c._liveIndex >= 0,
+                                             .reports = reports,
                                              .layer = layer,
                                              .density = c._density,
                                              .friction = c._friction,
@@ -392,12 +390,28 @@ void PhysicsSubsystem::SyncCollider(Collider2D& c, bool rebuild, bool bodiesSync
         }
         if (layer != c._layer)
             _world.SetLayer(c._collider, layer);
+        if (reports != c._reports)
+            _world.SetReports(c._collider, reports);
     }
     c._owner = owner;
     c._framePosition = position;
     c._frameAngle = angle;
     c._scale = scale;
+    c._ownerScale = ownerScale;
     c._layer = layer;
+    c._reports = reports;
+}
+
+bool PhysicsSubsystem::HasListeners(Collider2D& c, Rigidbody2D* owner)
+{
+    const std::uint64_t round = _inStep ? _round : 0;
+    c._listeners.Refresh(c.gameObject(), round);
+    if (!c._listeners.entries.empty())
+        return true;
+    if (!owner || &owner->gameObject() == &c.gameObject())
+        return false;
+    owner->_listeners.Refresh(owner->gameObject(), round);
+    return !owner->_listeners.entries.empty();
 }
 
 void PhysicsSubsystem::RebuildShape(Collider2D& c)
@@ -417,6 +431,9 @@ void PhysicsSubsystem::SyncTransforms()
 
 void PhysicsSubsystem::OnPhysicsStep(World&, double step)
 {
+    // Listener lists are looked at once in a step: before it here, and at its reports.
+    ++_round;
+    _inStep = true;
     SyncTransforms();
     _world.Simulate(float(step));
     for (Rigidbody2D* body : _liveBodies)
@@ -426,6 +443,7 @@ void PhysicsSubsystem::OnPhysicsStep(World&, double step)
 void PhysicsSubsystem::OnContactReports(World&)
 {
     _world.DeliverReports();
+    _inStep = false;
 }
 
 void PhysicsSubsystem::Deliver(const ContactReport& report)
@@ -440,11 +458,29 @@ void PhysicsSubsystem::Deliver(const ContactReport& report)
 
 void PhysicsSubsystem::DeliverSide(const ContactReport& view, Collider2D& ownCollider)
 {
-    Ref<Collider2D> own(&ownCollider);
-    Ref<Collider2D> other(ColliderOf(view.b.colliderUserId));
-    Ref<Rigidbody2D> ownBody(BodyOf(view.a.bodyUserId));
-    const bool trigger = view.IsTrigger();
+    const Slot* bodySlot = FindSlot(view.a.bodyUserId);
+    Rigidbody2D* ownBodyNow = bodySlot ? bodySlot->body : nullptr;
+    GameObject& colliderObject = ownCollider.gameObject();
+    const bool bodyObjectToo = ownBodyNow && &ownBodyNow->gameObject() != &colliderObject;
 
+    // Most objects have no listener: find out before building anything.
+    ownCollider._listeners.Refresh(colliderObject, _round);
+    bool any = !ownCollider._listeners.entries.empty();
+    if (bodyObjectToo)
+    {
+        ownBodyNow->_listeners.Refresh(ownBodyNow->gameObject(), _round);
+        any = any || !ownBodyNow->_listeners.entries.empty();
+    }
+    if (!any)
+        return;
+
+    const Slot* otherSlot = FindSlot(view.b.colliderUserId);
+    Ref<Collider2D> other(otherSlot ? otherSlot->collider : nullptr);
+    if (!other && !view.IsEnd())
+        return; // the other was destroyed meanwhile: its exit follows in this delivery
+    Ref<Collider2D> own(&ownCollider);
+    Ref<Rigidbody2D> ownBody(ownBodyNow);
+    const bool trigger = view.IsTrigger();
     if (!trigger)
     {
         Collision2D& c = *_collision;
@@ -458,62 +494,51 @@ void PhysicsSubsystem::DeliverSide(const ContactReport& view, Collider2D& ownCol
             c.contacts.push_back(view.GetPoint(i));
     }
 
-    // The collider's object, then its body's object when that is another one.
-    for (int round = 0; round < 2; ++round)
+    // The collider's object, then its body's object when that is another one. The listener lists belong to those
+    // components, which a listener may destroy: they are looked up again before every call.
+    for (int round = 0; round < (bodyObjectToo ? 2 : 1); ++round)
     {
-        GameObject* object = nullptr;
-        Detail::ContactListeners* listeners = nullptr;
-        if (round == 0)
-        {
-            Collider2D* c = own.Get();
-            if (!c)
-                return;
-            object = &c->gameObject();
-            listeners = &c->_listeners;
-        }
-        else
-        {
-            Rigidbody2D* body = ownBody.Get();
-            Collider2D* c = own.Get();
-            if (!body || (c && &body->gameObject() == &c->gameObject()))
-                return;
-            object = &body->gameObject();
-            listeners = &body->_listeners;
-        }
-        if (!object->activeInHierarchy())
+        auto listeners = [&]() -> Detail::ContactListeners* {
+            if (round == 0)
+            {
+                Collider2D* c = own.Get();
+                return c ? &c->_listeners : nullptr;
+            }
+            Rigidbody2D* b = ownBody.Get();
+            return b ? &b->_listeners : nullptr;
+        };
+        Detail::ContactListeners* list = listeners();
+        if (!list)
+            return;
+        GameObject& object = round == 0 ? own->gameObject() : ownBody->gameObject();
+        if (!object.activeInHierarchy())
             continue;
-        listeners->Refresh(*object);
-        _listenerScratch = trigger ? listeners->trigger : listeners->collision;
-        for (const Ref<Component>& ref : _listenerScratch)
+        for (std::size_t i = 0; (list = listeners()) && i < list->entries.size(); ++i)
         {
-            Component* listener = ref.Get();
-            if (!listener)
+            const Detail::ContactListeners::Entry entry = list->entries[i];
+            Component* listener = entry.component.Get();
+            if (!listener || (trigger ? !entry.trigger : !entry.collision))
                 continue;
             if (!listener->gameObject().activeInHierarchy())
                 break;
             Collider2D* o = other.Get();
             if (!o && !view.IsEnd())
-                return; // the other was destroyed meanwhile: its exit follows in this delivery
+                return;
             if (trigger)
             {
-                auto* l = dynamic_cast<TriggerListener2D*>(listener);
                 if (view.IsBegin())
-                    l->OnTriggerEnter2D(*o);
+                    entry.trigger->OnTriggerEnter2D(*o);
                 else if (view.IsStay())
-                    l->OnTriggerStay2D(*o);
+                    entry.trigger->OnTriggerStay2D(*o);
                 else
-                    l->OnTriggerExit2D(o);
+                    entry.trigger->OnTriggerExit2D(o);
             }
+            else if (view.IsBegin())
+                entry.collision->OnCollisionEnter2D(*_collision);
+            else if (view.IsStay())
+                entry.collision->OnCollisionStay2D(*_collision);
             else
-            {
-                auto* l = dynamic_cast<CollisionListener2D*>(listener);
-                if (view.IsBegin())
-                    l->OnCollisionEnter2D(*_collision);
-                else if (view.IsStay())
-                    l->OnCollisionStay2D(*_collision);
-                else
-                    l->OnCollisionExit2D(*_collision);
-            }
+                entry.collision->OnCollisionExit2D(*_collision);
         }
     }
 }

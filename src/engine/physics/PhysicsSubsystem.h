@@ -97,6 +97,8 @@ private:
     void SyncCollider(Collider2D& collider, bool rebuild, bool bodiesSynced);
     void RebuildShape(Collider2D& collider);
 
+    /// Whether the collider's object, or its body's object, has contact listeners.
+    bool HasListeners(Collider2D& collider, Rigidbody2D* owner);
     void Deliver(const ContactReport& report);
     void DeliverSide(const ContactReport& view, Collider2D& own);
 
@@ -109,7 +111,9 @@ private:
     /// Bodies by the object they are on.
     std::unordered_map<const GameObject*, Rigidbody2D*> _bodyOfObject;
     std::unique_ptr<Collision2D> _collision; ///< Reused for every report.
-    std::vector<Ref<Component>> _listenerScratch;
+    /// Counts the steps; 0 outside of them, where listener lists are always looked at anew.
+    std::uint64_t _round = 0;
+    bool _inStep = false;
 };
 
 } // namespace Engine

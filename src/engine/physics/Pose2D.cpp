@@ -56,6 +56,19 @@ Pose2D Pose2D::Of(const Transform& transform)
     return pose;
 }
 
+bool LocalStamp::Matches(const Transform& t) const
+{
+    return valid && t.localPosition() == position && t.localRotation() == rotation && t.localScale() == scale;
+}
+
+void LocalStamp::Take(const Transform& t)
+{
+    position = t.localPosition();
+    rotation = t.localRotation();
+    scale = t.localScale();
+    valid = true;
+}
+
 Vector2 Pose2D::ToWorld(Vector2 local) const
 {
     float r = angle * Deg2Rad;

@@ -26,6 +26,19 @@ struct Pose2D
     Vector2 PointToFrame(Vector2 world) const;
 };
 
+/// A transform's local position, rotation and scale as last seen, to tell cheaply that it has not changed.
+struct LocalStamp
+{
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    bool valid = false;
+
+    bool Matches(const Transform& transform) const;
+    void Take(const Transform& transform);
+    void Clear() { valid = false; }
+};
+
 /// Angle `degrees` brought into (-180, 180].
 float WrapDegrees(float degrees);
 

@@ -116,6 +116,8 @@ private:
     int _liveIndex = -1;
     /// The pose last read from or written to the transform, and the body's pose then.
     Pose2D _pose;
+    /// The transform's local values behind _pose, while it is a root (then nothing else can move it).
+    LocalStamp _stamp;
     Vector2 _bodyPosition;
     float _bodyAngle = 0;
     bool _ignored = false; ///< A second Rigidbody2D on an object: it makes no body.

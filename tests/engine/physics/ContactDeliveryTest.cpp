@@ -173,4 +173,18 @@ TEST_F(PhysicsContacts, DeactivatingTheOtherObjectInsideAReportEndsTheContactAtO
     EXPECT_EQ(onPad.events.back(), "CollisionEnter Ball") << "back on, it touches anew";
 }
 
+TEST_F(PhysicsContacts, AListenerAddedToAQuietObjectHearsItsContactsBegin)
+{
+    GameObject& ground = Ground();
+    GameObject& ball = BallObject("Ball", {0, 0.5f, 0});
+    Frames(30);
+    auto& onBall = ball.AddComponent<ContactRecorder>();
+    Frames(1);
+    EXPECT_THAT(onBall.events, ElementsAre("CollisionEnter Ground"));
+    Destroy(&onBall);
+    Frames(2); // gone at the end of the first, seen at the step of the second
+    EXPECT_FALSE(physics.physicsWorld().GetReports(ball.GetComponent<CircleCollider2D>()->handle()));
+    EXPECT_FALSE(physics.physicsWorld().GetReports(ground.GetComponent<BoxCollider2D>()->handle()));
+}
+
 } // namespace
