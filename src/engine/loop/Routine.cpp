@@ -1,48 +1,112 @@
 #include "engine/loop/Routine.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Pool.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
 #include <exception>
+#include <unordered_map>
 
 namespace Engine
 {
 
+namespace Detail
+{
+/// The part of a task's bookkeeping that the frame loop does not touch.
+struct RoutineLinks
+{
+    Component* owner = nullptr;
+    RoutineTask* ownerPrev = nullptr;
+    RoutineTask* ownerNext = nullptr;
+    RoutineTask* nextFree = nullptr;
+    std::coroutine_handle<Routine::promise_type> root;
+    struct Waiter
+    {
+        RoutineTask* task;
+        std::uint32_t waitNumber;
+    };
+    std::vector<Waiter> waiters;
+};
+} // namespace Detail
+
 namespace
 {
+using Task = Detail::RoutineTask;
+using Links = Detail::RoutineLinks;
+
 // The process-wide pool of routine tasks: never shrinks, so stale handles and entries stay checkable.
 struct TaskPool
 {
-    std::deque<Detail::RoutineTask> tasks;
-    Detail::RoutineTask* freeList = nullptr;
+    std::deque<Task> tasks;
+    std::deque<Links> links;
+    Task* freeList = nullptr;
 
-    Detail::RoutineTask& Allocate()
+    Task& Allocate()
     {
-        if (Detail::RoutineTask* t = freeList)
+        if (Task* t = freeList)
         {
-            freeList = t->nextFree;
-            t->nextFree = nullptr;
+            freeList = links[t->index].nextFree;
+            links[t->index].nextFree = nullptr;
             return *t;
         }
-        return tasks.emplace_back();
+        Task& t = tasks.emplace_back();
+        t.index = static_cast<std::uint32_t>(links.size());
+        links.emplace_back();
+        return t;
     }
-    void Free(Detail::RoutineTask& t)
+    void Free(Task& t)
     {
-        t.nextFree = freeList;
+        links[t.index].nextFree = freeList;
         freeList = &t;
     }
 };
 
-TaskPool& Pool()
+TaskPool& Tasks()
 {
     static TaskPool pool;
     return pool;
 }
 
+Links& LinksOf(const Task& t) { return Tasks().links[t.index]; }
+
 constexpr double TimeTolerance = 1e-6;
+
+// The first of the routines each component owns; the rest are linked through their RoutineLinks.
+std::unordered_map<const Component*, Task*>& Heads()
+{
+    static std::unordered_map<const Component*, Task*> heads;
+    return heads;
+}
 } // namespace
+
+Detail::RoutineTask* RoutineScheduler::FirstOf(const Component& owner)
+{
+    if (!owner._hasRoutines)
+        return nullptr;
+    auto it = Heads().find(&owner);
+    return it == Heads().end() ? nullptr : it->second;
+}
+
+void RoutineScheduler::SetFirst(Component& owner, Task* first)
+{
+    if (first)
+        Heads()[&owner] = first;
+    else
+        Heads().erase(&owner);
+    owner._hasRoutines = first != nullptr;
+}
+
+void* Routine::promise_type::operator new(std::size_t size)
+{
+    return Engine::Pool::Allocate(size, Engine::Pool::Arena::Routines);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept
+{
+    Engine::Pool::Free(frame, size, Engine::Pool::Arena::Routines);
+}
 
 Routine& Routine::operator=(Routine&& o) noexcept
 {
@@ -84,18 +148,30 @@ void Routine::promise_type::unhandled_exception()
     catch (...)
     {
     }
-    std::string where = task && task->owner ? task->owner->gameObject().Path() : std::string("(no owner)");
+    Component* owner = task ? LinksOf(*task).owner : nullptr;
+    std::string where = owner ? owner->gameObject().Path() : std::string("(no owner)");
     Log::Error("Routine on \"{}\" ended by an error: {}", where, what);
     if (task)
-        task->failed = true;
+        task->flags |= Task::Failed;
 }
 
-bool RoutineRef::IsRunning() const { return _task && _task->alive && _task->generation == _generation; }
+bool Detail::RoutineTask::IsRunning() const
+{
+    for (const CurrentRoutine* c = &RoutineScheduler::current; c; c = c->outer)
+        if (c->task == this)
+            return true;
+    return false;
+}
+
+bool RoutineRef::IsRunning() const
+{
+    return _task && _task->Has(Task::Alive) && _task->generation == _generation;
+}
 
 void RoutineRef::await_suspend(std::coroutine_handle<Routine::promise_type> awaiting) const noexcept
 {
-    Detail::RoutineTask& waiter = RoutineScheduler::Suspending(awaiting);
-    _task->waiters.push_back({&waiter, ++waiter.waitNumber});
+    Task& waiter = RoutineScheduler::Suspending(awaiting);
+    LinksOf(*_task).waiters.push_back({&waiter, ++waiter.waitNumber});
 }
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept
@@ -120,11 +196,18 @@ void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) co
 
 RoutineScheduler::RoutineScheduler(const Time& time) : _time(time) {}
 
+void RoutineScheduler::Append(Task& t, Step step)
+{
+    RoutineScheduler& s = *t.scheduler;
+    std::vector<Entry>& list = step == PhysicsStep ? s._physicsStep : step == NextFrame ? s._nextFrame : s._endOfFrame;
+    list.push_back(NewWait(t));
+}
+
 RoutineScheduler::~RoutineScheduler()
 {
     // Routines normally end with their owners; anything left is freed here without resuming it.
-    for (Detail::RoutineTask& t : Pool().tasks)
-        if (t.alive && t.scheduler == this && !t.running)
+    for (Task& t : Tasks().tasks)
+        if (t.Has(Task::Alive) && t.scheduler == this && !t.IsRunning())
             End(t, false);
 }
 
@@ -133,90 +216,88 @@ RoutineRef RoutineScheduler::Start(Component& owner, Routine routine)
     Routine::Handle h = routine.Release();
     if (!h)
         return {};
-    Detail::RoutineTask& t = Pool().Allocate();
+    Task& t = Tasks().Allocate();
+    Links& l = LinksOf(t);
     t.scheduler = this;
-    t.owner = &owner;
-    t.root = t.leaf = h;
-    t.alive = true;
-    t.running = t.done = t.stopRequested = t.failed = false;
-    t.waiters.clear();
+    t.leaf = h;
+    t.flags = Task::Alive;
+    l.owner = &owner;
+    l.root = h;
+    l.waiters.clear();
     h.promise().task = &t;
-    t.ownerPrev = nullptr;
-    t.ownerNext = owner._routines;
-    if (t.ownerNext)
-        t.ownerNext->ownerPrev = &t;
-    owner._routines = &t;
+    l.ownerPrev = nullptr;
+    l.ownerNext = FirstOf(owner);
+    if (l.ownerNext)
+        LinksOf(*l.ownerNext).ownerPrev = &t;
+    SetFirst(owner, &t);
     ++_runningCount;
     RoutineRef ref(&t, t.generation);
     Resume(t);
     return ref;
 }
 
-void RoutineScheduler::Stop(RoutineRef routine)
+void RoutineScheduler::RequestEnd(Task& t)
 {
-    if (!routine.IsRunning())
-        return;
-    Detail::RoutineTask& t = *routine._task;
-    if (t.running)
+    if (t.IsRunning())
     {
         // It is on the stack: it ends when it next waits.
-        t.stopRequested = true;
+        t.flags |= Task::StopRequested;
         Unlink(t);
         return;
     }
     t.scheduler->End(t, false);
 }
 
+void RoutineScheduler::Stop(RoutineRef routine)
+{
+    if (routine.IsRunning())
+        RequestEnd(*routine._task);
+}
+
 void RoutineScheduler::StopAll(Component& owner)
 {
-    while (Detail::RoutineTask* t = owner._routines)
-    {
-        if (t->running)
-        {
-            t->stopRequested = true;
-            Unlink(*t);
-        }
-        else
-            t->scheduler->End(*t, false);
-    }
+    while (Task* t = FirstOf(owner))
+        RequestEnd(*t);
 }
 
-void RoutineScheduler::Unlink(Detail::RoutineTask& t)
+void RoutineScheduler::Unlink(Task& t)
 {
-    if (!t.owner)
+    Links& l = LinksOf(t);
+    if (!l.owner)
         return;
-    if (t.ownerPrev)
-        t.ownerPrev->ownerNext = t.ownerNext;
+    if (l.ownerPrev)
+        LinksOf(*l.ownerPrev).ownerNext = l.ownerNext;
     else
-        t.owner->_routines = t.ownerNext;
-    if (t.ownerNext)
-        t.ownerNext->ownerPrev = t.ownerPrev;
-    t.ownerPrev = t.ownerNext = nullptr;
-    t.owner = nullptr;
+        SetFirst(*l.owner, l.ownerNext);
+    if (l.ownerNext)
+        LinksOf(*l.ownerNext).ownerPrev = l.ownerPrev;
+    l.ownerPrev = l.ownerNext = nullptr;
+    l.owner = nullptr;
 }
 
-void RoutineScheduler::End(Detail::RoutineTask& t, bool finished)
+void RoutineScheduler::End(Task& t, bool finished)
 {
-    if (!t.alive)
+    if (!t.Has(Task::Alive))
         return;
-    t.alive = false;
+    t.flags = 0;
     ++t.waitNumber;
     ++t.generation;
     Unlink(t);
-    std::vector<Detail::RoutineTask::Waiter> waiters = std::move(t.waiters);
-    t.waiters.clear();
-    Routine::Handle root = t.root;
-    t.root = t.leaf = {};
+    Links& l = LinksOf(t);
+    std::vector<Links::Waiter> waiters = std::move(l.waiters);
+    l.waiters.clear();
+    Routine::Handle root = l.root;
+    l.root = t.leaf = {};
     --_runningCount;
     // Destroying the frame runs the destructors of its locals (and of routines awaited inside it).
     root.destroy();
-    Pool().Free(t);
+    Tasks().Free(t);
     for (const auto& w : waiters)
     {
-        Detail::RoutineTask& waiter = *w.task;
-        if (!waiter.alive || waiter.waitNumber != w.waitNumber)
+        Task& waiter = *w.task;
+        if (!waiter.Has(Task::Alive) || waiter.waitNumber != w.waitNumber)
             continue;
-        if (finished && !waiter.running)
+        if (finished && !waiter.IsRunning())
             waiter.scheduler->Resume(waiter);
         else
             waiter.scheduler->_nextFrame.push_back(NewWait(waiter));
@@ -233,7 +314,7 @@ void RoutineScheduler::ResumeFrame()
     timed.swap(_timed);
     conditions.swap(_conditions);
 
-    ResumeAll(_nextFrame);
+    ResumeAll(_nextFrame, NextFrame);
 
     for (const TimedEntry& e : timed)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -90,33 +91,45 @@ private:
 namespace Detail
 {
 
-/// The bookkeeping of one started routine. Tasks live in a process-wide pool and are never freed, so a
-/// RoutineRef or a scheduler entry can always be checked against the generation and wait number.
-struct RoutineTask
+/// What the frame loop needs of one started routine, kept small and together so that resuming many
+/// routines walks memory in order. Tasks live in a process-wide pool and are never freed, so a RoutineRef
+/// or a scheduler entry can always be checked against the generation and wait number. The rest of a
+/// task's bookkeeping (owner, waiters) lives beside the pool (RoutineLinks in Routine.cpp).
+struct alignas(32) RoutineTask
 {
+    enum Flag : std::uint8_t
+    {
+        Alive = 1,
+        Done = 4,
+        StopRequested = 8,
+        Failed = 16,
+    };
+
     RoutineScheduler* scheduler = nullptr;
-    Component* owner = nullptr;
-    std::coroutine_handle<Routine::promise_type> root;
     /// The innermost coroutine: the one suspended on the current wait.
     std::coroutine_handle<Routine::promise_type> leaf;
-    /// Changes when the task ends; RoutineRef compares it.
-    std::uint32_t generation = 1;
     /// Changes with every wait and when the task ends; a scheduler entry with another number is stale.
     std::uint32_t waitNumber = 0;
-    bool alive = false;
-    bool running = false;
-    bool done = false;
-    bool stopRequested = false;
-    bool failed = false;
-    RoutineTask* ownerPrev = nullptr;
-    RoutineTask* ownerNext = nullptr;
-    RoutineTask* nextFree = nullptr;
-    struct Waiter
-    {
-        RoutineTask* task;
-        std::uint32_t waitNumber;
-    };
-    std::vector<Waiter> waiters;
+    /// Changes when the task ends; RoutineRef compares it.
+    std::uint32_t generation = 1;
+    /// Of the task in the pool.
+    std::uint32_t index = 0;
+    std::uint8_t flags = 0;
+
+    bool Has(Flag f) const { return (flags & f) != 0; }
+    /// Whether its code is on the stack (being resumed, or waiting for a routine it resumed to return).
+    bool IsRunning() const;
+};
+
+/// The task whose code runs, and the step of the frame resuming it (0 for a direct resume).
+struct CurrentRoutine
+{
+    RoutineTask* task = nullptr;
+    std::uint8_t step = 0;
+    /// The task waited again for the step that is resuming it.
+    bool rearmed = false;
+    /// The resume this one runs inside of (a routine that started or woke another).
+    const CurrentRoutine* outer = nullptr;
 };
 
 } // namespace Detail
@@ -135,9 +148,10 @@ struct Routine::promise_type
         std::coroutine_handle<> await_suspend(Handle h) noexcept
         {
             promise_type& p = h.promise();
-            if (p.continuation && !p.task->failed && !p.task->stopRequested)
+            using T = Detail::RoutineTask;
+            if (p.continuation && !(p.task->flags & (T::Failed | T::StopRequested)))
                 return p.continuation;
-            p.task->done = true;
+            p.task->flags |= T::Done;
             return std::noop_coroutine();
         }
         void await_resume() const noexcept {}
@@ -145,6 +159,9 @@ struct Routine::promise_type
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    /// Frames come from the small-block pool.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 };
 
 /// Resumes the routine at the next routine step of the frame (after the updates); a routine that waits
@@ -220,12 +237,12 @@ public:
     /// Ends the routine; a routine that stops itself ends at its next wait.
     void Stop(RoutineRef routine);
     /// Ends every routine `owner` started (when it is deactivated, destroyed, or asked to).
-    void StopAll(Component& owner);
+    static void StopAll(Component& owner);
 
     /// Frame points, called by the world in its frame order.
-    void ResumePhysicsStep() { ResumeAll(_physicsStep); }
+    void ResumePhysicsStep() { ResumeAll(_physicsStep, PhysicsStep); }
     void ResumeFrame();
-    void ResumeEndOfFrame() { ResumeAll(_endOfFrame); }
+    void ResumeEndOfFrame() { ResumeAll(_endOfFrame, EndOfFrame); }
 
     /// Routines started and not ended.
     std::size_t RunningCount() const { return _runningCount; }
@@ -269,26 +286,92 @@ private:
 
     void Resume(Detail::RoutineTask& task)
     {
-        task.running = true;
+        using T = Detail::RoutineTask;
+        const Current outer = current;
+        current = {&task, NoStep, false, &outer};
         task.leaf.resume();
-        task.running = false;
-        if (task.done || task.stopRequested) [[unlikely]]
-            End(task, !task.stopRequested && !task.failed);
+        current = outer;
+        if (task.flags & (T::Done | T::StopRequested)) [[unlikely]]
+            End(task, !(task.flags & (T::StopRequested | T::Failed)));
     }
-    void ResumeAll(std::vector<Entry>& list)
+    enum Step : std::uint8_t
     {
+        NoStep = 0,
+        PhysicsStep = 1,
+        NextFrame = 2,
+        EndOfFrame = 3,
+    };
+    using Current = Detail::CurrentRoutine;
+    /// What is being resumed. Every resume goes through Resume or ResumeAll, which set it and put back the
+    /// one before.
+    static inline Current current;
+    friend struct Detail::RoutineTask;
+
+    /// Registers a wait for step K. A routine that this very step is resuming keeps its entry instead: the
+    /// step writes it back in place, which keeps a routine that waits frame after frame free of appends.
+    template <Step K> static void Wait(std::coroutine_handle<Routine::promise_type> h)
+    {
+        Detail::RoutineTask& t = *current.task;
+        t.leaf = h;
+        if (current.step == K) [[likely]]
+            current.rearmed = true;
+        else
+            Append(t, K);
+    }
+    /// Adds a wait entry for step `step` (out of line: the uncommon path of Wait).
+    static void Append(Detail::RoutineTask& t, Step step);
+
+    /// Resumes every routine waiting on `list`; those that wait on it again are resumed in its next round.
+    void ResumeAll(std::vector<Entry>& list, Step step)
+    {
+        using T = Detail::RoutineTask;
         if (list.empty())
             return;
+        // Waits begun during the step go to `list`, now empty; the entries being resumed are here.
         _processing.swap(list);
-        for (const Entry& e : _processing)
-            if (e.task->waitNumber == e.waitNumber) [[likely]]
-                Resume(*e.task);
+        Entry* entries = _processing.data();
+        const std::size_t n = _processing.size();
+        std::size_t kept = 0;
+        const Current outer = current;
+        current.step = step;
+        current.outer = &outer;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const Entry e = entries[i];
+            T& task = *e.task;
+            if (task.waitNumber != e.waitNumber) [[unlikely]]
+                continue;
+            current.task = &task;
+            current.rearmed = false;
+            task.leaf.resume();
+            const std::uint8_t flags = task.flags;
+            if (flags & (T::Done | T::StopRequested)) [[unlikely]]
+            {
+                End(task, !(flags & (T::StopRequested | T::Failed)));
+                continue;
+            }
+            if (current.rearmed)
+            {
+                if (kept != i)
+                    entries[kept] = e;
+                ++kept;
+            }
+        }
+        current = outer;
+        _processing.resize(kept);
+        _processing.insert(_processing.end(), list.begin(), list.end());
+        list.swap(_processing);
         _processing.clear();
     }
     /// Frees the task's coroutines and wakes the routines waiting on it: at once when it finished by
     /// itself, at the next frame routine step when it was stopped.
     void End(Detail::RoutineTask& task, bool finished);
-    void Unlink(Detail::RoutineTask& task);
+    static Detail::RoutineTask* FirstOf(const Component& owner);
+    static void SetFirst(Component& owner, Detail::RoutineTask* first);
+    /// Takes the task off its owner's list (it keeps running until it ends).
+    static void Unlink(Detail::RoutineTask& task);
+    /// Asks a task to end: at once, or at its next wait when it is running.
+    static void RequestEnd(Detail::RoutineTask& task);
 
     const Time& _time;
     std::vector<Entry> _nextFrame, _endOfFrame, _physicsStep, _processing;
@@ -299,18 +382,15 @@ private:
 
 inline void WaitForNextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept
 {
-    Detail::RoutineTask& t = RoutineScheduler::Suspending(h);
-    t.scheduler->_nextFrame.push_back(RoutineScheduler::NewWait(t));
+    RoutineScheduler::Wait<RoutineScheduler::NextFrame>(h);
 }
 inline void WaitForEndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept
 {
-    Detail::RoutineTask& t = RoutineScheduler::Suspending(h);
-    t.scheduler->_endOfFrame.push_back(RoutineScheduler::NewWait(t));
+    RoutineScheduler::Wait<RoutineScheduler::EndOfFrame>(h);
 }
 inline void WaitForPhysicsStep::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept
 {
-    Detail::RoutineTask& t = RoutineScheduler::Suspending(h);
-    t.scheduler->_physicsStep.push_back(RoutineScheduler::NewWait(t));
+    RoutineScheduler::Wait<RoutineScheduler::PhysicsStep>(h);
 }
 
 } // namespace Engine

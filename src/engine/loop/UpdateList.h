@@ -23,8 +23,9 @@ public:
         Prepare();
         _running = true;
         const std::size_t n = _items.size();
+        Component* const* items = _items.data();
         for (std::size_t i = 0; i < n; ++i)
-            if (Component* c = _items[i]) [[likely]]
+            if (Component* c = items[i]) [[likely]]
                 (c->*Notify)();
         _running = false;
     }

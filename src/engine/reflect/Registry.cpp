@@ -768,7 +768,7 @@ bool FieldTraits<std::vector<bool>>::Read(void* a, const nlohmann::json& j, Fiel
     std::vector<bool> values;
     for (std::size_t i = 0; i < j.size(); ++i)
     {
-        FieldReader::Entry entry(r, "[" + std::to_string(i) + "]");
+        FieldReader::Entry entry(r, fmt::format("[{}]", i));
         bool b = false;
         if (!Detail::ReadBool(&b, j[i], r))
             return false;

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <concepts>
@@ -647,7 +648,7 @@ template <typename E> struct FieldTraits<std::vector<E>, std::enable_if_t<!std::
         bool ok = true;
         for (std::size_t i = 0; i < j.size(); ++i)
         {
-            FieldReader::Entry entry(r, "[" + std::to_string(i) + "]");
+            FieldReader::Entry entry(r, fmt::format("[{}]", i));
             ok = FieldTraits<E>::Type().read(&values[i], j[i], r) && ok;
         }
         *static_cast<std::vector<E>*>(a) = std::move(values);

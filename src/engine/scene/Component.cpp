@@ -15,8 +15,8 @@ Component::Component() = default;
 Component::~Component()
 {
     // Normally ended by deactivation or destruction already; this covers teardown paths.
-    if (_routines)
-        _routines->scheduler->StopAll(*this);
+    if (_hasRoutines)
+        RoutineScheduler::StopAll(*this);
 }
 
 Transform& Component::transform() const { return _gameObject->transform(); }
@@ -55,8 +55,8 @@ void Component::StopRoutine(RoutineRef routine) { world().routines().Stop(routin
 
 void Component::StopAllRoutines()
 {
-    if (_routines)
-        _routines->scheduler->StopAll(*this);
+    if (_hasRoutines)
+        RoutineScheduler::StopAll(*this);
 }
 
 } // namespace Engine

@@ -96,20 +96,22 @@ private:
     friend void Destroy(Object*);
     friend class UpdateList;
 
+    // Kept small: the per-frame steps walk components in order, and the less of them there is, the
+    // fewer cache lines each update touches. The routines a component owns are listed by the scheduler.
     GameObject* _gameObject = nullptr;
     const TypeInfo* _type = nullptr;
-    Detail::RoutineTask* _routines = nullptr;
     /// Sort key of creation and update order: type priority, then creation order.
     std::int64_t _order = 0;
     std::int32_t _listSlot[3] = {-1, -1, -1};
     std::uint8_t _hooks = 0;
-    bool _enabled = true;
-    bool _awoken = false;
-    bool _started = false;
-    bool _live = false;
-    bool _startQueued = false;
-    bool _destroyPending = false;
-    bool _destroying = false;
+    bool _enabled : 1 = true;
+    bool _awoken : 1 = false;
+    bool _started : 1 = false;
+    bool _live : 1 = false;
+    bool _startQueued : 1 = false;
+    bool _destroyPending : 1 = false;
+    bool _destroying : 1 = false;
+    bool _hasRoutines : 1 = false;
 };
 
 template <typename T> constexpr std::uint8_t Component::HooksOf()

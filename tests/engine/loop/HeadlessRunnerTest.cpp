@@ -85,6 +85,21 @@ TEST_F(HeadlessRunnerTest, AWrongScriptOrSceneEndsTheRunBeforeItStarts)
     EXPECT_TRUE(log.Has(Log::Level::Error, "Scene \"Nowhere\" not loaded: Scenes/Nowhere.scene.json cannot be read"));
 }
 
+TEST_F(HeadlessRunnerTest, TwoRunsWithTheSameInputsGiveTheSameLog)
+{
+    auto run = [&] {
+        log.Clear();
+        HeadlessRunner runner(Options("frame 2 call Switch Target.Fire\nat 0.2 timescale 0.5\nframe 20 print Lamp\n"
+                                      "frame 30 print Switch\n"));
+        EXPECT_EQ(runner.Run(), 0);
+        return log.Entries();
+    };
+    auto first = run();
+    auto second = run();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.size(), 4u) << "start, two states, end";
+}
+
 TEST_F(HeadlessRunnerTest, TheGamePlaysTheShippedDemoSceneWithoutADisplay)
 {
     auto out = data.File("play");
