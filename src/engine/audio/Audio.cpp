@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Engine
@@ -20,6 +21,7 @@ struct Mixer
     int frequency = 0;
     int channels = 0;
     int frameBytes = 0;
+    float masterVolume = 1;
     std::vector<AudioPlayer*> owners; ///< the player holding each mixer channel
 };
 
@@ -56,6 +58,7 @@ bool Audio::Open(const AudioOptions& options)
     m.frameBytes = std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * m.channels);
     m.owners.assign(size_t(Mix_AllocateChannels(std::max(options.mixChannels, 1))), nullptr);
     m.open = true;
+    Mix_MasterVolume(int(std::lround(m.masterVolume * MIX_MAX_VOLUME)));
     return true;
 }
 
@@ -97,6 +100,19 @@ int Audio::OutputChannels()
 int Audio::FrameBytes()
 {
     return M().frameBytes;
+}
+
+void Audio::SetMasterVolume(float volume)
+{
+    Mixer& m = M();
+    m.masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (m.open)
+        Mix_MasterVolume(int(std::lround(m.masterVolume * MIX_MAX_VOLUME)));
+}
+
+float Audio::MasterVolume()
+{
+    return M().masterVolume;
 }
 
 int Audio::AcquireChannel(AudioPlayer* player)

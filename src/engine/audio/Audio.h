@@ -32,6 +32,9 @@ public:
     static int OutputChannels();
     /// Bytes of one sample frame on the device.
     static int FrameBytes();
+    /// Scales every sound, 0 (silent) to 1 (as set by the players); kept across closing and opening.
+    static void SetMasterVolume(float volume);
+    static float MasterVolume();
 
 private:
     friend class AudioPlayer;

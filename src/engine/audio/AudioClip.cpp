@@ -12,24 +12,30 @@ namespace Engine
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file)
 {
-    if (!Audio::Open())
+    std::string error;
+    auto clip = Load(file, &error);
+    if (!clip)
+        Log::Error("Cannot load audio clip {}: {}", file.string(), error);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, std::string* error)
+{
+    auto fail = [&](std::string why) -> std::shared_ptr<AudioClip>
     {
-        Log::Error("Cannot load audio clip {}: audio is not available", file.string());
+        if (error)
+            *error = std::move(why);
         return nullptr;
-    }
+    };
+    if (!Audio::Open())
+        return fail("audio is not available");
     auto bytes = Files::ReadBytes(file);
     if (!bytes)
-    {
-        Log::Error("Cannot load audio clip {}: the file is missing", file.string());
-        return nullptr;
-    }
+        return fail("the file is missing");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk)
-    {
-        Log::Error("Cannot load audio clip {}: {}", file.string(), Mix_GetError());
-        return nullptr;
-    }
+        return fail(Mix_GetError());
     int samples = int(chunk->alen / Uint32(Audio::FrameBytes()));
     return std::shared_ptr<AudioClip>(new AudioClip(chunk, file.stem().string(), samples, Audio::Frequency()));
 }

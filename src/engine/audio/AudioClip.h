@@ -18,6 +18,8 @@ public:
     /// Reads and decodes a sound file, opening the audio device first if needed; none (logged) when the file
     /// is missing or unreadable or there is no audio device.
     static std::shared_ptr<AudioClip> Load(const std::filesystem::path& file);
+    /// The same without logging: the reason goes to `error`.
+    static std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string* error);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;

@@ -29,7 +29,7 @@ void AudioPlayer::CountMixed(int, void*, int length, void* progress)
     static_cast<Progress*>(progress)->bytes.fetch_add(length, std::memory_order_relaxed);
 }
 
-void AudioPlayer::SetClip(std::shared_ptr<AudioClip> clip)
+void AudioPlayer::SetClip(std::shared_ptr<const AudioClip> clip)
 {
     Stop();
     _clip = std::move(clip);

@@ -21,8 +21,8 @@ public:
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
     /// Stops what is playing and takes the clip (none to empty the player).
-    void SetClip(std::shared_ptr<AudioClip> clip);
-    const std::shared_ptr<AudioClip>& Clip() const { return _clip; }
+    void SetClip(std::shared_ptr<const AudioClip> clip);
+    const std::shared_ptr<const AudioClip>& Clip() const { return _clip; }
 
     /// Plays the clip from its start (restarting it when it plays); nothing without a clip or device.
     void Play();
@@ -59,7 +59,7 @@ private:
     /// The channel was taken back by the mixer (closed, or reused after falling silent).
     void LoseChannel() { _channel = -1; }
 
-    std::shared_ptr<AudioClip> _clip;
+    std::shared_ptr<const AudioClip> _clip;
     std::unique_ptr<Progress> _progress = std::make_unique<Progress>();
     int _channel = -1;
     bool _paused = false;

@@ -43,12 +43,16 @@ DrawList::Item& DrawList::Push(Item::Kind kind, const SpriteStyle& style, const 
 
 void DrawList::AddSprite(const Sprite& sprite, const Affine2& transform, const SpriteStyle& style)
 {
-    const Texture* texture = sprite.GetTexture().get();
-    if (!texture)
-        return;
+    if (const Texture* texture = sprite.GetTexture().get())
+        AddSprite(sprite, *texture, transform, style);
+}
+
+void DrawList::AddSprite(const Sprite& sprite, const Texture& texture, const Affine2& transform,
+                         const SpriteStyle& style)
+{
     Item& item = Push(Item::Kind::Quad, style, transform);
-    item.texture = texture;
-    item.source = TopDownSource(sprite, *texture);
+    item.texture = &texture;
+    item.source = TopDownSource(sprite, texture);
     item.local = sprite.LocalBounds();
 }
 
@@ -72,7 +76,6 @@ void DrawList::AddShape(const SpriteShape& shape, const Affine2& transform, cons
         return;
     SpriteStyle plain = style;
     plain.flipX = plain.flipY = false;
-    plain.mask = MaskInteraction::None;
     Item& item = Push(Item::Kind::Shape, plain, transform);
     item.firstVertex = std::uint32_t(_shapeVertices.size());
     item.vertexCount = std::uint32_t(triangles.size());
@@ -83,13 +86,16 @@ void DrawList::AddShape(const SpriteShape& shape, const Affine2& transform, cons
 
 void DrawList::AddMask(const Sprite& sprite, const Affine2& transform)
 {
-    const Texture* texture = sprite.GetTexture().get();
-    if (!texture)
-        return;
+    if (const Texture* texture = sprite.GetTexture().get())
+        AddMask(sprite, *texture, transform);
+}
+
+void DrawList::AddMask(const Sprite& sprite, const Texture& texture, const Affine2& transform)
+{
     SpriteStyle style;
     Item& item = Push(Item::Kind::Mask, style, transform);
-    item.texture = texture;
-    item.source = TopDownSource(sprite, *texture);
+    item.texture = &texture;
+    item.source = TopDownSource(sprite, texture);
     item.local = sprite.LocalBounds();
     ++_maskCount;
 }

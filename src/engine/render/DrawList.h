@@ -60,14 +60,18 @@ public:
 
     /// A sprite at `transform` (its local-to-world transform); ignored (no log) without a sprite or texture.
     void AddSprite(const Sprite& sprite, const Affine2& transform, const SpriteStyle& style);
+    /// The same drawn from `texture`, the texture a renderer made of the sprite's picture
+    /// (Renderer::TextureOf).
+    void AddSprite(const Sprite& sprite, const Texture& texture, const Affine2& transform, const SpriteStyle& style);
     /// A whole pre-rendered texture (a text mesh, a render texture) placed like a sprite of it.
     void AddTexture(const Texture& texture, const Affine2& transform, const SpriteStyle& style,
                     Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
-    /// A filled closed shape in the colour of `style` (texture, flips and masks of the style are not used).
+    /// A filled closed shape in the colour of `style` (the flips of the style are not used).
     void AddShape(const SpriteShape& shape, const Affine2& transform, const SpriteStyle& style);
     /// A sprite mask: the sprite's pixels with alpha above the list's cut-off mark the mask's inside. Every
     /// mask of the list applies to every drawing that interacts with masks.
     void AddMask(const Sprite& sprite, const Affine2& transform);
+    void AddMask(const Sprite& sprite, const Texture& texture, const Affine2& transform);
 
     void Clear();
     bool IsEmpty() const { return _items.empty(); }

@@ -131,20 +131,31 @@ std::optional<Image> Image::FromSurface(SDL_Surface* surface)
 
 std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::string_view source)
 {
-    if (bytes.empty())
+    std::string error;
+    auto image = Decode(bytes, source, &error);
+    if (!image)
+        Log::Error("Cannot read picture {}: {}", source, error);
+    return image;
+}
+
+std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::string_view, std::string* error)
+{
+    auto fail = [&](std::string why) -> std::optional<Image>
     {
-        Log::Error("Cannot read picture {}: no data", source);
+        if (error)
+            *error = std::move(why);
         return std::nullopt;
-    }
+    };
+    if (bytes.empty())
+        return fail("no data");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!surface)
-    {
-        Log::Error("Cannot read picture {}: {}", source, IMG_GetError());
-        return std::nullopt;
-    }
+        return fail(IMG_GetError());
     auto image = FromSurface(surface);
     SDL_FreeSurface(surface);
+    if (!image)
+        return fail("its pixels cannot be converted");
     return image;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct Image
 
     /// Decodes a PNG, JPEG or any other format SDL_image reads; none (logged with `source`) when it cannot.
     static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string_view source = "image");
+    /// The same without logging: the reason goes to `error`.
+    static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string_view source,
+                                       std::string* error);
     /// Reads and decodes a picture file; none (logged) when it is missing or unreadable.
     static std::optional<Image> Load(const std::filesystem::path& file);
     /// Copies an SDL surface of any pixel format; none (logged) for a null or unconvertible surface.

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderTexture.h"
 
 #include <algorithm>
 
@@ -49,6 +50,65 @@ std::shared_ptr<Texture> Renderer::CreateTexture(const Image& image, TextureFilt
 std::shared_ptr<Texture> Renderer::CreateRenderTexture(int width, int height, std::string name)
 {
     return _backend->CreateRenderTexture(width, height, std::move(name));
+}
+
+Renderer::MadeTexture* Renderer::FindMade(const SourceKey& key)
+{
+    auto it = _made.find(key);
+    if (it == _made.end())
+        return nullptr;
+    // A source that died may have left its address to a new one: that needs a texture of its own.
+    if (it->second.source.expired() || (it->second.texture && !it->second.texture->IsValid()))
+    {
+        _made.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+const Texture* Renderer::TextureOf(const Sprite& sprite)
+{
+    if (const auto& own = sprite.GetTexture())
+        return own->IsValid() ? own.get() : nullptr;
+    if (const auto& image = sprite.SourceImage())
+        return TextureOf(image, sprite.Filter(), sprite.Name());
+    if (const auto& target = sprite.SourceRenderTexture())
+        return TargetOf(target);
+    return nullptr;
+}
+
+const Texture* Renderer::TextureOf(const std::shared_ptr<const Image>& image, TextureFilter filter,
+                                   std::string_view name)
+{
+    if (!image)
+        return nullptr;
+    SourceKey key{image.get(), int(filter)};
+    if (MadeTexture* made = FindMade(key))
+        return made->texture.get();
+    // CreateTexture logs when it fails; the failure is remembered so it is not tried (and logged) every frame.
+    auto texture = _backend->CreateTexture(*image, filter, std::string(name));
+    const Texture* result = texture.get();
+    _made[key] = {std::weak_ptr<const void>(image), std::move(texture)};
+    return result;
+}
+
+Texture* Renderer::TargetOf(const std::shared_ptr<const RenderTexture>& target)
+{
+    if (!target)
+        return nullptr;
+    SourceKey key{target.get(), -1};
+    if (MadeTexture* made = FindMade(key))
+        return made->texture.get();
+    auto texture = _backend->CreateRenderTexture(target->Width(), target->Height(), target->Name());
+    Texture* result = texture.get();
+    _made[key] = {std::weak_ptr<const void>(target), std::move(texture)};
+    return result;
+}
+
+void Renderer::TrimTextures()
+{
+    for (auto it = _made.begin(); it != _made.end();)
+        it = it->second.source.expired() ? _made.erase(it) : std::next(it);
 }
 
 CameraView Renderer::Fit(const CameraView& camera, const Texture* target) const
@@ -123,6 +183,12 @@ void Renderer::Render(const DrawList& list, const CameraView& camera, const Text
 
 void Renderer::DrawItem(const DrawList& list, const DrawList::Item& item, const Frame& frame)
 {
+    // A render texture cannot show itself while it is being drawn into.
+    if (item.texture && frame.target && item.texture == frame.target)
+    {
+        ++_stats.culled;
+        return;
+    }
     Affine2 m = frame.worldToPixels * item.transform;
     const Rect& l = item.local;
     Rect bounds = TransformBounds(l, m);

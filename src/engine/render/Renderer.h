@@ -8,12 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace Engine
 {
 
+class RenderTexture;
 class Window;
 
 /// What the last Render call did.
@@ -45,6 +47,19 @@ public:
                                            std::string name = {});
     std::shared_ptr<Texture> CreateRenderTexture(int width, int height, std::string name = {});
 
+    /// The texture to draw a sprite with: its own texture, or this renderer's texture of its picture or of its
+    /// render texture. Null when it has none or none can be made (logged once per picture).
+    const Texture* TextureOf(const Sprite& sprite);
+    /// This renderer's texture of a picture in memory, made on first use and kept while the picture lives.
+    const Texture* TextureOf(const std::shared_ptr<const Image>& image, TextureFilter filter,
+                             std::string_view name = {});
+    /// This renderer's texture for a render texture, which cameras draw into; made (transparent) on first use.
+    Texture* TargetOf(const std::shared_ptr<const RenderTexture>& target);
+    /// Lets go of the textures made for pictures and render textures that no one holds any more.
+    void TrimTextures();
+    /// Textures made for pictures and render textures and not yet let go of.
+    size_t MadeTextureCount() const { return _made.size(); }
+
     /// Draws the list as the camera sees it into `target` (a render texture), or the screen when null.
     /// The camera's pixel size is taken from the target.
     void Render(const DrawList& list, const CameraView& camera, const Texture* target = nullptr);
@@ -65,8 +80,27 @@ private:
     void DrawMaskedRun(const DrawList& list, const std::vector<std::uint32_t>& run, const Frame& frame);
     bool EnsureTarget(std::shared_ptr<Texture>& texture, PixelSize size, const char* name);
 
+    /// A texture made for a picture or render texture; `source` tells when that is gone.
+    struct MadeTexture
+    {
+        std::weak_ptr<const void> source;
+        std::shared_ptr<Texture> texture; ///< null when it could not be made
+    };
+    struct SourceKey
+    {
+        const void* source;
+        int filter;
+        bool operator==(const SourceKey&) const = default;
+    };
+    struct SourceKeyHash
+    {
+        size_t operator()(const SourceKey& k) const { return std::hash<const void*>()(k.source) ^ size_t(k.filter); }
+    };
+    MadeTexture* FindMade(const SourceKey& key);
+
     std::unique_ptr<RenderBackend> _backend;
     std::unordered_map<std::string, std::weak_ptr<Texture>> _loaded;
+    std::unordered_map<SourceKey, MadeTexture, SourceKeyHash> _made;
     std::shared_ptr<Texture> _maskTarget, _layerTarget, _composite;
     std::vector<std::uint8_t> _coverage; ///< 1 where the masks mark the inside, per target pixel
     std::vector<std::uint32_t> _order;

@@ -1,4 +1,5 @@
 #include "engine/audio/Audio.h"
+#include "AudioTestSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/core/Files.h"
@@ -10,6 +11,8 @@
 #include <thread>
 
 using namespace Engine;
+
+using Testing::WaitFor;
 
 namespace
 {
@@ -46,19 +49,6 @@ std::vector<std::uint8_t> ToneWav(float seconds, int rate = 22050)
     for (int i = 0; i < frames; ++i)
         put16(std::uint16_t(std::int16_t(8000 * std::sin(i * 2 * 3.14159f * 440 / rate))));
     return wav;
-}
-
-/// Polls until `done` holds or two seconds pass; the device consumes sound in real time.
-bool WaitFor(const std::function<bool()>& done)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 class AudioTest : public Testing::EngineTest

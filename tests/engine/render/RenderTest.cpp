@@ -1,3 +1,4 @@
+#include "RenderTestSupport.h"
 #include "engine/core/Files.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingLayers.h"
@@ -7,10 +8,6 @@
 
 #include <cmath>
 #include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 using namespace Engine;
 
@@ -127,22 +124,6 @@ struct Scene
     }
 };
 
-/// Windows load the system's GL driver, which keeps allocations of its own until the process ends; they are
-/// not ours to report.
-struct DriverAllocationsIgnored
-{
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocationsIgnored()
-    {
-        __lsan_disable();
-    }
-    ~DriverAllocationsIgnored()
-    {
-        __lsan_enable();
-    }
-#endif
-};
-
 class RenderTest : public Testing::EngineTest
 {
 protected:
@@ -178,17 +159,7 @@ TEST_F(RenderTest, HeadlessSceneMatchesGoldenPicture)
     auto renderer = Headless();
     ASSERT_TRUE(renderer);
     EXPECT_STREQ(renderer->BackendName(), "software");
-    Image picture = Draw(*renderer);
-    auto golden = Testing::Fixture("render/golden_scene.png");
-    if (std::getenv("OSKELLE_UPDATE_GOLDEN"))
-    {
-        ASSERT_TRUE(picture.Save(golden, ImageFormat::Png));
-        std::filesystem::remove(Files::PreviousVersion(golden));
-    }
-    auto expected = Image::Load(golden);
-    ASSERT_TRUE(expected) << "no golden picture; run with OSKELLE_UPDATE_GOLDEN=1 to make it";
-    auto diff = Compare(picture, *expected, 4);
-    EXPECT_LE(diff.pixelsOverTolerance, 20u) << "largest channel difference " << diff.maxChannelDifference;
+    Testing::ExpectMatchesGolden(Draw(*renderer), "render/golden_scene.png", 4, 20);
     EXPECT_EQ(renderer->LastStats().maskPasses, 2u);
 }
 
@@ -243,7 +214,7 @@ TEST_F(RenderTest, MaskedSpritesWithoutAnyMaskShowOnlyWhenVisibleOutside)
 
 TEST_F(RenderTest, GpuBackendGivesTheSamePicture)
 {
-    DriverAllocationsIgnored ignored;
+    Testing::DriverAllocationsIgnored ignored;
     auto window = Window::Create({.width = 160, .height = 120, .resizable = false, .hidden = true});
     if (!window)
         GTEST_SKIP() << "no video";
@@ -260,7 +231,7 @@ TEST_F(RenderTest, GpuBackendGivesTheSamePicture)
 
 TEST_F(RenderTest, WindowTakesAResolutionAndTheSoftwareScreenFollowsIt)
 {
-    DriverAllocationsIgnored ignored;
+    Testing::DriverAllocationsIgnored ignored;
     auto window = Window::Create({.width = 200, .height = 100, .hidden = true});
     if (!window)
         GTEST_SKIP() << "no video";
