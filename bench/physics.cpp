@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -168,7 +169,8 @@ void BM_StepRawBox2D(benchmark::State& state)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_StepPhysicsWorld(benchmark::State& state)
+/// Steps worlds made by `make(listening, &reports)` with `step`; making and tearing down are not timed.
+template <typename Make, typename Step> void Timed(benchmark::State& state, Make make, Step step)
 {
     Engine::Log::SetConsole(false);
     bool listening = state.range(0) != 0;
@@ -176,57 +178,9 @@ void BM_StepPhysicsWorld(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto world = ModuleWorld(listening, &reports);
+        auto world = make(listening, &reports);
         state.ResumeTiming();
-        StepModule(*world);
-        benchmark::DoNotOptimize(reports);
-    }
-    state.counters["step_ms"] = benchmark::Counter(double(state.iterations()) * Steps,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-/// Both sides in one loop, alternating, so machine noise hits them alike; reports module time / raw time.
-void BM_StepRatio(benchmark::State& state)
-{
-    Engine::Log::SetConsole(false);
-    bool listening = state.range(0) != 0;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration raw{}, module{};
-    std::uint64_t reports = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto rawWorld = RawWorld();
-        auto moduleWorld = ModuleWorld(listening, &reports);
-        state.ResumeTiming();
-        auto t0 = Clock::now();
-        StepRaw(*rawWorld);
-        auto t1 = Clock::now();
-        StepModule(*moduleWorld);
-        auto t2 = Clock::now();
-        raw += t1 - t0;
-        module += t2 - t1;
-        benchmark::DoNotOptimize(reports);
-    }
-    auto ms = [&](Clock::duration d)
-    { return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations() * Steps); };
-    state.counters["raw_step_ms"] = ms(raw);
-    state.counters["module_step_ms"] = ms(module);
-    state.counters["ratio"] = ms(module) / ms(raw);
-    state.counters["reports_per_step"] = double(reports) / double(state.iterations() * Steps);
-}
-
-void BM_StepEngine(benchmark::State& state)
-{
-    Engine::Log::SetConsole(false);
-    bool listening = state.range(0) != 0;
-    std::uint64_t reports = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto world = EngineWorld(listening, &reports);
-        state.ResumeTiming();
-        StepEngine(*world);
+        step(*world);
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
@@ -236,38 +190,57 @@ void BM_StepEngine(benchmark::State& state)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/// Raw Box2D and the engine alternately in one loop; reports engine time / raw time.
-void BM_EngineStepRatio(benchmark::State& state)
+/// Raw Box2D and the other side alternately in one loop, so machine noise hits them alike; reports the other
+/// side's time over raw time as "ratio".
+template <typename Make, typename Step> void Paired(benchmark::State& state, const char* side, Make make, Step step)
 {
     Engine::Log::SetConsole(false);
     bool listening = state.range(0) != 0;
     using Clock = std::chrono::steady_clock;
-    Clock::duration raw{}, engine{};
+    Clock::duration raw{}, other{};
     std::uint64_t reports = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto rawWorld = RawWorld();
-        auto engineWorld = EngineWorld(listening, &reports);
+        auto otherWorld = make(listening, &reports);
         state.ResumeTiming();
         auto t0 = Clock::now();
         StepRaw(*rawWorld);
         auto t1 = Clock::now();
-        StepEngine(*engineWorld);
+        step(*otherWorld);
         auto t2 = Clock::now();
         raw += t1 - t0;
-        engine += t2 - t1;
+        other += t2 - t1;
         state.PauseTiming();
-        engineWorld.reset();
+        otherWorld.reset();
+        rawWorld.reset();
         state.ResumeTiming();
         benchmark::DoNotOptimize(reports);
     }
     auto ms = [&](Clock::duration d)
     { return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations() * Steps); };
     state.counters["raw_step_ms"] = ms(raw);
-    state.counters["engine_step_ms"] = ms(engine);
-    state.counters["ratio"] = ms(engine) / ms(raw);
+    state.counters[std::string(side) + "_step_ms"] = ms(other);
+    state.counters["ratio"] = ms(other) / ms(raw);
     state.counters["reports_per_step"] = double(reports) / double(state.iterations() * Steps);
+}
+
+void BM_StepPhysicsWorld(benchmark::State& state)
+{
+    Timed(state, ModuleWorld, StepModule);
+}
+void BM_StepRatio(benchmark::State& state)
+{
+    Paired(state, "module", ModuleWorld, StepModule);
+}
+void BM_StepEngine(benchmark::State& state)
+{
+    Timed(state, EngineWorld, StepEngine);
+}
+void BM_EngineStepRatio(benchmark::State& state)
+{
+    Paired(state, "engine", EngineWorld, StepEngine);
 }
 
 } // namespace
