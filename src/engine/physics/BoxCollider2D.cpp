@@ -17,8 +17,8 @@ void BoxCollider2D::SetSize(Vector2 size)
 {
     if (!(size.x >= 0) || !(size.y >= 0) || !std::isfinite(size.x) || !std::isfinite(size.y))
     {
-        Log::Warning("BoxCollider2D of \"{}\": a size of ({}, {}) is refused; sides are 0 or more",
-                     gameObject().Path(), size.x, size.y);
+        Log::Warning("BoxCollider2D of \"{}\": a size of ({}, {}) is refused; sides are 0 or more", gameObject().Path(),
+                     size.x, size.y);
         return;
     }
     _size = size;

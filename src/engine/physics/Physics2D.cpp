@@ -37,9 +37,7 @@ float DepthOf(const Collider2D& c)
 
 QueryFilter FilterOf(const PhysicsSubsystem& s, std::uint32_t layerMask)
 {
-    return {.layerMask = layerMask,
-            .hitTriggers = s.queriesHitTriggers,
-            .startInColliders = s.queriesStartInColliders};
+    return {.layerMask = layerMask, .hitTriggers = s.queriesHitTriggers, .startInColliders = s.queriesStartInColliders};
 }
 
 RaycastHit2D HitOf(const PhysicsSubsystem& s, const RayHit& h)
@@ -70,13 +68,15 @@ std::vector<Collider2D*> ByDepth(const PhysicsSubsystem& s, const std::vector<Co
 /// Hits at the same distance ordered by depth.
 void OrderTies(std::vector<RaycastHit2D>& hits)
 {
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
-        if (a.distance != b.distance)
-            return a.distance < b.distance;
-        const Collider2D* x = a.collider.Get();
-        const Collider2D* y = b.collider.Get();
-        return x && y && DepthOf(*x) < DepthOf(*y);
-    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit2D& a, const RaycastHit2D& b)
+                     {
+                         if (a.distance != b.distance)
+                             return a.distance < b.distance;
+                         const Collider2D* x = a.collider.Get();
+                         const Collider2D* y = b.collider.Get();
+                         return x && y && DepthOf(*x) < DepthOf(*y);
+                     });
 }
 
 } // namespace

@@ -116,6 +116,27 @@ Rigidbody2D* PhysicsSubsystem::BodyOf(std::uint64_t userId) const
     return s ? s->body : nullptr;
 }
 
+template <typename T> bool PhysicsSubsystem::JoinLive(std::vector<T*>& list, T& component)
+{
+    if (component._liveIndex >= 0)
+        return false;
+    component._liveIndex = int(list.size());
+    list.push_back(&component);
+    return true;
+}
+
+template <typename T> bool PhysicsSubsystem::LeaveLive(std::vector<T*>& list, T& component)
+{
+    if (component._liveIndex < 0)
+        return false;
+    T* last = list.back();
+    list[std::size_t(component._liveIndex)] = last;
+    last->_liveIndex = component._liveIndex;
+    list.pop_back();
+    component._liveIndex = -1;
+    return true;
+}
+
 // ---- bodies
 
 void PhysicsSubsystem::AddBody(Rigidbody2D& body)
@@ -153,21 +174,12 @@ void PhysicsSubsystem::BodyLive(Rigidbody2D& body, bool live)
 {
     if (!body._userId)
         return;
-    if (live && body._liveIndex < 0)
+    if (live ? JoinLive(_liveBodies, body) : LeaveLive(_liveBodies, body))
     {
-        body._liveIndex = int(_liveBodies.size());
-        _liveBodies.push_back(&body);
-        SyncBody(body);
+        if (live)
+            SyncBody(body);
+        body.ApplySimulated();
     }
-    else if (!live && body._liveIndex >= 0)
-    {
-        Rigidbody2D* last = _liveBodies.back();
-        _liveBodies[std::size_t(body._liveIndex)] = last;
-        last->_liveIndex = body._liveIndex;
-        _liveBodies.pop_back();
-        body._liveIndex = -1;
-    }
-    body.ApplySimulated();
 }
 
 void PhysicsSubsystem::RemoveBody(Rigidbody2D& body)
@@ -275,23 +287,13 @@ void PhysicsSubsystem::ColliderLive(Collider2D& collider, bool live)
 {
     if (!collider._userId)
         return;
-    if (live && collider._liveIndex < 0)
+    if (live && JoinLive(_liveColliders, collider))
     {
-        collider._liveIndex = int(_liveColliders.size());
-        _liveColliders.push_back(&collider);
         SyncCollider(collider, true, false);
         _world.SetEnabled(collider._collider, true);
     }
-    else if (!live && collider._liveIndex >= 0)
-    {
-        Collider2D* last = _liveColliders.back();
-        _liveColliders[std::size_t(collider._liveIndex)] = last;
-        last->_liveIndex = collider._liveIndex;
-        _liveColliders.pop_back();
-        collider._liveIndex = -1;
-        if (_world.IsValid(collider._collider))
-            _world.SetEnabled(collider._collider, false);
-    }
+    else if (!live && LeaveLive(_liveColliders, collider) && _world.IsValid(collider._collider))
+        _world.SetEnabled(collider._collider, false);
 }
 
 void PhysicsSubsystem::RemoveCollider(Collider2D& collider)
@@ -498,7 +500,8 @@ void PhysicsSubsystem::DeliverSide(const ContactReport& view, Collider2D& ownCol
     // components, which a listener may destroy: they are looked up again before every call.
     for (int round = 0; round < (bodyObjectToo ? 2 : 1); ++round)
     {
-        auto listeners = [&]() -> Detail::ContactListeners* {
+        auto listeners = [&]() -> Detail::ContactListeners*
+        {
             if (round == 0)
             {
                 Collider2D* c = own.Get();

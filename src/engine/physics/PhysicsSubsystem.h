@@ -77,6 +77,10 @@ private:
     void FreeSlot(std::uint64_t userId);
     const Slot* FindSlot(std::uint64_t userId) const;
 
+    /// Adds to or takes from a list of live components; false when it already was or was not in it.
+    template <typename T> static bool JoinLive(std::vector<T*>& list, T& component);
+    template <typename T> static bool LeaveLive(std::vector<T*>& list, T& component);
+
     // Bodies.
     void AddBody(Rigidbody2D& body);
     void BodyLive(Rigidbody2D& body, bool live);
@@ -105,7 +109,7 @@ private:
     PhysicsWorld _world;
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _freeSlots;
-    /// Live components, in the order they became live.
+    /// Live components (a component leaving swaps the last one into its place).
     std::vector<Rigidbody2D*> _liveBodies;
     std::vector<Collider2D*> _liveColliders;
     /// Bodies by the object they are on.

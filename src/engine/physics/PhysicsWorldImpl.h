@@ -64,7 +64,7 @@ struct BodySlot
     std::uint32_t generation = 1;
     std::uint64_t userId = 0;
     BodyConstraints constraints = BodyConstraints::None;
-    float mass = 0; ///< Set mass; 0 while the colliders decide.
+    float mass = 0;         ///< Set mass; 0 while the colliders decide.
     Vector2 lockedPosition; ///< The coordinates frozen axes keep.
     bool listedConstrained = false;
     // A pending MoveBodyPosition / MoveBodyRotation for the next step.

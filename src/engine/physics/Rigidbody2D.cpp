@@ -14,20 +14,18 @@ namespace Engine
 
 void Rigidbody2D::Bind(TypeBuilder<Rigidbody2D>& t)
 {
-    Registry::Enum<BodyType>("BodyType", {{"Dynamic", BodyType::Dynamic},
-                                          {"Kinematic", BodyType::Kinematic},
-                                          {"Static", BodyType::Static}});
-    Registry::Enum<BodyConstraints>("BodyConstraints",
-                                    {{"None", BodyConstraints::None},
-                                     {"FreezePositionX", BodyConstraints::FreezePositionX},
-                                     {"FreezePositionY", BodyConstraints::FreezePositionY},
-                                     {"FreezePosition", BodyConstraints::FreezePosition},
-                                     {"FreezeRotation", BodyConstraints::FreezeRotation},
-                                     {"FreezePositionXAndRotation",
-                                      BodyConstraints::FreezePositionX | BodyConstraints::FreezeRotation},
-                                     {"FreezePositionYAndRotation",
-                                      BodyConstraints::FreezePositionY | BodyConstraints::FreezeRotation},
-                                     {"FreezeAll", BodyConstraints::FreezeAll}});
+    Registry::Enum<BodyType>(
+        "BodyType", {{"Dynamic", BodyType::Dynamic}, {"Kinematic", BodyType::Kinematic}, {"Static", BodyType::Static}});
+    Registry::Enum<BodyConstraints>(
+        "BodyConstraints",
+        {{"None", BodyConstraints::None},
+         {"FreezePositionX", BodyConstraints::FreezePositionX},
+         {"FreezePositionY", BodyConstraints::FreezePositionY},
+         {"FreezePosition", BodyConstraints::FreezePosition},
+         {"FreezeRotation", BodyConstraints::FreezeRotation},
+         {"FreezePositionXAndRotation", BodyConstraints::FreezePositionX | BodyConstraints::FreezeRotation},
+         {"FreezePositionYAndRotation", BodyConstraints::FreezePositionY | BodyConstraints::FreezeRotation},
+         {"FreezeAll", BodyConstraints::FreezeAll}});
     t.Field("bodyType", &Rigidbody2D::_bodyType)
         .Field("simulated", &Rigidbody2D::_simulated)
         .Field("useAutoMass", &Rigidbody2D::_useAutoMass)
