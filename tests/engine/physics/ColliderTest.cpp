@@ -145,8 +145,8 @@ TEST_F(PhysicsColliders, ShapesChangeAtRunTime)
     box.SetSize({4, 2});
     ExpectRect(box.bounds(), {8, -1, 4, 2});
     box.SetSize({-1, 2});
-    EXPECT_TRUE(log.Has(Log::Level::Warning,
-                        "BoxCollider2D of \"Shape\": a size of (-1, 2) is refused; sides are 0 or more"));
+    EXPECT_TRUE(
+        log.Has(Log::Level::Warning, "BoxCollider2D of \"Shape\": a size of (-1, 2) is refused; sides are 0 or more"));
     EXPECT_EQ(box.size(), (Vector2{4, 2}));
 
     auto& capsule = scene.CreateObject("Capsule").AddComponent<CapsuleCollider2D>();

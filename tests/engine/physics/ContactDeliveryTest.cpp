@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 using namespace Engine;
-using ::testing::ElementsAre;
 using Testing::ContactRecorder;
+using ::testing::ElementsAre;
 
 namespace
 {
@@ -132,7 +132,8 @@ TEST_F(PhysicsContacts, AComponentDestroyingItsOwnObjectInsideAReport)
         auto& onBall = ball.AddComponent<ContactRecorder>();
         auto& after = ball.AddComponent<ContactRecorder>();
         auto& onGround = ground.AddComponent<ContactRecorder>();
-        onBall.onReport = [immediate](ContactRecorder& self, const std::string&) {
+        onBall.onReport = [immediate](ContactRecorder& self, const std::string&)
+        {
             if (immediate)
                 DestroyImmediate(&self.gameObject()); // `self` is gone after this line
             else
@@ -158,7 +159,8 @@ TEST_F(PhysicsContacts, DeactivatingTheOtherObjectInsideAReportEndsTheContactAtO
     GameObject& ball = BallObject("Ball", {0, 1, 0});
     auto& onPad = pad.AddComponent<ContactRecorder>();
     auto& onBall = ball.AddComponent<ContactRecorder>();
-    onPad.onReport = [&](ContactRecorder&, const std::string& event) {
+    onPad.onReport = [&](ContactRecorder&, const std::string& event)
+    {
         if (event == "CollisionEnter Ball")
             ball.SetActive(false);
     };

@@ -1,6 +1,7 @@
 #include "PhysicsSceneSupport.h"
 
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
 
 using namespace Engine;
 
@@ -21,8 +22,8 @@ protected:
             int layer;
             bool trigger;
         };
-        for (const Item& i : {Item{"A", 2, 0, false}, Item{"B", 4, 8, false}, Item{"C", 6, 9, true},
-                              Item{"D", 8, 2, false}})
+        for (const Item& i :
+             {Item{"A", 2, 0, false}, Item{"B", 4, 8, false}, Item{"C", 6, 9, true}, Item{"D", 8, 2, false}})
         {
             GameObject& o = BoxObject(i.name, {i.x, 0, 0}, {1, 1}, false);
             o.SetLayer(i.layer);
@@ -153,6 +154,24 @@ TEST_F(Physics2DQueries, RaysFromACameraMeetCollidersInTheirOwnPlanes)
     EXPECT_NEAR(hit.point.x, 5, 1e-4f);
     EXPECT_NEAR(hit.distance, 20 * std::sqrt(1 + 0.35f * 0.35f), 1e-3f);
     EXPECT_FALSE(Physics2D::GetRayIntersection(slanted, 100, 1u << 7)) << "no collider on the mask";
+}
+
+TEST_F(Physics2DQueries, TheMainCamerasRayThroughAScreenPointFindsWhatIsUnderIt)
+{
+    GameObject& eye = scene.CreateObject("Eye");
+    eye.SetTag("MainCamera");
+    eye.transform().SetPosition({2, 0, -10});
+    eye.AddComponent<Camera>();
+    BoxObject("Button", {3, 1, 2}, {1, 1}, false);
+    Camera* camera = Camera::main();
+    ASSERT_TRUE(camera);
+    auto under = [&](Vector3 world)
+    {
+        Vector3 screen = camera->WorldToScreenPoint(world);
+        return NameOf(Physics2D::GetRayIntersection(camera->ScreenPointToRay(Vector2{screen.x, screen.y})));
+    };
+    EXPECT_EQ(under({3.4f, 1.4f, 0}), "Button");
+    EXPECT_EQ(under({0, 1, 0}), "none");
 }
 
 TEST(Physics2DWithoutWorld, QueriesLogAndFindNothing)

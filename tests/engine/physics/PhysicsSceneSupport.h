@@ -18,9 +18,7 @@ namespace Testing
 
 /// Records every contact report its object gets, as "<event> <other object>" ("CollisionEnter Ball"), and keeps
 /// a copy of each collision report. `onReport` runs after the recording, inside the report.
-class ContactRecorder : public Engine::Component,
-                        public Engine::CollisionListener2D,
-                        public Engine::TriggerListener2D
+class ContactRecorder : public Engine::Component, public Engine::CollisionListener2D, public Engine::TriggerListener2D
 {
 public:
     std::vector<std::string> events;
