@@ -130,12 +130,15 @@ Vector2 Collider2D::ClosestPoint(Vector2 position) const
 
 ColliderDistance Collider2D::Distance(const Collider2D& other) const
 {
-    return _physics ? _physics->physicsWorld().Distance(_collider, other._collider) : ColliderDistance{};
+    // Handles mean something only in their own world.
+    if (!_physics || other._physics != _physics)
+        return {};
+    return _physics->physicsWorld().Distance(_collider, other._collider);
 }
 
 bool Collider2D::IsTouching(const Collider2D& other) const
 {
-    return _physics && _physics->physicsWorld().IsTouching(_collider, other._collider);
+    return _physics && other._physics == _physics && _physics->physicsWorld().IsTouching(_collider, other._collider);
 }
 
 bool Collider2D::IsTouchingLayers(std::uint32_t layerMask) const
@@ -162,7 +165,7 @@ std::vector<Collider2D*> Collider2D::GetContacts() const
 
 std::vector<ContactPoint> Collider2D::GetContactPoints(const Collider2D* other) const
 {
-    if (!_physics)
+    if (!_physics || (other && (other->_physics != _physics || !_physics->physicsWorld().IsValid(other->_collider))))
         return {};
     return _physics->physicsWorld().GetContactPoints(_collider, other ? other->_collider : ColliderHandle{});
 }

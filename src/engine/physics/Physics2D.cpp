@@ -65,9 +65,11 @@ std::vector<Collider2D*> ByDepth(const PhysicsSubsystem& s, const std::vector<Co
     return out;
 }
 
-/// Hits at the same distance ordered by depth.
+/// The hits of collider components (colliders made on the physics world directly have none), hits at the same
+/// distance ordered by depth.
 void OrderTies(std::vector<RaycastHit2D>& hits)
 {
+    std::erase_if(hits, [](const RaycastHit2D& h) { return !h.collider; });
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit2D& a, const RaycastHit2D& b)
                      {
@@ -162,17 +164,20 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     std::optional<RayHit> hit = s->physicsWorld().RayCast(origin, direction, distance, filter);
     if (!hit)
         return {};
-    if (hit->distance > 0)
-        return HitOf(*s, *hit);
-    // Hits at the start: the one nearest the camera among the colliders containing it.
-    std::vector<RayHit> all = s->physicsWorld().RayCastAll(origin, {}, 0, filter);
+    if (RaycastHit2D first = HitOf(*s, *hit); first && hit->distance > 0)
+        return first;
+    // Hits at the start (the one nearest the camera among the colliders containing it), or a first hit that
+    // is no component's.
     std::vector<RaycastHit2D> hits;
-    for (const RayHit& h : all)
+    const bool atStart = hit->distance == 0;
+    for (const RayHit& h : s->physicsWorld().RayCastAll(origin, atStart ? Vector2{} : direction, distance, filter))
         hits.push_back(HitOf(*s, h));
     OrderTies(hits);
-    RaycastHit2D best = hits.empty() ? HitOf(*s, *hit) : hits.front();
-    best.normal = hit->normal;
-    best.fraction = 0;
+    if (hits.empty())
+        return {};
+    RaycastHit2D best = hits.front();
+    if (atStart)
+        best.normal = hit->normal;
     return best;
 }
 
@@ -197,7 +202,7 @@ RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 directi
         return {};
     std::optional<RayHit> hit =
         s->physicsWorld().CircleCast(origin, radius, direction, distance, FilterOf(*s, layerMask));
-    return hit ? HitOf(*s, *hit) : RaycastHit2D{};
+    return hit ? HitOf(*s, *hit) : RaycastHit2D{}; // reads as false for a collider that is no component's
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, std::uint32_t layerMask)

@@ -290,7 +290,8 @@ void PhysicsSubsystem::ColliderLive(Collider2D& collider, bool live)
     if (live && JoinLive(_liveColliders, collider))
     {
         SyncCollider(collider, true, false);
-        _world.SetEnabled(collider._collider, true);
+        if (_world.IsValid(collider._collider))
+            _world.SetEnabled(collider._collider, true);
     }
     else if (!live && LeaveLive(_liveColliders, collider) && _world.IsValid(collider._collider))
         _world.SetEnabled(collider._collider, false);
@@ -321,7 +322,7 @@ Rigidbody2D* PhysicsSubsystem::NearestBody(const Collider2D& collider) const
 void PhysicsSubsystem::SyncCollider(Collider2D& c, bool rebuild, bool bodiesSynced)
 {
     Rigidbody2D* owner = NearestBody(c);
-    if (owner && !bodiesSynced)
+    if (owner && (!bodiesSynced || owner->_liveIndex < 0)) // a switched-off body is not among the synced ones
         SyncBody(*owner);
     Vector2 position;
     float angle = 0;

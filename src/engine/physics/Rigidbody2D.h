@@ -18,8 +18,8 @@ template <typename T> class TypeBuilder;
 /// Rigidbody2D) move with it. Simulated bodies write their position and turn back to the transform after each
 /// physics step; a transform moved by anything else teleports the body at the next step. One per object.
 ///
-/// Created and updated before colliders (a lower priority), so a scene's colliders find their bodies. The
-/// body is simulated while the component is live and `simulated` is set. Angles in degrees, counter-clockwise.
+/// Awoken before colliders (a lower priority), so a scene's colliders find their bodies. The body is simulated
+/// while the component is live and `simulated` is set. Angles in degrees, counter-clockwise.
 class Rigidbody2D final : public Component
 {
 public:

@@ -75,6 +75,26 @@ TEST_F(PhysicsContacts, CollisionEnterStayExitReachBothObjectsWithPointsAndNorma
     EXPECT_TRUE(onGround.collisions.back().contacts.empty()) << "exits have no points";
 }
 
+TEST_F(PhysicsContacts, CollidersTellWhatTheyTouch)
+{
+    GameObject& ground = Ground();
+    GameObject& ball = BallObject("Ball", {0, 1, 0});
+    Frames(40);
+    auto& circle = *ball.GetComponent<CircleCollider2D>();
+    auto& box = *ground.GetComponent<BoxCollider2D>();
+    EXPECT_EQ(circle.GetContacts(), std::vector<Collider2D*>{&box});
+    EXPECT_TRUE(circle.IsTouching(box));
+    EXPECT_TRUE(circle.IsTouchingLayers(1u << 0));
+    EXPECT_FALSE(circle.IsTouchingLayers(1u << 8));
+    std::vector<ContactPoint> points = circle.GetContactPoints(&box);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].normal.y, 1, 1e-3f) << "toward the asking collider";
+    EXPECT_NEAR(box.GetContactPoints(&circle).at(0).normal.y, -1, 1e-3f);
+    box.SetEnabled(false);
+    EXPECT_TRUE(circle.GetContacts().empty());
+    EXPECT_TRUE(circle.GetContactPoints(&box).empty()) << "not the points of every contact";
+}
+
 TEST_F(PhysicsContacts, ABodysObjectHearsTheContactsOfItsChildColliders)
 {
     GameObject& ground = Ground();
