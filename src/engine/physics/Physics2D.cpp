@@ -40,14 +40,15 @@ QueryFilter FilterOf(const PhysicsSubsystem& s, std::uint32_t layerMask)
     return {.layerMask = layerMask, .hitTriggers = s.queriesHitTriggers, .startInColliders = s.queriesStartInColliders};
 }
 
-RaycastHit2D HitOf(const PhysicsSubsystem& s, const RayHit& h)
+/// `length` is the cast's as asked for: an endless cast has no fraction.
+RaycastHit2D HitOf(const PhysicsSubsystem& s, const RayHit& h, float length)
 {
     return {.collider = s.ColliderOf(h.colliderUserId),
             .rigidbody = s.BodyOf(h.bodyUserId),
             .point = h.point,
             .normal = h.normal,
             .distance = h.distance,
-            .fraction = h.fraction,
+            .fraction = std::isinf(length) ? 0.0f : h.fraction,
             .centroid = h.centroid};
 }
 
@@ -164,14 +165,14 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     std::optional<RayHit> hit = s->physicsWorld().RayCast(origin, direction, distance, filter);
     if (!hit)
         return {};
-    if (RaycastHit2D first = HitOf(*s, *hit); first && hit->distance > 0)
+    if (RaycastHit2D first = HitOf(*s, *hit, distance); first && hit->distance > 0)
         return first;
     // Hits at the start (the one nearest the camera among the colliders containing it), or a first hit that
     // is no component's.
     std::vector<RaycastHit2D> hits;
     const bool atStart = hit->distance == 0;
     for (const RayHit& h : s->physicsWorld().RayCastAll(origin, atStart ? Vector2{} : direction, distance, filter))
-        hits.push_back(HitOf(*s, h));
+        hits.push_back(HitOf(*s, h, distance));
     OrderTies(hits);
     if (hits.empty())
         return {};
@@ -189,7 +190,7 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
     if (!s)
         return hits;
     for (const RayHit& h : s->physicsWorld().RayCastAll(origin, direction, distance, FilterOf(*s, layerMask)))
-        hits.push_back(HitOf(*s, h));
+        hits.push_back(HitOf(*s, h, distance));
     OrderTies(hits);
     return hits;
 }
@@ -202,7 +203,7 @@ RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 directi
         return {};
     std::optional<RayHit> hit =
         s->physicsWorld().CircleCast(origin, radius, direction, distance, FilterOf(*s, layerMask));
-    return hit ? HitOf(*s, *hit) : RaycastHit2D{}; // reads as false for a collider that is no component's
+    return hit ? HitOf(*s, *hit, distance) : RaycastHit2D{}; // reads as false for a collider that is no component's
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, std::uint32_t layerMask)

@@ -55,9 +55,6 @@ public:
     Collider2D* ColliderOf(std::uint64_t userId) const;
     Collider2D* ColliderOf(ColliderHandle handle) const;
     Rigidbody2D* BodyOf(std::uint64_t userId) const;
-    /// The collider components whose colliders are live now.
-    std::size_t liveColliderCount() const { return _liveColliders.size(); }
-    std::size_t liveBodyCount() const { return _liveBodies.size(); }
 
     void OnPhysicsStep(World& world, double step) override;
     void OnContactReports(World& world) override;
@@ -115,7 +112,7 @@ private:
     /// Bodies by the object they are on.
     std::unordered_map<const GameObject*, Rigidbody2D*> _bodyOfObject;
     std::unique_ptr<Collision2D> _collision; ///< Reused for every report.
-    /// Counts the steps; 0 outside of them, where listener lists are always looked at anew.
+    /// Counts the steps. Inside one, listener lists are looked at once; outside, at every ask.
     std::uint64_t _round = 0;
     bool _inStep = false;
 };

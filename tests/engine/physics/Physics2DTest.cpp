@@ -76,6 +76,7 @@ TEST_F(Physics2DQueries, CastsAndOverlapsHonourLayerMasks)
     EXPECT_NEAR(hit.point.x, 1.5f, 1e-4f);
     EXPECT_NEAR(hit.distance, 1.5f, 1e-4f);
     EXPECT_NEAR(hit.fraction, 0.15f, 1e-4f);
+    EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}).fraction, 0) << "an endless cast has no fraction";
     EXPECT_EQ(hit.normal, (Vector2{-1, 0}));
     EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 1.4f)) << "too short";
     EXPECT_FALSE(Physics2D::Raycast({0, 0}, {-1, 0}));
