@@ -4,12 +4,26 @@
 #include "engine/core/PrefsStore.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 namespace Testing
 {
+
+namespace
+{
+
+// Tests draw and play headless unless told otherwise: SDL's offscreen video and dummy audio drivers. (CTest's
+// discovered tests get only the first of the two variables it is given, so they are set here too.)
+const bool headlessDrivers = [] {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+} // namespace
 
 TempDataFolder::TempDataFolder()
 {

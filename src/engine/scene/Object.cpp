@@ -23,6 +23,8 @@ Object::Object()
     }
     else
     {
+        if (Detail::handleSlots.empty())
+            Detail::handleSlots.emplace_back(); // slot 0, reserved
         _index = static_cast<std::uint32_t>(Detail::handleSlots.size());
         Detail::handleSlots.emplace_back();
     }

@@ -21,7 +21,8 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    /// A number unique among the live objects; reused after the object is gone (with a new generation).
+    /// A number unique among the live objects, never 0 (which files use for none); reused after the object is
+    /// gone (with a new generation).
     std::uint32_t instanceId() const { return _index; }
     std::uint32_t generation() const { return _generation; }
 
@@ -48,7 +49,7 @@ struct HandleSlot
     Object* object = nullptr;
     std::uint32_t generation = 1;
 };
-/// The handle table; main thread only.
+/// The handle table; main thread only. Slot 0 is never given out, so no object's identity number is 0.
 inline std::vector<HandleSlot> handleSlots;
 
 inline Object* LookUpHandle(std::uint32_t index, std::uint32_t generation)

@@ -1,0 +1,76 @@
+#include "engine/input/InputSubsystem.h"
+
+#include "engine/input/Input.h"
+#include "engine/loop/World.h"
+#include "engine/render/RenderSubsystem.h"
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+
+namespace Engine
+{
+
+InputSubsystem::InputSubsystem()
+{
+    Input::Reset();
+}
+
+void InputSubsystem::OnFrameStart(World& world)
+{
+    PumpEvents(world);
+    Input::Update(float(world.time().unscaledDeltaTime()));
+}
+
+void InputSubsystem::PumpEvents(World& world)
+{
+    auto* render = world.GetSubsystem<RenderSubsystem>();
+    Window* window = render ? render->window() : nullptr;
+    if (!window)
+        return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+    {
+        Input::HandleEvent(e);
+        switch (e.type)
+        {
+        case SDL_QUIT:
+            world.Quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            world.SetApplicationPause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            world.SetApplicationPause(false);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != SDL_GetWindowID(window->Native()))
+                break;
+            switch (e.window.event)
+            {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                world.SetApplicationFocus(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                world.SetApplicationFocus(false);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            {
+                PixelSize pixels = window->Size();
+                float pixelsPerPoint = e.window.data1 > 0 ? float(pixels.width) / float(e.window.data1) : 1.0f;
+                Input::SetScreenSize(pixels.width, pixels.height, pixelsPerPoint);
+                break;
+            }
+            case SDL_WINDOWEVENT_CLOSE:
+                world.Quit();
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+struct SDL_Surface;
+
+namespace Engine
+{
+
+class TextLayout;
+
+/// Draws laid-out text into RGBA pictures (SDL_PIXELFORMAT_RGBA32, straight alpha) that the renderer uploads as
+/// textures. Glyph pictures are cached by the fonts, so drawing an unchanged text again costs only the blending.
+/// Main thread only.
+class TextRenderer
+{
+public:
+    struct SurfaceDeleter
+    {
+        void operator()(SDL_Surface* surface) const;
+    };
+    using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+    /// A transparent picture of the box (pixels) with the text in it: lines placed across as the layout aligned
+    /// them, the block placed up and down by the style's alignment; what falls outside the box is cut.
+    /// Null for an empty box or when the picture cannot be made (logged).
+    static SurfacePtr Render(const TextLayout& layout, int width, int height);
+    /// A picture just large enough for the block: its box width by its height.
+    static SurfacePtr Render(const TextLayout& layout);
+    /// Blends the text over an RGBA32 surface with the block's top-left corner at (x, y); false (logged) when
+    /// the surface has another pixel format.
+    static bool Draw(const TextLayout& layout, SDL_Surface* target, int x, int y);
+};
+
+} // namespace Engine

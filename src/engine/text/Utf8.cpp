@@ -1,0 +1,105 @@
+#include "engine/text/Utf8.h"
+
+namespace Engine::Utf8
+{
+
+namespace
+{
+constexpr char32_t Replacement = 0xFFFD;
+
+bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+} // namespace
+
+std::u32string Decode(std::string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n)
+    {
+        const unsigned char b = p[i];
+        if (b < 0x80)
+        {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t c = 0;
+        char32_t minimum = 0;
+        if (b >= 0xC2 && b <= 0xDF)
+        {
+            length = 2, c = b & 0x1F, minimum = 0x80;
+        }
+        else if (b >= 0xE0 && b <= 0xEF)
+        {
+            length = 3, c = b & 0x0F, minimum = 0x800;
+        }
+        else if (b >= 0xF0 && b <= 0xF4)
+        {
+            length = 4, c = b & 0x07, minimum = 0x10000;
+        }
+        bool valid = length > 0 && i + length <= n;
+        for (int k = 1; valid && k < length; ++k)
+        {
+            valid = IsContinuation(p[i + k]);
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        valid = valid && c >= minimum && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+        if (valid)
+        {
+            out.push_back(c);
+            i += length;
+        }
+        else
+        {
+            out.push_back(Replacement);
+            ++i;
+        }
+    }
+    return out;
+}
+
+void Append(std::string& out, char32_t c)
+{
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = Replacement;
+    if (c < 0x80)
+    {
+        out.push_back(static_cast<char>(c));
+    }
+    else if (c < 0x800)
+    {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    else if (c < 0x10000)
+    {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    else
+    {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+std::string Encode(std::u32string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text)
+        Append(out, c);
+    return out;
+}
+
+} // namespace Engine::Utf8

@@ -1,0 +1,126 @@
+// The level designer's tool: checks the tasks of level data files and draws a level's logic as a graph.
+//
+//   level_tool check FILE...        runs the task checks over every task of each file; prints each problem
+//                                   and a summary per file. Exit 0 when all are valid, 1 when a check
+//                                   failed, 2 when a file cannot be read or is not a level record.
+//   level_tool dot FILE [OUT.dot]   writes the task tree as a Graphviz DOT graph to OUT.dot (or prints it);
+//                                   render it with: dot -Tsvg OUT.dot -o OUT.svg
+//
+// FILE is a level data asset (assets/Resources/SceneData/<name>.json) or a level data file from the data
+// folder: both are level records.
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "level/LevelData.h"
+#include "level/LevelDataDot.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using Engine::Log;
+using Engine::LogCapture;
+using Oskelle::LevelData;
+using Oskelle::TaskData;
+
+namespace
+{
+
+int Usage()
+{
+    std::fputs("usage: level_tool check FILE...\n"
+               "       level_tool dot FILE [OUT.dot]\n",
+               stderr);
+    return 2;
+}
+
+/// Prints what the capture holds, one line per message, later lines of a message indented.
+void Print(std::string_view file, std::string_view path, const LogCapture& capture)
+{
+    for (const LogCapture::Entry& e : capture.Entries())
+    {
+        std::string text = e.text;
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 5))
+            text.replace(at, 1, "\n    ");
+        fmt::print("{}: {}: {}: {}\n", file, path.empty() ? "(root)" : path, Log::LevelName(e.level), text);
+    }
+}
+
+std::optional<LevelData> Open(const std::string& file)
+{
+    LogCapture capture;
+    auto level = LevelData::LoadAssetFile(file);
+    if (!level)
+        Print(file, "", capture);
+    return level;
+}
+
+int Check(const std::vector<std::string>& files)
+{
+    int result = 0;
+    for (const std::string& file : files)
+    {
+        auto level = Open(file);
+        if (!level)
+        {
+            result = 2;
+            continue;
+        }
+        int tasks = 0, invalid = 0;
+        level->BreadthFirstTraversal(&level->rootTask,
+                                     [&](const TaskData& task)
+                                     {
+                                         LogCapture capture;
+                                         ++tasks;
+                                         if (!level->CheckValidTaskData(&task))
+                                             ++invalid;
+                                         Print(file, LevelData::GetPath(&task), capture);
+                                     });
+        if (invalid == 0)
+            fmt::print("{}: {} tasks checked, all valid\n", file, tasks);
+        else
+        {
+            fmt::print("{}: {} tasks checked, {} invalid\n", file, tasks, invalid);
+            result = std::max(result, 1);
+        }
+    }
+    return result;
+}
+
+int Dot(const std::string& file, const std::string& out)
+{
+    auto level = Open(file);
+    if (!level)
+        return 2;
+    std::string dot = Oskelle::LevelDataDot::Write(*level);
+    if (out.empty())
+    {
+        std::fputs(dot.c_str(), stdout);
+        return 0;
+    }
+    LogCapture capture;
+    if (!Engine::Files::WriteText(out, dot))
+    {
+        Print(out, "", capture);
+        return 2;
+    }
+    fmt::print("{}: wrote {}\n", file, out);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Log::SetConsole(false); // messages are printed by the tool itself, with the file and task they concern
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 2 && args[0] == "check")
+        return Check({args.begin() + 1, args.end()});
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "dot")
+        return Dot(args[1], args.size() == 3 ? args[2] : std::string());
+    return Usage();
+}
