@@ -125,18 +125,23 @@ struct alignas(32) RoutineTask
 struct CurrentRoutine
 {
     RoutineTask* task = nullptr;
+    /// With `rearmed`: the coroutine that waits again.
+    std::coroutine_handle<Routine::promise_type> leaf;
     std::uint8_t step = 0;
     /// The task waited again for the step that is resuming it.
     bool rearmed = false;
+    /// RoutineTask::Done or StopRequested, set while it ran.
+    std::uint8_t ended = 0;
     /// The resume this one runs inside of (a routine that started or woke another).
-    const CurrentRoutine* outer = nullptr;
+    CurrentRoutine* outer = nullptr;
 };
 
 } // namespace Detail
 
+/// The promise holds only what the coroutine itself needs; which task it belongs to is known to the
+/// scheduler while it runs (RoutineScheduler's current), which keeps frames small.
 struct Routine::promise_type
 {
-    Detail::RoutineTask* task = nullptr;
     /// The routine that awaits this one, when it runs inside another.
     std::coroutine_handle<promise_type> continuation;
 
@@ -145,15 +150,7 @@ struct Routine::promise_type
     struct FinalAwaiter
     {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept
-        {
-            promise_type& p = h.promise();
-            using T = Detail::RoutineTask;
-            if (p.continuation && !(p.task->flags & (T::Failed | T::StopRequested)))
-                return p.continuation;
-            p.task->flags |= T::Done;
-            return std::noop_coroutine();
-        }
+        inline std::coroutine_handle<> await_suspend(Handle h) noexcept;
         void await_resume() const noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -240,9 +237,9 @@ public:
     static void StopAll(Component& owner);
 
     /// Frame points, called by the world in its frame order.
-    void ResumePhysicsStep() { ResumeAll(_physicsStep, PhysicsStep); }
+    void ResumePhysicsStep() { ResumeAll(_physicsStep, PhysicsStep, _physicsStepClean); }
     void ResumeFrame();
-    void ResumeEndOfFrame() { ResumeAll(_endOfFrame, EndOfFrame); }
+    void ResumeEndOfFrame() { ResumeAll(_endOfFrame, EndOfFrame, _endOfFrameClean); }
 
     /// Routines started and not ended.
     std::size_t RunningCount() const { return _runningCount; }
@@ -256,10 +253,13 @@ private:
     friend struct WaitUntil;
     friend class RoutineRef;
     friend struct Routine::promise_type;
+    friend struct Routine::promise_type::FinalAwaiter;
 
+    /// A routine waiting for a step: the coroutine to resume, checked against the task's wait number.
     struct Entry
     {
         Detail::RoutineTask* task;
+        std::coroutine_handle<Routine::promise_type> leaf;
         std::uint32_t waitNumber;
     };
     struct TimedEntry
@@ -278,17 +278,17 @@ private:
 
     static Detail::RoutineTask& Suspending(std::coroutine_handle<Routine::promise_type> h)
     {
-        Detail::RoutineTask& t = *h.promise().task;
+        Detail::RoutineTask& t = *current.task;
         t.leaf = h;
         return t;
     }
-    static Entry NewWait(Detail::RoutineTask& t) { return {&t, ++t.waitNumber}; }
+    static Entry NewWait(Detail::RoutineTask& t) { return {&t, t.leaf, ++t.waitNumber}; }
 
     void Resume(Detail::RoutineTask& task)
     {
         using T = Detail::RoutineTask;
-        const Current outer = current;
-        current = {&task, NoStep, false, &outer};
+        Current outer = current;
+        current = {&task, {}, NoStep, false, 0, &outer};
         task.leaf.resume();
         current = outer;
         if (task.flags & (T::Done | T::StopRequested)) [[unlikely]]
@@ -306,23 +306,43 @@ private:
     /// one before.
     static inline Current current;
     friend struct Detail::RoutineTask;
+    /// Counts every routine that ended, in any world. Entries of a list can only go stale when a routine
+    /// ends, so a step whose list has seen no end since it was last known clean skips the checks.
+    static inline std::uint64_t endCount = 0;
+    static constexpr std::uint64_t unclean = ~std::uint64_t(0);
+    /// Notes on the resumes running `task` that it finished or was asked to stop.
+    static void MarkEnded(Detail::RoutineTask* task, std::uint8_t how)
+    {
+        for (Current* c = &current; c; c = c->outer)
+            if (c->task == task)
+            {
+                c->ended |= how;
+                return;
+            }
+    }
 
     /// Registers a wait for step K. A routine that this very step is resuming keeps its entry instead: the
     /// step writes it back in place, which keeps a routine that waits frame after frame free of appends.
     template <Step K> static void Wait(std::coroutine_handle<Routine::promise_type> h)
     {
-        Detail::RoutineTask& t = *current.task;
-        t.leaf = h;
         if (current.step == K) [[likely]]
+        {
+            current.leaf = h;
             current.rearmed = true;
+        }
         else
+        {
+            Detail::RoutineTask& t = *current.task;
+            t.leaf = h;
             Append(t, K);
+        }
     }
     /// Adds a wait entry for step `step` (out of line: the uncommon path of Wait).
     static void Append(Detail::RoutineTask& t, Step step);
 
     /// Resumes every routine waiting on `list`; those that wait on it again are resumed in its next round.
-    void ResumeAll(std::vector<Entry>& list, Step step)
+    /// `cleanAt` is the end count at which every entry of the list was known to be live.
+    void ResumeAll(std::vector<Entry>& list, Step step, std::uint64_t& cleanAt)
     {
         using T = Detail::RoutineTask;
         if (list.empty())
@@ -332,32 +352,35 @@ private:
         Entry* entries = _processing.data();
         const std::size_t n = _processing.size();
         std::size_t kept = 0;
-        const Current outer = current;
+        const std::uint64_t roundStart = endCount;
+        Current outer = current;
         current.step = step;
         current.outer = &outer;
         for (std::size_t i = 0; i < n; ++i)
         {
             const Entry e = entries[i];
-            T& task = *e.task;
-            if (task.waitNumber != e.waitNumber) [[unlikely]]
+            if (endCount != cleanAt && e.task->waitNumber != e.waitNumber) [[unlikely]]
                 continue;
-            current.task = &task;
+            current.task = e.task;
             current.rearmed = false;
-            task.leaf.resume();
-            const std::uint8_t flags = task.flags;
-            if (flags & (T::Done | T::StopRequested)) [[unlikely]]
+            current.ended = 0;
+            e.leaf.resume();
+            if (current.ended) [[unlikely]]
             {
-                End(task, !(flags & (T::StopRequested | T::Failed)));
+                End(*e.task, !(e.task->flags & (T::StopRequested | T::Failed)));
                 continue;
             }
             if (current.rearmed)
             {
-                if (kept != i)
-                    entries[kept] = e;
-                ++kept;
+                // Field by field: a whole-struct copy goes through the stack and stalls on it.
+                Entry& k = entries[kept++];
+                k.task = e.task;
+                k.leaf = current.leaf;
+                k.waitNumber = e.waitNumber;
             }
         }
         current = outer;
+        cleanAt = endCount == roundStart ? endCount : unclean;
         _processing.resize(kept);
         _processing.insert(_processing.end(), list.begin(), list.end());
         list.swap(_processing);
@@ -375,10 +398,23 @@ private:
 
     const Time& _time;
     std::vector<Entry> _nextFrame, _endOfFrame, _physicsStep, _processing;
+    std::uint64_t _nextFrameClean = 0, _endOfFrameClean = 0, _physicsStepClean = 0;
     std::vector<TimedEntry> _timed, _timedProcessing;
     std::vector<ConditionEntry> _conditions, _conditionsProcessing;
     std::size_t _runningCount = 0;
 };
+
+inline std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept
+{
+    promise_type& p = h.promise();
+    using T = Detail::RoutineTask;
+    T* task = RoutineScheduler::current.task;
+    if (p.continuation && !(task->flags & (T::Failed | T::StopRequested)))
+        return p.continuation;
+    task->flags |= T::Done;
+    RoutineScheduler::MarkEnded(task, T::Done);
+    return std::noop_coroutine();
+}
 
 inline void WaitForNextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept
 {
