@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/loop/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -51,13 +53,19 @@ void DemoLamp::Bind(Engine::TypeBuilder<DemoLamp>& t)
 void DemoLamp::Toggle()
 {
     lit = !lit;
+    if (auto* sprite = GetComponent<Engine::SpriteRenderer>())
+        sprite->color = lit ? Engine::Color{1, 0.85f, 0.2f, 1} : Engine::Color{0.45f, 0.45f, 0.45f, 1};
     Log::Info("Lamp {} at {:.2f} s", lit ? "on" : "off", time().time());
 }
 
 void DemoLamp::Hear(DemoBeacon* beacon)
 {
-    if (beacon)
-        Log::Info("Lamp heard beat {} of \"{}\"", beacon->beat, beacon->gameObject().name());
+    if (!beacon)
+        return;
+    Log::Info("Lamp heard beat {} of \"{}\"", beacon->beat, beacon->gameObject().name());
+    if (auto* label = world().Find("Beat"))
+        if (auto* text = label->GetComponent<Engine::TextMesh>())
+            text->SetText(fmt::format("beat {}", beacon->beat));
 }
 
 void DemoSpark::Bind(Engine::TypeBuilder<DemoSpark>& t) { t.Field("life", &DemoSpark::life); }

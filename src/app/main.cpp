@@ -1,5 +1,15 @@
+#include "engine/assets/Assets.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/loop/HeadlessRunner.h"
+#include "engine/loop/World.h"
+#include "engine/media/Media.h"
+#include "native/DesktopNativeLayer.h"
+#include "native/NativeBridge.h"
+#include "native/NativeSubsystem.h"
+
+#include <chrono>
+#include <thread>
 
 #include <charconv>
 #include <cstdio>
@@ -20,6 +30,11 @@ const char* const usage = R"(usage: oskelle [options]
   --assets <dir>      the assets folder (default: OSKELLE_ASSETS_DIR, else the build's)
   --script <file>     a script of timed commands
   --command <line>    one script line ("at 2 print Lamp"); may be given several times
+  --size <w>x<h>      the window's or headless picture's size in pixels (default 1280x720)
+  --screenshots <s>   headless: a screenshot every this many seconds into <out>/screenshots (default 1; 0: none)
+  --locale <name>     headless: the system language the game sees ("en", "zh-CN", "zh-TW")
+  --display <w>x<h>   headless: the display size the game sees
+  --agree-privacy-policy  agree to the privacy policy without a dialog (headless runs)
   --help              this text
 )";
 
@@ -36,11 +51,56 @@ template <typename T> bool ParseNumber(std::string_view text, T& out)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+bool ParseSize(std::string_view text, int& width, int& height)
+{
+    auto x = text.find('x');
+    return x != std::string_view::npos && ParseNumber(text.substr(0, x), width) &&
+           ParseNumber(text.substr(x + 1), height) && width > 0 && height > 0;
+}
+
+/// Plays in a window in real time until the window is closed or the game quits.
+int RunWindowed(const Engine::HeadlessOptions& options, Engine::MediaOptions media)
+{
+    if (!options.dataFolder.empty())
+        Engine::DataFolder::Set(options.dataFolder);
+    if (!options.assetsFolder.empty())
+        Engine::Assets::SetFolder(options.assetsFolder);
+    if (!options.outFolder.empty())
+    {
+        std::filesystem::create_directories(options.outFolder);
+        Engine::Log::SetFile((options.outFolder / "oskelle.log").string());
+    }
+    Engine::World world({.frameDelta = 0});
+    Engine::InstallMediaSubsystems(world, media);
+    world.AddSubsystem<Oskelle::NativeSubsystem>();
+    const std::string& scene = options.scene;
+    bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
+    if (!(isFile ? world.scenes().LoadSceneFile(scene) : world.scenes().LoadScene(scene)))
+        return 1;
+    // Vsync paces a GPU window; the sleep keeps a software-drawn window near 60 frames a second too.
+    const auto frame = std::chrono::microseconds(16'667);
+    auto next = std::chrono::steady_clock::now();
+    while (!world.quitRequested())
+    {
+        world.Frame();
+        next += frame;
+        auto now = std::chrono::steady_clock::now();
+        if (next > now)
+            std::this_thread::sleep_until(next);
+        else
+            next = now;
+    }
+    world.Quit();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     Engine::HeadlessOptions options;
+    Engine::MediaOptions media;
+    media.screenshotInterval = 1.0;
     bool headless = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -85,6 +145,33 @@ int main(int argc, char** argv)
             options.scriptFile = value();
         else if (arg == "--command")
             options.scriptText += std::string(value()) + "\n";
+        else if (arg == "--size" || arg == "--display")
+        {
+            const char* v = value();
+            int w = 0, h = 0;
+            if (!ParseSize(v, w, h))
+            {
+                std::fprintf(stderr, "oskelle: %s takes <width>x<height>, not \"%s\"\n", arg.data(), v);
+                return 2;
+            }
+            if (arg == "--size")
+                media.width = w, media.height = h;
+            else
+                media.displaySize = {w, h};
+        }
+        else if (arg == "--screenshots")
+        {
+            const char* v = value();
+            if (!ParseNumber(v, media.screenshotInterval) || media.screenshotInterval < 0)
+            {
+                std::fprintf(stderr, "oskelle: --screenshots takes seconds, not \"%s\"\n", v);
+                return 2;
+            }
+        }
+        else if (arg == "--locale")
+            media.systemLocale = value();
+        else if (arg == "--agree-privacy-policy")
+            continue; // read by the desktop native layer
         else if (arg == "--help" || arg == "-h")
         {
             std::fputs(usage, stdout);
@@ -101,7 +188,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "oskelle: give either --script or --command\n");
         return 2;
     }
-    if (!headless && HasDisplay())
-        Engine::Log::Info("No window backend is built into this version yet: playing headless");
+    bool window = !headless && HasDisplay();
+    if (!options.dataFolder.empty())
+        Engine::DataFolder::Set(options.dataFolder); // the native layer reads its settings from it
+    Oskelle::NativeBridge::Main().Install<Oskelle::DesktopNativeLayer>(
+        Oskelle::DesktopNativeLayer::Options::FromArguments(argc, argv, window));
+    if (window)
+    {
+        media.screenshotInterval = 0;
+        return RunWindowed(options, media);
+    }
+    Engine::AddMediaToHeadlessRuns(media);
+    Engine::HeadlessRunner::AddSetup([](Engine::World& world, const Engine::HeadlessOptions&)
+                                     { world.AddSubsystem<Oskelle::NativeSubsystem>(); });
     return Engine::HeadlessRunner(options).Run();
 }

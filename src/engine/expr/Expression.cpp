@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 
 namespace Engine::Expr
 {
@@ -21,10 +23,13 @@ struct BinaryRule
 };
 
 constexpr std::array BinaryRules = {
-    BinaryRule{"||", Operator::Or, 1},
-    BinaryRule{"&&", Operator::And, 2},
-    BinaryRule{"==", Operator::Equal, 3},
-    BinaryRule{"!=", Operator::NotEqual, 3},
+    BinaryRule{"||", Operator::Or, 1},       BinaryRule{"&&", Operator::And, 2},
+    BinaryRule{"==", Operator::Equal, 3},    BinaryRule{"!=", Operator::NotEqual, 3},
+    BinaryRule{"<", Operator::Less, 4},      BinaryRule{"<=", Operator::LessEqual, 4},
+    BinaryRule{">", Operator::Greater, 4},   BinaryRule{">=", Operator::GreaterEqual, 4},
+    BinaryRule{"+", Operator::Add, 5},       BinaryRule{"-", Operator::Subtract, 5},
+    BinaryRule{"*", Operator::Multiply, 6},  BinaryRule{"/", Operator::Divide, 6},
+    BinaryRule{"%", Operator::Remainder, 6},
 };
 
 struct UnaryRule
@@ -35,6 +40,8 @@ struct UnaryRule
 
 constexpr std::array UnaryRules = {
     UnaryRule{"!", Operator::Not},
+    UnaryRule{"-", Operator::Negate},
+    UnaryRule{"+", Operator::Plus},
 };
 
 std::string_view OperatorText(Operator op)
@@ -58,22 +65,37 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-/// A word that reads as a number: digits, optionally an exponent ("12", "2e5").
-bool LooksLikeNumber(std::string_view word)
+/// Length of the number at the start of `s` (digits, an optional fraction, an optional exponent), or 0.
+/// `fraction` tells whether it has a fraction or an exponent.
+size_t ScanNumber(std::string_view s, bool& fraction)
 {
+    fraction = false;
     size_t i = 0;
-    while (i < word.size() && IsDigit(word[i]))
+    while (i < s.size() && IsDigit(s[i]))
         ++i;
     if (i == 0)
-        return false;
-    if (i == word.size())
-        return true;
-    if (word[i] != 'e' && word[i] != 'E')
-        return false;
-    size_t exponent = ++i;
-    while (i < word.size() && IsDigit(word[i]))
-        ++i;
-    return i == word.size() && i > exponent;
+        return 0;
+    if (i + 1 < s.size() && s[i] == '.' && IsDigit(s[i + 1]))
+    {
+        fraction = true;
+        i += 2;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E'))
+    {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && IsDigit(s[j]))
+        {
+            fraction = true;
+            while (j < s.size() && IsDigit(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
 }
 
 struct Token
@@ -81,15 +103,18 @@ struct Token
     enum class Kind
     {
         Name,
+        Number,
         Operator,
         Open,
         Close,
+        Comma,
         End,
         Invalid,
     };
     Kind kind = Kind::End;
     std::string_view text;
-    size_t column = 0; // 1-based
+    size_t column = 0;     // 1-based
+    bool fraction = false; // numbers: has a fraction or an exponent
 };
 
 } // namespace
@@ -125,23 +150,34 @@ private:
         if (_pos >= _text.size())
             return;
         char c = _text[_pos];
+        std::string_view rest = _text.substr(_pos);
         if (IsWordChar(c))
         {
-            size_t end = _pos;
-            while (end < _text.size() && IsWordChar(_text[end]))
-                ++end;
-            _token = {Token::Kind::Name, _text.substr(_pos, end - _pos), _pos + 1};
-            _pos = end;
+            size_t word = 0;
+            while (word < rest.size() && IsWordChar(rest[word]))
+                ++word;
+            bool fraction = false;
+            size_t number = ScanNumber(rest, fraction);
+            // A word that starts with digits is a name unless the number takes all of it ("2f_lamp_on"); a
+            // number with a fraction ends where it ends ("1.5").
+            if (number > 0 && (fraction || number >= word))
+            {
+                _token = {Token::Kind::Number, rest.substr(0, number), _pos + 1, fraction};
+                _pos += number;
+                return;
+            }
+            _token = {Token::Kind::Name, rest.substr(0, word), _pos + 1};
+            _pos += word;
             return;
         }
-        if (c == '(' || c == ')')
+        if (c == '(' || c == ')' || c == ',')
         {
-            _token = {c == '(' ? Token::Kind::Open : Token::Kind::Close, _text.substr(_pos, 1), _pos + 1};
+            Token::Kind kind = c == '(' ? Token::Kind::Open : c == ')' ? Token::Kind::Close : Token::Kind::Comma;
+            _token = {kind, rest.substr(0, 1), _pos + 1};
             ++_pos;
             return;
         }
         // Longest operator text first, so "!=" is not read as "!".
-        std::string_view rest = _text.substr(_pos);
         std::string_view best;
         for (const BinaryRule& r : BinaryRules)
             if (rest.starts_with(r.text) && r.text.size() > best.size())
@@ -172,9 +208,9 @@ private:
         case Token::Kind::End:
             return Fail("unexpected end of the expression");
         case Token::Kind::Name:
-            if (LooksLikeNumber(_token.text))
-                return Fail(fmt::format("numbers are not supported: '{}' at column {}", _token.text, _token.column));
             return Fail(fmt::format("unexpected name '{}' at column {}", _token.text, _token.column));
+        case Token::Kind::Number:
+            return Fail(fmt::format("unexpected number '{}' at column {}", _token.text, _token.column));
         default:
             return Fail(fmt::format("unexpected '{}' at column {}", _token.text, _token.column));
         }
@@ -190,6 +226,17 @@ private:
     }
 
     int DepthOf(std::int32_t node) const { return _depths[static_cast<size_t>(node)]; }
+
+    static std::int32_t IndexOf(std::vector<std::string>& names, std::string_view name)
+    {
+        auto it = std::find(names.begin(), names.end(), name);
+        if (it == names.end())
+        {
+            names.emplace_back(name);
+            return static_cast<std::int32_t>(names.size() - 1);
+        }
+        return static_cast<std::int32_t>(it - names.begin());
+    }
 
     std::int32_t ParseBinary(int minPrecedence)
     {
@@ -235,17 +282,78 @@ private:
         return result;
     }
 
+    std::int32_t ParseNumber()
+    {
+        std::string_view text = _token.text;
+        const char* end = text.data() + text.size();
+        Value value;
+        std::int64_t integer = 0;
+        if (!_token.fraction && std::from_chars(text.data(), end, integer).ec == std::errc())
+            value = Value(integer);
+        else
+        {
+            // An integer too large for 64 bits reads as a float.
+            double d = 0;
+            auto [ptr, ec] = std::from_chars(text.data(), end, d);
+            if (ec != std::errc() || ptr != end || !std::isfinite(d))
+                return Fail(fmt::format("the number '{}' at column {} is out of range", text, _token.column));
+            value = Value(d);
+        }
+        Advance();
+        _out._literals.push_back(value);
+        return Add({Node::Kind::Literal, Operator::Not, static_cast<std::int32_t>(_out._literals.size() - 1)}, 1);
+    }
+
+    std::int32_t ParseCall(std::string_view name, size_t column)
+    {
+        std::int32_t function = IndexOf(_out._functions, name);
+        Advance(); // past "("
+        std::vector<std::int32_t> arguments;
+        int depth = 0;
+        if (_token.kind != Token::Kind::Close)
+            for (;;)
+            {
+                std::int32_t argument = ParseBinary(0);
+                if (argument < 0)
+                    return -1;
+                arguments.push_back(argument);
+                depth = std::max(depth, DepthOf(argument));
+                if (_token.kind == Token::Kind::Comma)
+                {
+                    Advance();
+                    continue;
+                }
+                if (_token.kind == Token::Kind::Close)
+                    break;
+                if (_token.kind == Token::Kind::End)
+                    return Fail(fmt::format("the '(' of '{}' at column {} is not closed", name, column));
+                return Unexpected();
+            }
+        Advance(); // past ")"
+        auto offset = static_cast<std::int32_t>(_out._arguments.size());
+        _out._arguments.insert(_out._arguments.end(), arguments.begin(), arguments.end());
+        Node call{Node::Kind::Call, Operator::Not, function, offset, static_cast<std::int32_t>(arguments.size())};
+        return Add(call, depth + 1);
+    }
+
     std::int32_t ParsePrimary()
     {
-        if (_token.kind == Token::Kind::Name && !LooksLikeNumber(_token.text))
+        if (_token.kind == Token::Kind::Number)
+            return ParseNumber();
+        if (_token.kind == Token::Kind::Name)
         {
-            auto& names = _out._names;
-            auto it = std::find(names.begin(), names.end(), _token.text);
-            auto index = static_cast<std::int32_t>(it - names.begin());
-            if (it == names.end())
-                names.emplace_back(_token.text);
+            std::string_view name = _token.text;
+            size_t column = _token.column;
             Advance();
-            return Add({Node::Kind::Name, Operator::Not, index, -1}, 1);
+            if (_token.kind == Token::Kind::Open)
+                return ParseCall(name, column);
+            if (name == "true" || name == "false")
+            {
+                _out._literals.push_back(Value(name == "true"));
+                return Add({Node::Kind::Literal, Operator::Not, static_cast<std::int32_t>(_out._literals.size() - 1)},
+                           1);
+            }
+            return Add({Node::Kind::Name, Operator::Not, IndexOf(_out._names, name), -1}, 1);
         }
         if (_token.kind == Token::Kind::Open)
         {
@@ -283,6 +391,9 @@ Expression Expression::Parse(std::string_view text)
     {
         e._nodes.clear();
         e._names.clear();
+        e._functions.clear();
+        e._literals.clear();
+        e._arguments.clear();
         e._root = -1;
     }
     return e;
@@ -314,13 +425,13 @@ const Value* Parameters::Find(std::string_view name) const
     return nullptr;
 }
 
-namespace
-{
-
-class Evaluator
+/// One evaluation: the expression, its bindings and hooks, and the first error met.
+class EvaluationState
 {
 public:
-    Evaluator(const Expression& e, const Parameters& p) : _e(e), _p(p) {}
+    EvaluationState(const Expression& e, const Parameters& p, const Hooks* hooks) : _e(e), _p(p), _hooks(hooks) {}
+
+    const Expression& expression() const { return _e; }
 
     std::optional<Value> Eval(std::int32_t index)
     {
@@ -328,25 +439,28 @@ public:
         switch (n.kind)
         {
         case Node::Kind::Name:
-        {
-            const std::string& name = _e.Names()[static_cast<size_t>(n.first)];
-            if (const Value* v = _p.Find(name))
-                return *v;
-            return Fail(fmt::format("the parameter '{}' has no value", name));
-        }
+            return Parameter(_e.Names()[static_cast<size_t>(n.first)]);
+        case Node::Kind::Literal:
+            return _e.Literals()[static_cast<size_t>(n.first)];
         case Node::Kind::Unary:
-        {
-            auto operand = Eval(n.first);
-            if (!operand)
-                return std::nullopt;
-            if (!operand->IsBoolean())
-                return Fail(fmt::format("'{}' needs a boolean, got {}", OperatorText(n.op), operand->ToString()));
-            return Value(!operand->AsBoolean());
-        }
+            return Unary(n);
         case Node::Kind::Binary:
             return Binary(n);
+        case Node::Kind::Call:
+            return Call(n);
         }
         return std::nullopt;
+    }
+
+    /// Evaluates on its own, with a fresh error: what a hook gets when it evaluates an argument.
+    Result EvalApart(std::int32_t index) const
+    {
+        EvaluationState inner(_e, _p, _hooks);
+        Result r;
+        r.value = inner.Eval(index);
+        if (!r.value)
+            r.error = std::move(inner.error);
+        return r;
     }
 
     std::string error;
@@ -357,6 +471,58 @@ private:
         if (error.empty())
             error = std::move(message);
         return std::nullopt;
+    }
+
+    std::optional<Value> Parameter(const std::string& name)
+    {
+        if (const Value* v = _p.Find(name))
+            return *v;
+        if (_hooks && _hooks->parameter)
+        {
+            ParameterArgs args;
+            _hooks->parameter(name, args);
+            if (args.result())
+                return *args.result();
+        }
+        return Fail(fmt::format("the parameter '{}' has no value", name));
+    }
+
+    std::optional<Value> Call(const Node& n)
+    {
+        const std::string& name = _e.Functions()[static_cast<size_t>(n.first)];
+        if (_hooks && _hooks->function)
+        {
+            FunctionArgs args(*this, n.second, n.count);
+            _hooks->function(name, args);
+            if (args.result())
+                return *args.result();
+        }
+        return Fail(fmt::format("unknown function '{}'", name));
+    }
+
+    std::optional<Value> Unary(const Node& n)
+    {
+        auto operand = Eval(n.first);
+        if (!operand)
+            return std::nullopt;
+        if (n.op == Operator::Not)
+        {
+            if (!operand->IsBoolean())
+                return Fail(fmt::format("'!' needs a boolean, got {}", operand->ToString()));
+            return Value(!operand->AsBoolean());
+        }
+        switch (operand->GetType())
+        {
+        case Value::Type::Integer:
+            return n.op == Operator::Plus ? *operand : Value(WrapSubtract(0, operand->AsInteger()));
+        case Value::Type::Float:
+            return n.op == Operator::Plus ? *operand : Value(-operand->AsNumber());
+        case Value::Type::Vector3:
+            return n.op == Operator::Plus ? *operand : Value(-operand->AsVector3());
+        case Value::Type::Boolean:
+            break;
+        }
+        return Fail(fmt::format("'{}' needs a number or a vector, got {}", OperatorText(n.op), operand->ToString()));
     }
 
     std::optional<Value> Binary(const Node& n)
@@ -381,16 +547,34 @@ private:
         auto right = Eval(n.second);
         if (!right)
             return std::nullopt;
-        auto equal = Equal(*left, *right);
-        if (!equal)
-            return Fail(
-                fmt::format("'{}' cannot compare {} with {}", OperatorText(n.op), left->ToString(), right->ToString()));
-        return Value(n.op == Operator::Equal ? *equal : !*equal);
+        switch (n.op)
+        {
+        case Operator::Equal:
+        case Operator::NotEqual:
+        {
+            auto equal = Equal(*left, *right);
+            if (!equal)
+                return CannotCompare(n.op, *left, *right);
+            return Value(n.op == Operator::Equal ? *equal : !*equal);
+        }
+        case Operator::Less:
+        case Operator::LessEqual:
+        case Operator::Greater:
+        case Operator::GreaterEqual:
+            return Order(n.op, *left, *right);
+        default:
+            return Arithmetic(n.op, *left, *right);
+        }
     }
 
     std::optional<Value> NeedsBooleans(Operator op, const Value& got)
     {
         return Fail(fmt::format("'{}' needs booleans, got {}", OperatorText(op), got.ToString()));
+    }
+
+    std::optional<Value> CannotCompare(Operator op, const Value& a, const Value& b)
+    {
+        return Fail(fmt::format("'{}' cannot compare {} with {}", OperatorText(op), a.ToString(), b.ToString()));
     }
 
     static std::optional<bool> Equal(const Value& a, const Value& b)
@@ -406,25 +590,151 @@ private:
         return a == b;
     }
 
+    std::optional<Value> Order(Operator op, const Value& a, const Value& b)
+    {
+        if (!a.IsNumber() || !b.IsNumber())
+            return CannotCompare(op, a, b);
+        bool integers = a.GetType() == Value::Type::Integer && b.GetType() == Value::Type::Integer;
+        auto holds = [&](auto x, auto y)
+        {
+            switch (op)
+            {
+            case Operator::Less:
+                return x < y;
+            case Operator::LessEqual:
+                return x <= y;
+            case Operator::Greater:
+                return x > y;
+            default:
+                return x >= y;
+            }
+        };
+        return Value(integers ? holds(a.AsInteger(), b.AsInteger()) : holds(a.AsNumber(), b.AsNumber()));
+    }
+
+    static std::int64_t WrapAdd(std::int64_t a, std::int64_t b)
+    {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+    }
+    static std::int64_t WrapSubtract(std::int64_t a, std::int64_t b)
+    {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+    }
+    static std::int64_t WrapMultiply(std::int64_t a, std::int64_t b)
+    {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+    }
+
+    std::optional<Value> Arithmetic(Operator op, const Value& a, const Value& b)
+    {
+        using T = Value::Type;
+        if (a.GetType() == T::Integer && b.GetType() == T::Integer)
+        {
+            std::int64_t x = a.AsInteger(), y = b.AsInteger();
+            switch (op)
+            {
+            case Operator::Add:
+                return Value(WrapAdd(x, y));
+            case Operator::Subtract:
+                return Value(WrapSubtract(x, y));
+            case Operator::Multiply:
+                return Value(WrapMultiply(x, y));
+            case Operator::Divide:
+                return Value(static_cast<double>(x) / static_cast<double>(y));
+            case Operator::Remainder:
+                if (y == 0)
+                    return Fail(fmt::format("'%' by zero: {} % 0", x));
+                return Value(y == -1 ? std::int64_t(0) : x % y);
+            default:
+                break;
+            }
+        }
+        else if (a.IsNumber() && b.IsNumber())
+        {
+            double x = a.AsNumber(), y = b.AsNumber();
+            switch (op)
+            {
+            case Operator::Add:
+                return Value(x + y);
+            case Operator::Subtract:
+                return Value(x - y);
+            case Operator::Multiply:
+                return Value(x * y);
+            case Operator::Divide:
+                return Value(x / y);
+            case Operator::Remainder:
+                return Value(std::fmod(x, y));
+            default:
+                break;
+            }
+        }
+        else if (a.GetType() == T::Vector3 && b.GetType() == T::Vector3)
+        {
+            if (op == Operator::Add)
+                return Value(a.AsVector3() + b.AsVector3());
+            if (op == Operator::Subtract)
+                return Value(a.AsVector3() - b.AsVector3());
+        }
+        else if (a.GetType() == T::Vector3 && b.IsNumber())
+        {
+            auto s = static_cast<float>(b.AsNumber());
+            if (op == Operator::Multiply)
+                return Value(a.AsVector3() * s);
+            if (op == Operator::Divide)
+                return Value(a.AsVector3() / s);
+        }
+        else if (a.IsNumber() && b.GetType() == T::Vector3 && op == Operator::Multiply)
+            return Value(b.AsVector3() * static_cast<float>(a.AsNumber()));
+        return Fail(fmt::format("'{}' cannot combine {} with {}", OperatorText(op), a.ToString(), b.ToString()));
+    }
+
     const Expression& _e;
     const Parameters& _p;
+    const Hooks* _hooks;
 };
 
+std::int32_t FunctionArgs::Argument(size_t index) const
+{
+    return _state.expression().Arguments()[static_cast<size_t>(_first) + index];
+}
+
+std::string FunctionArgs::Text(size_t index) const
+{
+    if (index >= Count())
+        return {};
+    return _state.expression().Print(Argument(index));
+}
+
+Result FunctionArgs::Evaluate(size_t index) const
+{
+    if (index >= Count())
+        return {std::nullopt, fmt::format("there is no argument {}", index)};
+    return _state.EvalApart(Argument(index));
+}
+
+namespace
+{
+Result Run(const Expression& e, const Parameters& parameters, const Hooks* hooks)
+{
+    if (!e.IsValid())
+        return {std::nullopt, e.Error()};
+    EvaluationState state(e, parameters, hooks);
+    Result r;
+    r.value = state.Eval(e.Root());
+    if (!r.value)
+        r.error = std::move(state.error);
+    return r;
+}
 } // namespace
 
 Result Expression::Evaluate(const Parameters& parameters) const
 {
-    Result r;
-    if (!IsValid())
-    {
-        r.error = _error;
-        return r;
-    }
-    Evaluator ev(*this, parameters);
-    r.value = ev.Eval(_root);
-    if (!r.value)
-        r.error = std::move(ev.error);
-    return r;
+    return Run(*this, parameters, nullptr);
+}
+
+Result Expression::Evaluate(const Parameters& parameters, const Hooks& hooks) const
+{
+    return Run(*this, parameters, &hooks);
 }
 
 std::string Expression::Print(std::int32_t node) const
@@ -438,10 +748,25 @@ std::string Expression::Print(std::int32_t node) const
     {
     case Node::Kind::Name:
         return _names[static_cast<size_t>(n.first)];
+    case Node::Kind::Literal:
+        return _literals[static_cast<size_t>(n.first)].ToString();
     case Node::Kind::Unary:
         return fmt::format("{}{}", OperatorText(n.op), Print(n.first));
     case Node::Kind::Binary:
         return fmt::format("({} {} {})", Print(n.first), OperatorText(n.op), Print(n.second));
+    case Node::Kind::Call:
+    {
+        std::string out = _functions[static_cast<size_t>(n.first)];
+        out += '(';
+        for (std::int32_t i = 0; i < n.count; ++i)
+        {
+            if (i > 0)
+                out += ", ";
+            out += Print(_arguments[static_cast<size_t>(n.second + i)]);
+        }
+        out += ')';
+        return out;
+    }
     }
     return {};
 }

@@ -21,7 +21,13 @@ std::string Value::ToString() const
     case Type::Integer:
         return fmt::format("{}", AsInteger());
     case Type::Float:
-        return fmt::format("{}", std::get<double>(_v));
+    {
+        // Shortest text that reads back to the same double, and reads back as a float: 3.0, not 3.
+        std::string text = fmt::format("{}", std::get<double>(_v));
+        if (text.find_first_of(".eEn") == std::string::npos)
+            text += ".0";
+        return text;
+    }
     case Type::Vector3:
     {
         Engine::Vector3 v = AsVector3();

@@ -41,7 +41,7 @@ public:
     /// An integer or a float as a double.
     double AsNumber() const;
 
-    /// The value in the language's own notation: true, 42, 2.5, vector3(1, 2, 3).
+    /// The value in the language's own notation: true, 42, 2.5, 3.0 (a float stays a float), vector3(1, 2, 3).
     std::string ToString() const;
     /// "boolean", "integer", "float" or "vector3", for messages.
     static const char* TypeName(Type type);

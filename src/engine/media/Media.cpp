@@ -1,6 +1,5 @@
 #include "engine/media/Media.h"
 
-#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/Log.h"
@@ -8,15 +7,9 @@
 #include "engine/loop/HeadlessRunner.h"
 #include "engine/loop/World.h"
 #include "engine/media/Device.h"
-#include "engine/render/Camera.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SpriteMask.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/SpriteShapeController.h"
-#include "engine/render/SpriteShapeRenderer.h"
-#include "engine/render/TextMesh.h"
 #include "engine/render/Window.h"
 
 namespace Engine
@@ -24,22 +17,6 @@ namespace Engine
 
 namespace
 {
-/// Names each component type here, which also keeps its registration in a link against the static engine
-/// library (a scene file may be the only place that mentions it).
-void RegisterComponentTypes()
-{
-    Registry::Of<Camera>();
-    Registry::Of<SpriteRenderer>();
-    Registry::Of<SpriteMask>();
-    Registry::Of<SpriteShapeController>();
-    Registry::Of<SpriteShapeRenderer>();
-    Registry::Of<TextMesh>();
-    Registry::Of<AudioSource>();
-    Registry::Of<AudioListener>();
-    RegisterRenderAssetKinds();
-    RegisterAudioAssetKinds();
-}
-
 struct WindowAndRenderer
 {
     std::unique_ptr<Window> window;
@@ -68,7 +45,8 @@ WindowAndRenderer MakeScreen(const MediaOptions& options)
 
 MediaSubsystems InstallMediaSubsystems(World& world, const MediaOptions& options)
 {
-    RegisterComponentTypes();
+    RegisterRenderAssetKinds();
+    RegisterAudioAssetKinds();
     Device::SetSystemLocale(options.systemLocale);
 
     MediaSubsystems added;

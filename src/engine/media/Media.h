@@ -48,12 +48,11 @@ struct MediaSubsystems
 
 /// Adds input, audio and rendering to a world, in that order (input is read first in a frame). A window that
 /// cannot be opened falls back to headless drawing (logged); a missing audio device leaves the game silent.
-/// Also makes the engine's components known to scene files.
 MediaSubsystems InstallMediaSubsystems(World& world, const MediaOptions& options = {});
 
 /// Makes every later HeadlessRunner install the media subsystems, headless, with these options before it loads
-/// its scene; screenshots go to "screenshots" in the run's output folder unless the options name a folder.
-/// Call once, before the first run.
+/// its scene. Screenshots (with a `screenshotInterval`) go to "screenshots" in the run's output folder unless
+/// the options name a folder. Call once, before the first run.
 void AddMediaToHeadlessRuns(MediaOptions options = {});
 
 } // namespace Engine

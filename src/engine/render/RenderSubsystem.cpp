@@ -82,7 +82,7 @@ std::optional<Image> RenderSubsystem::CaptureScreen()
 
 void RenderSubsystem::RequestScreenshot(std::filesystem::path file, ImageFormat format, int quality)
 {
-    _screenshots.push_back({std::move(file), format, std::clamp(quality, 1, 100)});
+    _screenshots.push_back({std::move(file), format, std::clamp(quality, 1, 100), true});
 }
 
 void RenderSubsystem::TakeScreenshotsEvery(double seconds, std::filesystem::path folder)
@@ -279,7 +279,8 @@ void RenderSubsystem::OnFrameEnd(World& world)
     if (_seriesInterval > 0 && world.time().unscaledTime() >= _nextInSeries)
     {
         _nextInSeries = world.time().unscaledTime() + _seriesInterval;
-        RequestScreenshot(_seriesFolder / fmt::format("frame-{:06}.png", world.time().frameCount()));
+        _screenshots.push_back(
+            {_seriesFolder / fmt::format("frame-{:06}.png", world.time().frameCount()), ImageFormat::Png, 75, false});
     }
     if (!_screenshots.empty())
     {
@@ -289,7 +290,7 @@ void RenderSubsystem::OnFrameEnd(World& world)
         for (const Screenshot& s : requests)
             if (picture)
             {
-                if (picture->Save(s.file, s.format, s.quality))
+                if (picture->Save(s.file, s.format, s.quality) && s.announce)
                     Log::Info("Screenshot saved to {}", s.file.string());
             }
             else

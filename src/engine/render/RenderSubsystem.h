@@ -64,7 +64,7 @@ public:
     /// frame. None (logged) when it cannot be read.
     std::optional<Image> CaptureScreen();
     /// Writes the picture of this frame (of the next one, outside a frame) to `file`, as PNG or JPEG at
-    /// `quality` 1..100, when it is complete. Failures are logged.
+    /// `quality` 1..100, when it is complete, and logs where it went. Failures are logged.
     void RequestScreenshot(std::filesystem::path file, ImageFormat format = ImageFormat::Png, int quality = 75);
     /// From now on writes a PNG of the frame into `folder` ("frame-000060.png", by frame number) at the end of
     /// the first frame and then whenever `seconds` of real (unscaled) time have passed; 0 seconds stops it.
@@ -89,6 +89,7 @@ private:
         std::filesystem::path file;
         ImageFormat format;
         int quality;
+        bool announce; ///< logs where it went (not for the pictures of a series)
     };
     void CollectRenderers(World& world);
     void DrawCamera(Camera& camera);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/reflect/CallList.h"
+#include "engine/scene/Component.h"
+#include "support/TestSupport.h"
+#include "values/GameObjectValue.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Testing
+{
+
+/// What the recorders heard, in order.
+std::vector<std::string>& Heard();
+
+/// A target for call lists: records the notes it is given and the values that fire at it.
+class Recorder : public Engine::Component
+{
+public:
+    static void Bind(Engine::TypeBuilder<Recorder>& t);
+    void Note(const std::string& text) { Heard().push_back(text); }
+    void From(Oskelle::GameObjectValue* v) { Heard().push_back("from " + (v ? v->variableName : "none")); }
+};
+
+/// A text component that takes its text through SetText, which counts the texts it was given.
+class Label : public Engine::Component
+{
+public:
+    std::string text;
+    int texts = 0;
+    static void Bind(Engine::TypeBuilder<Label>& t);
+    void SetText(const std::string& t)
+    {
+        text = t;
+        ++texts;
+    }
+};
+
+/// A text component with only its text field.
+class PlainLabel : public Engine::Component
+{
+public:
+    std::string text;
+    static void Bind(Engine::TypeBuilder<PlainLabel>& t);
+};
+
+/// A world with one live object "Root/Values" to put values on, and a recorder beside them.
+class ValueTest : public WorldTest
+{
+protected:
+    ValueTest();
+    ~ValueTest() override;
+
+    /// A new live value of `type` on its own child of the holder object.
+    Oskelle::GameObjectValue& Make(Oskelle::GameObjectValue::Type type, std::string name = "Default");
+    /// Wires `list` to note `text` when it fires.
+    void NoteOn(Oskelle::GameObjectValue::TriggerEvent& list, const std::string& text);
+
+    Engine::GameObject& root = scene.CreateObject("Root");
+    Engine::GameObject& holder = root.CreateChild("Values");
+    Recorder& recorder = holder.AddComponent<Recorder>();
+};
+
+} // namespace Testing
