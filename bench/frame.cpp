@@ -131,10 +131,10 @@ struct Spinner : Engine::Component
     void Update() override { ++n; }
 };
 
-/// Its routine does what a bare coroutine of the baseline does: count its resumptions.
+/// Its routine does what a bare coroutine of the baseline does, with the same frame: count its resumptions.
 struct Waiter : Engine::Component
 {
-    Engine::Routine coSpin(long* n)
+    static Engine::Routine coSpin(long* n)
     {
         for (;;)
         {

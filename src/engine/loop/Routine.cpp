@@ -147,7 +147,7 @@ void Routine::promise_type::unhandled_exception()
     catch (...)
     {
     }
-    Task* task = RoutineScheduler::current.task;
+    Task* task = RoutineScheduler::current.Task();
     Component* owner = task ? LinksOf(*task).owner : nullptr;
     std::string where = owner ? owner->gameObject().Path() : std::string("(no owner)");
     Log::Error("Routine on \"{}\" ended by an error: {}", where, what);
@@ -158,7 +158,7 @@ void Routine::promise_type::unhandled_exception()
 bool Detail::RoutineTask::IsRunning() const
 {
     for (const CurrentRoutine* c = &RoutineScheduler::current; c; c = c->outer)
-        if (c->task == this)
+        if (c->Task() == this)
             return true;
     return false;
 }

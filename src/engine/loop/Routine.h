@@ -121,19 +121,34 @@ struct alignas(32) RoutineTask
     bool IsRunning() const;
 };
 
-/// The task whose code runs, and the step of the frame resuming it (0 for a direct resume).
+/// A routine waiting for a step of the frame: the coroutine to resume, checked against the task's wait
+/// number.
+struct StepEntry
+{
+    RoutineTask* task;
+    std::coroutine_handle<Routine::promise_type> leaf;
+    std::uint32_t waitNumber;
+};
+
+/// The routine whose code runs: its task (a direct resume) or its entry (a step resuming it), and the
+/// step of the frame (0 for a direct resume).
 struct CurrentRoutine
 {
+    enum State : std::uint8_t
+    {
+        /// It waited again for the step that is resuming it.
+        Rearmed = 1,
+        Done = RoutineTask::Done,
+        StopRequested = RoutineTask::StopRequested,
+    };
     RoutineTask* task = nullptr;
-    /// With `rearmed`: the coroutine that waits again.
-    std::coroutine_handle<Routine::promise_type> leaf;
+    StepEntry* entry = nullptr;
     std::uint8_t step = 0;
-    /// The task waited again for the step that is resuming it.
-    bool rearmed = false;
-    /// RoutineTask::Done or StopRequested, set while it ran.
-    std::uint8_t ended = 0;
+    std::uint8_t state = 0;
     /// The resume this one runs inside of (a routine that started or woke another).
     CurrentRoutine* outer = nullptr;
+
+    RoutineTask* Task() const { return entry ? entry->task : task; }
 };
 
 } // namespace Detail
@@ -255,13 +270,7 @@ private:
     friend struct Routine::promise_type;
     friend struct Routine::promise_type::FinalAwaiter;
 
-    /// A routine waiting for a step: the coroutine to resume, checked against the task's wait number.
-    struct Entry
-    {
-        Detail::RoutineTask* task;
-        std::coroutine_handle<Routine::promise_type> leaf;
-        std::uint32_t waitNumber;
-    };
+    using Entry = Detail::StepEntry;
     struct TimedEntry
     {
         Detail::RoutineTask* task;
@@ -278,7 +287,7 @@ private:
 
     static Detail::RoutineTask& Suspending(std::coroutine_handle<Routine::promise_type> h)
     {
-        Detail::RoutineTask& t = *current.task;
+        Detail::RoutineTask& t = *current.Task();
         t.leaf = h;
         return t;
     }
@@ -288,7 +297,7 @@ private:
     {
         using T = Detail::RoutineTask;
         Current outer = current;
-        current = {&task, {}, NoStep, false, 0, &outer};
+        current = {&task, nullptr, NoStep, 0, &outer};
         task.leaf.resume();
         current = outer;
         if (task.flags & (T::Done | T::StopRequested)) [[unlikely]]
@@ -314,9 +323,9 @@ private:
     static void MarkEnded(Detail::RoutineTask* task, std::uint8_t how)
     {
         for (Current* c = &current; c; c = c->outer)
-            if (c->task == task)
+            if (c->Task() == task)
             {
-                c->ended |= how;
+                c->state |= how;
                 return;
             }
     }
@@ -327,12 +336,13 @@ private:
     {
         if (current.step == K) [[likely]]
         {
-            current.leaf = h;
-            current.rearmed = true;
+            if (current.entry->leaf != h) [[unlikely]]
+                current.entry->leaf = h;
+            current.state |= Current::Rearmed;
         }
         else
         {
-            Detail::RoutineTask& t = *current.task;
+            Detail::RoutineTask& t = *current.Task();
             t.leaf = h;
             Append(t, K);
         }
@@ -349,39 +359,45 @@ private:
             return;
         // Waits begun during the step go to `list`, now empty; the entries being resumed are here.
         _processing.swap(list);
-        Entry* entries = _processing.data();
-        const std::size_t n = _processing.size();
-        std::size_t kept = 0;
+        Entry* const begin = _processing.data();
+        Entry* const end = begin + _processing.size();
+        // Entries that stay move down over those that leave, once one has left.
+        Entry* out = begin;
+        bool compact = false;
         const std::uint64_t roundStart = endCount;
         Current outer = current;
-        current.step = step;
-        current.outer = &outer;
-        for (std::size_t i = 0; i < n; ++i)
+        current = {nullptr, nullptr, step, 0, &outer};
+        for (Entry* e = begin; e != end; ++e)
         {
-            const Entry e = entries[i];
-            if (endCount != cleanAt && e.task->waitNumber != e.waitNumber) [[unlikely]]
-                continue;
-            current.task = e.task;
-            current.rearmed = false;
-            current.ended = 0;
-            e.leaf.resume();
-            if (current.ended) [[unlikely]]
+            if (endCount != cleanAt && e->task->waitNumber != e->waitNumber) [[unlikely]]
             {
-                End(*e.task, !(e.task->flags & (T::StopRequested | T::Failed)));
+                compact = true;
                 continue;
             }
-            if (current.rearmed)
+            current.entry = e;
+            current.state = 0;
+            e->leaf.resume();
+            const std::uint8_t state = current.state;
+            if (state == Current::Rearmed) [[likely]]
             {
-                // Field by field: a whole-struct copy goes through the stack and stalls on it.
-                Entry& k = entries[kept++];
-                k.task = e.task;
-                k.leaf = current.leaf;
-                k.waitNumber = e.waitNumber;
+                if (compact) [[unlikely]]
+                {
+                    // Field by field: a whole-struct copy goes through the stack and stalls on it.
+                    out->task = e->task;
+                    out->leaf = e->leaf;
+                    out->waitNumber = e->waitNumber;
+                }
+                ++out;
+                continue;
             }
+            compact = true;
+            current.entry = nullptr;
+            if (state & (Current::Done | Current::StopRequested))
+                End(*e->task, !(e->task->flags & (T::StopRequested | T::Failed)));
         }
         current = outer;
         cleanAt = endCount == roundStart ? endCount : unclean;
-        _processing.resize(kept);
+        _processing.resize(static_cast<std::size_t>(out - begin));
         _processing.insert(_processing.end(), list.begin(), list.end());
         list.swap(_processing);
         _processing.clear();
@@ -408,7 +424,7 @@ inline std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspen
 {
     promise_type& p = h.promise();
     using T = Detail::RoutineTask;
-    T* task = RoutineScheduler::current.task;
+    T* task = RoutineScheduler::current.Task();
     if (p.continuation && !(task->flags & (T::Failed | T::StopRequested)))
         return p.continuation;
     task->flags |= T::Done;
