@@ -50,7 +50,10 @@ GlobalObject::AnimatorIntegerSetter& AnimatorSetter()
     return setter;
 }
 
-Engine::World* CurrentWorld() { return Engine::World::Current(); }
+Engine::World* CurrentWorld()
+{
+    return Engine::World::Current();
+}
 
 /// The scene of the level's resume point; the level's first scene while it has none recorded yet.
 const std::string& ResumeScene(const LevelData& data)
@@ -82,10 +85,14 @@ std::string_view NameOf(NativeScreen kind)
 {
     switch (kind)
     {
-    case NativeScreen::StartUp: return "StartUp";
-    case NativeScreen::HomeScene: return "HomeScene";
-    case NativeScreen::GameOver: return "GameOver";
-    case NativeScreen::GameMenu: return "GameMenu";
+    case NativeScreen::StartUp:
+        return "StartUp";
+    case NativeScreen::HomeScene:
+        return "HomeScene";
+    case NativeScreen::GameOver:
+        return "GameOver";
+    case NativeScreen::GameMenu:
+        return "GameMenu";
     }
     return "";
 }
@@ -117,7 +124,8 @@ void GlobalObject::Bind(Engine::TypeBuilder<GlobalObject>& t)
         .Method("AddFreeze", &GlobalObject::AddFreeze)
         .Method("RemoveFreeze", &GlobalObject::RemoveFreeze)
         .Method("ResetFreeze", &GlobalObject::ResetFreeze)
-        .Function<std::string>("PlayBGM", [](GlobalObject& g, const std::string& name) { g.PlayBGM(name, true, false, 1); })
+        .Function<std::string>("PlayBGM",
+                               [](GlobalObject& g, const std::string& name) { g.PlayBGM(name, true, false, 1); })
         .Method("PlayBGMFallBack", &GlobalObject::PlayBGMFallBack)
         .Function<bool>("StopBGM", [](GlobalObject& g, bool fadeout) { g.StopBGM(fadeout, 1); })
         .Method("pauseBGM", &GlobalObject::pauseBGM)
@@ -169,7 +177,10 @@ GlobalObject* GlobalObject::Instance()
     return found;
 }
 
-bool GlobalObject::HasInstance() { return heldInstance.IsAlive(); }
+bool GlobalObject::HasInstance()
+{
+    return heldInstance.IsAlive();
+}
 
 void GlobalObject::Initialize()
 {
@@ -334,11 +345,20 @@ LevelData* GlobalObject::GetLevelDataByIndex(int index)
     return GetLevelDataByName(levelNames[static_cast<std::size_t>(index)]);
 }
 
-int GlobalObject::GetCurrentLevelId() const { return Engine::PrefsStore::GetInt(kCurrentLevelId, 0); }
+int GlobalObject::GetCurrentLevelId() const
+{
+    return Engine::PrefsStore::GetInt(kCurrentLevelId, 0);
+}
 
-void GlobalObject::SetCurrentLevelId(int currentLevelId) { Engine::PrefsStore::SetInt(kCurrentLevelId, currentLevelId); }
+void GlobalObject::SetCurrentLevelId(int currentLevelId)
+{
+    Engine::PrefsStore::SetInt(kCurrentLevelId, currentLevelId);
+}
 
-void GlobalObject::SetCurrentLevel(std::string_view levelName) { SetCurrentLevelId(GetLevelId(levelName)); }
+void GlobalObject::SetCurrentLevel(std::string_view levelName)
+{
+    SetCurrentLevelId(GetLevelId(levelName));
+}
 
 std::string GlobalObject::GetCurrentLevelName() const
 {
@@ -405,7 +425,10 @@ void GlobalObject::LoadChapter(ChapterType type)
     CurrentWorld()->scenes().LoadScene("GameChapter");
 }
 
-void GlobalObject::GameOver() { CurrentWorld()->scenes().LoadScene("GameOver"); }
+void GlobalObject::GameOver()
+{
+    CurrentWorld()->scenes().LoadScene("GameOver");
+}
 
 void GlobalObject::LoadCurrentLevel()
 {
@@ -447,9 +470,15 @@ void GlobalObject::GoToChapter(int levelId)
     LoadChapter(ChapterType::Begin);
 }
 
-void GlobalObject::NextChapter() { GoToChapter(GetCurrentLevelId() + 1); }
+void GlobalObject::NextChapter()
+{
+    GoToChapter(GetCurrentLevelId() + 1);
+}
 
-void GlobalObject::PreviousChapter() { GoToChapter(GetCurrentLevelId() - 1); }
+void GlobalObject::PreviousChapter()
+{
+    GoToChapter(GetCurrentLevelId() - 1);
+}
 
 void GlobalObject::Continue()
 {
@@ -503,12 +532,22 @@ void GlobalObject::DreamExit(const std::string& soundName, std::function<void()>
     PlayEffect(soundName, 1);
     dreamTrisition = true;
     SetEventId(2);
-    DelayActionCall(0.1f, [action = std::move(action)] { if (action) action(); });
+    DelayActionCall(0.1f,
+                    [action = std::move(action)]
+                    {
+                        if (action)
+                            action();
+                    });
 }
 
 void GlobalObject::DreamContinue(const std::string& bgm)
 {
-    DreamExit(bgm, [self = Engine::Ref<GlobalObject>(this)] { if (GlobalObject* g = self.Get()) g->Continue(); });
+    DreamExit(bgm,
+              [self = Engine::Ref<GlobalObject>(this)]
+              {
+                  if (GlobalObject* g = self.Get())
+                      g->Continue();
+              });
 }
 
 // ---- freezes
@@ -555,9 +594,18 @@ void GlobalObject::Resume()
 
 // ---- music
 
-Engine::AudioSource* GlobalObject::audioBGM() const { return _audioBGM.Get(); }
-Engine::AudioSource* GlobalObject::audioEffect() const { return _audioEffect.Get(); }
-Engine::AudioSource* GlobalObject::voice() const { return _voice.Get(); }
+Engine::AudioSource* GlobalObject::audioBGM() const
+{
+    return _audioBGM.Get();
+}
+Engine::AudioSource* GlobalObject::audioEffect() const
+{
+    return _audioEffect.Get();
+}
+Engine::AudioSource* GlobalObject::voice() const
+{
+    return _voice.Get();
+}
 
 void GlobalObject::PlayBGM(const std::string& name, bool loop, bool fadeIn, float duration)
 {
@@ -594,7 +642,10 @@ void GlobalObject::PlayBGM(const std::string& name, bool loop, bool fadeIn, floa
         _bgmFade = StartRoutine(coFadeBGM(duration, 1)); // a fade already running goes on beside it
 }
 
-void GlobalObject::PlayBGMFallBack() { PlayBGM("YourMorningSmile", true, false, 1); }
+void GlobalObject::PlayBGMFallBack()
+{
+    PlayBGM("YourMorningSmile", true, false, 1);
+}
 
 void GlobalObject::RestartBGMFade(float duration, float v)
 {
@@ -847,7 +898,10 @@ float GlobalObject::p2s(float objZ, float cameraZ, float minScale, float maxScal
     return t * minScale + (1 - t) * maxScale;
 }
 
-std::shared_ptr<GenericData> GlobalObject::GetEntryData() { return GenericData::Get("EntryData"); }
+std::shared_ptr<GenericData> GlobalObject::GetEntryData()
+{
+    return GenericData::Get("EntryData");
+}
 
 // ---- play time, focus, quitting
 
@@ -875,7 +929,10 @@ void GlobalObject::OnApplicationFocus(bool hasFocus)
     }
 }
 
-void GlobalObject::OnApplicationQuit() { Engine::Destroy(&gameObject()); }
+void GlobalObject::OnApplicationQuit()
+{
+    Engine::Destroy(&gameObject());
+}
 
 void GlobalObject::OnDestroy()
 {
@@ -892,26 +949,62 @@ void GlobalObject::OnDestroy()
 
 // ---- native layer
 
-bool GlobalObject::nIsFeatrueEnable(std::string_view name) { return NativeBridge::Main().Layer().nativeIsFeatrueEnable(name); }
+bool GlobalObject::nIsFeatrueEnable(std::string_view name)
+{
+    return NativeBridge::Main().Layer().nativeIsFeatrueEnable(name);
+}
 bool GlobalObject::nIsPlacementReady(std::string_view placement)
 {
     return NativeBridge::Main().Layer().nativeIsPlacementReady(placement);
 }
-void GlobalObject::nShowPolicy() { NativeBridge::Main().Layer().showPolicy(""); }
-void GlobalObject::nInitializeSDK() { NativeBridge::Main().Layer().initializeSDK(); }
-void GlobalObject::nShowMyBanner() { NativeBridge::Main().Layer().nativeShowMyBanner(); }
-void GlobalObject::nShowInterstitial(int type) { NativeBridge::Main().Layer().displayInterstitial(type); }
-void GlobalObject::nAnalyticsLogEvent(std::string_view code) { NativeBridge::Main().Layer().nativeAnalyticsLogEvent(code); }
-void GlobalObject::nMoreClicked() { NativeBridge::Main().Layer().more(); }
-void GlobalObject::nShowLeaderboard() { NativeBridge::Main().Layer().nativeShowLeaderboard(); }
-void GlobalObject::nShareContent(std::string_view code) { NativeBridge::Main().Layer().nativeShareContent(code); }
-int GlobalObject::nGetUninstallCounts() { return NativeBridge::Main().Layer().nativeGetUninstallCounts(); }
+void GlobalObject::nShowPolicy()
+{
+    NativeBridge::Main().Layer().showPolicy("");
+}
+void GlobalObject::nInitializeSDK()
+{
+    NativeBridge::Main().Layer().initializeSDK();
+}
+void GlobalObject::nShowMyBanner()
+{
+    NativeBridge::Main().Layer().nativeShowMyBanner();
+}
+void GlobalObject::nShowInterstitial(int type)
+{
+    NativeBridge::Main().Layer().displayInterstitial(type);
+}
+void GlobalObject::nAnalyticsLogEvent(std::string_view code)
+{
+    NativeBridge::Main().Layer().nativeAnalyticsLogEvent(code);
+}
+void GlobalObject::nMoreClicked()
+{
+    NativeBridge::Main().Layer().more();
+}
+void GlobalObject::nShowLeaderboard()
+{
+    NativeBridge::Main().Layer().nativeShowLeaderboard();
+}
+void GlobalObject::nShareContent(std::string_view code)
+{
+    NativeBridge::Main().Layer().nativeShareContent(code);
+}
+int GlobalObject::nGetUninstallCounts()
+{
+    return NativeBridge::Main().Layer().nativeGetUninstallCounts();
+}
 void GlobalObject::nUDSetIntegerForKey(std::string_view key, int value)
 {
     NativeBridge::Main().Layer().nativeUDSetIntegerForKey(key, value);
 }
-int GlobalObject::nUDGetIntegerForKey(std::string_view key) { return NativeBridge::Main().Layer().nativeUDGetIntegerForKey(key); }
-bool GlobalObject::nUDHasKey(std::string_view key) { return NativeBridge::Main().Layer().nativeUDHasKey(key); }
+int GlobalObject::nUDGetIntegerForKey(std::string_view key)
+{
+    return NativeBridge::Main().Layer().nativeUDGetIntegerForKey(key);
+}
+bool GlobalObject::nUDHasKey(std::string_view key)
+{
+    return NativeBridge::Main().Layer().nativeUDHasKey(key);
+}
 
 void GlobalObject::nAskForGetCoin(const std::string& placementId, int count, const std::string& text, int type)
 {
@@ -938,7 +1031,10 @@ void GlobalObject::onNativeRewardDidClose(std::string_view)
             player->SetEnabled(true);
 }
 
-void GlobalObject::onNativeInterstialDidOpen(std::string_view code) { onNativeRewardDidOpen(code); }
+void GlobalObject::onNativeInterstialDidOpen(std::string_view code)
+{
+    onNativeRewardDidOpen(code);
+}
 
 void GlobalObject::onNativeInterstialDidClose(std::string_view code)
 {
@@ -954,10 +1050,18 @@ Engine::Component* GlobalObject::LiveScreen(std::initializer_list<NativeScreen> 
         const Engine::Ref<Engine::Component>* slot = nullptr;
         switch (kind)
         {
-        case NativeScreen::StartUp: slot = &onNative_Startup; break;
-        case NativeScreen::HomeScene: slot = &onNative_HomeScene; break;
-        case NativeScreen::GameOver: slot = &onNative_Gameover; break;
-        case NativeScreen::GameMenu: slot = &onNative_GameMenu; break;
+        case NativeScreen::StartUp:
+            slot = &onNative_Startup;
+            break;
+        case NativeScreen::HomeScene:
+            slot = &onNative_HomeScene;
+            break;
+        case NativeScreen::GameOver:
+            slot = &onNative_Gameover;
+            break;
+        case NativeScreen::GameMenu:
+            slot = &onNative_GameMenu;
+            break;
         }
         if (Engine::Component* screen = slot->Get())
             return screen;
@@ -967,7 +1071,8 @@ Engine::Component* GlobalObject::LiveScreen(std::initializer_list<NativeScreen> 
 
 void GlobalObject::onNativeGetCoinDidClose(std::string_view code)
 {
-    if (Engine::Component* screen = LiveScreen({NativeScreen::HomeScene, NativeScreen::GameOver, NativeScreen::GameMenu}))
+    if (Engine::Component* screen =
+            LiveScreen({NativeScreen::HomeScene, NativeScreen::GameOver, NativeScreen::GameMenu}))
         Engine::Registry::Invoke(*screen, NativeCallback::GetCoinDidClose, Engine::CallArg::Text(std::string(code)));
     else
         Engine::Log::Warning("onNativeGetCoinDidClose: no screen registered for '{}'", code);
@@ -976,7 +1081,8 @@ void GlobalObject::onNativeGetCoinDidClose(std::string_view code)
 void GlobalObject::onNativeUseCoinDidClose(std::string_view code)
 {
     RemoveFreeze();
-    if (Engine::Component* screen = LiveScreen({NativeScreen::GameMenu, NativeScreen::HomeScene, NativeScreen::GameOver}))
+    if (Engine::Component* screen =
+            LiveScreen({NativeScreen::GameMenu, NativeScreen::HomeScene, NativeScreen::GameOver}))
         Engine::Registry::Invoke(*screen, NativeCallback::UseCoinDidClose, Engine::CallArg::Text(std::string(code)));
     else
         Engine::Log::Warning("onNativeUseCoinDidClose: no screen registered for '{}'", code);
@@ -995,10 +1101,18 @@ void GlobalObject::RegisterScreen(NativeScreen kind, Engine::Component* screen)
     Engine::Ref<Engine::Component> ref(screen);
     switch (kind)
     {
-    case NativeScreen::StartUp: onNative_Startup = ref; break;
-    case NativeScreen::HomeScene: onNative_HomeScene = ref; break;
-    case NativeScreen::GameOver: onNative_Gameover = ref; break;
-    case NativeScreen::GameMenu: onNative_GameMenu = ref; break;
+    case NativeScreen::StartUp:
+        onNative_Startup = ref;
+        break;
+    case NativeScreen::HomeScene:
+        onNative_HomeScene = ref;
+        break;
+    case NativeScreen::GameOver:
+        onNative_Gameover = ref;
+        break;
+    case NativeScreen::GameMenu:
+        onNative_GameMenu = ref;
+        break;
     }
     Engine::Log::Info("Native callbacks of {} go to {}", NameOf(kind), screen ? screen->gameObject().name() : "none");
 }
@@ -1008,10 +1122,18 @@ void GlobalObject::UnregisterScreen(NativeScreen kind, const Engine::Component* 
     Engine::Ref<Engine::Component>* slot = nullptr;
     switch (kind)
     {
-    case NativeScreen::StartUp: slot = &onNative_Startup; break;
-    case NativeScreen::HomeScene: slot = &onNative_HomeScene; break;
-    case NativeScreen::GameOver: slot = &onNative_Gameover; break;
-    case NativeScreen::GameMenu: slot = &onNative_GameMenu; break;
+    case NativeScreen::StartUp:
+        slot = &onNative_Startup;
+        break;
+    case NativeScreen::HomeScene:
+        slot = &onNative_HomeScene;
+        break;
+    case NativeScreen::GameOver:
+        slot = &onNative_Gameover;
+        break;
+    case NativeScreen::GameMenu:
+        slot = &onNative_GameMenu;
+        break;
     }
     if (slot && slot->Get() == screen)
         *slot = {};

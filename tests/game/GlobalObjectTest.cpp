@@ -1,18 +1,22 @@
 #include "game/GlobalObject.h"
 
+#include "../engine/audio/AudioTestSupport.h"
+#include "../engine/media/MediaTestSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/media/Device.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsSubsystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
-#include "../engine/audio/AudioTestSupport.h"
-#include "../engine/media/MediaTestSupport.h"
-#include "engine/media/Device.h"
+#include "native/NativeBridge.h"
+#include "native/RecordingNativeLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,27 @@
 
 using Engine::PrefsStore;
 using Oskelle::GlobalObject;
+
+/// A screen that takes native answers: records what reached it as "<label>:<callback> <text>".
+class TestNativeScreen : public Engine::Component
+{
+public:
+    std::string label;
+    static std::vector<std::string>& Heard()
+    {
+        static std::vector<std::string> heard;
+        return heard;
+    }
+    static void Bind(Engine::TypeBuilder<TestNativeScreen>& t)
+    {
+        t.Function<std::string>("onNativeGetCoinDidClose", [](TestNativeScreen& s, const std::string& code)
+                                { Heard().push_back(s.label + ":get " + code); })
+            .Function<std::string>("onNativeUseCoinDidClose", [](TestNativeScreen& s, const std::string& code)
+                                   { Heard().push_back(s.label + ":use " + code); })
+            .Function("onNativePolicyDidAgree", [](TestNativeScreen& s) { Heard().push_back(s.label + ":policy"); });
+    }
+};
+ENGINE_REGISTER_TYPE(TestNativeScreen);
 
 namespace
 {
@@ -87,9 +112,15 @@ TEST_F(GlobalObjectTest, AnOlderStoredVersionResetsEveryKeyAndAllLevelData)
     EXPECT_EQ(PrefsStore::GetString("Version"), "1.0.1");
     EXPECT_EQ(PrefsStore::GetString("FirstLaunch"), "yes");
     EXPECT_EQ(PrefsStore::GetInt(GlobalObject::kCurrentLevelId, -1), 0);
-    for (auto [key, value] : {std::pair{"Conversation", "yes"}, {"DisplayUI", "yes"}, {"EnableUmeng", "yes"},
-                              {"EnableTestUI", "false"}, {"kTutorialStartShonw", "no"}, {"Difficulty Lock X", "false"},
-                              {"Difficulty Lock K", "false"}, {"Display", "FullScreen"}, {"CurrentLeveTask", "DemoTask"},
+    for (auto [key, value] : {std::pair{"Conversation", "yes"},
+                              {"DisplayUI", "yes"},
+                              {"EnableUmeng", "yes"},
+                              {"EnableTestUI", "false"},
+                              {"kTutorialStartShonw", "no"},
+                              {"Difficulty Lock X", "false"},
+                              {"Difficulty Lock K", "false"},
+                              {"Display", "FullScreen"},
+                              {"CurrentLeveTask", "DemoTask"},
                               {"Language", "TraditionalChinese"}})
         EXPECT_EQ(PrefsStore::GetString(key), value) << key;
     EXPECT_TRUE(PrefsStore::HasKey("PreviousSceneName"));
@@ -118,8 +149,8 @@ TEST_F(GlobalObjectTest, MissingLevelAssetsAreSkippedAndTheOthersKeepTheirIds)
     StoreCurrentVersion();
     std::filesystem::remove(assets / "Resources" / "SceneData" / "demo_task.json");
     GlobalObject& g = Global();
-    EXPECT_TRUE(log.Has(Engine::Log::Level::Warning,
-                        "LevelData with name 'demo_task' not found in Resources/SceneData."));
+    EXPECT_TRUE(
+        log.Has(Engine::Log::Level::Warning, "LevelData with name 'demo_task' not found in Resources/SceneData."));
     EXPECT_EQ(g.GetLevelCount(), 2);
     g.SetCurrentLevelId(2);
     ASSERT_NE(g.GetCurrentLevelData(), nullptr);
@@ -341,7 +372,68 @@ TEST_F(GlobalObjectTest, MadeOnceAndKeptAcrossSceneLoads)
         world.scenes().GetSceneAt(i)->VisitObjects(count);
     world.scenes().keptScene().VisitObjects(count);
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(log.Count(Engine::Log::Level::Warning), 0u) << ::testing::PrintToString(log.Texts(Engine::Log::Level::Warning));
+    EXPECT_EQ(log.Count(Engine::Log::Level::Warning), 0u)
+        << ::testing::PrintToString(log.Texts(Engine::Log::Level::Warning));
+}
+
+TEST_F(GlobalObjectTest, NativeAnswersGoToTheFirstLiveRegisteredScreen)
+{
+    StoreCurrentVersion();
+    auto& layer = Oskelle::NativeBridge::Main().Install<Oskelle::RecordingNativeLayer>();
+    GlobalObject& g = Global();
+    TestNativeScreen::Heard().clear();
+    auto screen = [&](const char* label)
+    {
+        auto& s = scene.CreateObject(label).AddComponent<TestNativeScreen>();
+        s.label = label;
+        return &s;
+    };
+    TestNativeScreen* home = screen("home");
+    TestNativeScreen* menu = screen("menu");
+    g.RegisterScreen(Oskelle::NativeScreen::HomeScene, home);
+    g.RegisterScreen(Oskelle::NativeScreen::GameMenu, menu);
+    g.RegisterScreen(Oskelle::NativeScreen::StartUp, screen("startup"));
+
+    g.nAskForUseCoin("kRewardHint", 1, "a;b", 2);
+    EXPECT_EQ(layer.CallTexts().back(), "nativeAskForUseCoin(kRewardHint;1;a;b;2)");
+    EXPECT_EQ(g.freezeCount(), 1);
+    EXPECT_EQ(world.time().timeScale(), 0);
+    Oskelle::NativeBridge::Main().Deliver("onNativeUseCoinDidClose", "kRewardHint;yes");
+    EXPECT_EQ(g.freezeCount(), 0);
+    EXPECT_EQ(world.time().timeScale(), 1);
+    Oskelle::NativeBridge::Main().Deliver("onNativeGetCoinDidClose", "kRewardSkip;no");
+    Engine::DestroyImmediate(&home->gameObject());
+    Oskelle::NativeBridge::Main().Deliver("onNativeGetCoinDidClose", "kRewardVideo;yes");
+    Oskelle::NativeBridge::Main().Deliver("onNativePolicyDidAgree", "");
+    EXPECT_EQ(TestNativeScreen::Heard(),
+              (std::vector<std::string>{"menu:use kRewardHint;yes", "home:get kRewardSkip;no",
+                                        "menu:get kRewardVideo;yes", "startup:policy"}));
+
+    layer.features["ads"] = true;
+    Oskelle::NativeBridge::Main().Deliver("onNativeInterstialDidOpen", "");
+    EXPECT_FALSE(g.audioBGM()->enabled());
+    Oskelle::NativeBridge::Main().Deliver("onNativeInterstialDidClose", "");
+    EXPECT_TRUE(g.audioBGM()->enabled());
+    EXPECT_EQ(layer.CallTexts().back(), "nativeShowMyBanner()");
+    Oskelle::NativeBridge::Main().Reset();
+}
+
+TEST_F(GlobalObjectTest, TouchHitTestsFindTheObjectUnderTheScreenPoint)
+{
+    StoreCurrentVersion();
+    Engine::PhysicsSubsystem::Of(world);
+    world.scenes().LoadScene("HomeScene");
+    Frames(1);
+    Engine::Scene& home = *world.scenes().activeScene();
+    Engine::GameObject& box = home.CreateObject("Box");
+    box.AddComponent<Engine::BoxCollider2D>().SetSize({1, 1});
+    Engine::GameObject& other = home.CreateObject("Other");
+    other.transform().SetPosition({3, 0, 0});
+    Frames(1);
+    EXPECT_TRUE(GlobalObject::Object2DHitByTouch(&box, {80, 60}));
+    EXPECT_FALSE(GlobalObject::Object2DHitByTouch(&other, {80, 60}));
+    EXPECT_TRUE(GlobalObject::Object3DHitByTouch(&box, {80, 60}));
+    EXPECT_FALSE(GlobalObject::Object3DHitByTouch(&box, {5, 5}));
 }
 
 TEST(GlobalObjectHelpers, SecondsScalesAndNoInstanceOutsidePlay)
