@@ -1043,29 +1043,27 @@ void GlobalObject::onNativeInterstialDidClose(std::string_view code)
         nShowMyBanner();
 }
 
-Engine::Component* GlobalObject::LiveScreen(std::initializer_list<NativeScreen> order) const
+Engine::Ref<Engine::Component>& GlobalObject::ScreenSlot(NativeScreen kind)
+{
+    switch (kind)
+    {
+    case NativeScreen::StartUp:
+        return onNative_Startup;
+    case NativeScreen::HomeScene:
+        return onNative_HomeScene;
+    case NativeScreen::GameOver:
+        return onNative_Gameover;
+    case NativeScreen::GameMenu:
+        break;
+    }
+    return onNative_GameMenu;
+}
+
+Engine::Component* GlobalObject::LiveScreen(std::initializer_list<NativeScreen> order)
 {
     for (NativeScreen kind : order)
-    {
-        const Engine::Ref<Engine::Component>* slot = nullptr;
-        switch (kind)
-        {
-        case NativeScreen::StartUp:
-            slot = &onNative_Startup;
-            break;
-        case NativeScreen::HomeScene:
-            slot = &onNative_HomeScene;
-            break;
-        case NativeScreen::GameOver:
-            slot = &onNative_Gameover;
-            break;
-        case NativeScreen::GameMenu:
-            slot = &onNative_GameMenu;
-            break;
-        }
-        if (Engine::Component* screen = slot->Get())
+        if (Engine::Component* screen = ScreenSlot(kind).Get())
             return screen;
-    }
     return nullptr;
 }
 
@@ -1098,45 +1096,15 @@ void GlobalObject::onNativePolicyDidAgree(std::string_view)
 
 void GlobalObject::RegisterScreen(NativeScreen kind, Engine::Component* screen)
 {
-    Engine::Ref<Engine::Component> ref(screen);
-    switch (kind)
-    {
-    case NativeScreen::StartUp:
-        onNative_Startup = ref;
-        break;
-    case NativeScreen::HomeScene:
-        onNative_HomeScene = ref;
-        break;
-    case NativeScreen::GameOver:
-        onNative_Gameover = ref;
-        break;
-    case NativeScreen::GameMenu:
-        onNative_GameMenu = ref;
-        break;
-    }
+    ScreenSlot(kind) = Engine::Ref<Engine::Component>(screen);
     Engine::Log::Info("Native callbacks of {} go to {}", NameOf(kind), screen ? screen->gameObject().name() : "none");
 }
 
 void GlobalObject::UnregisterScreen(NativeScreen kind, const Engine::Component* screen)
 {
-    Engine::Ref<Engine::Component>* slot = nullptr;
-    switch (kind)
-    {
-    case NativeScreen::StartUp:
-        slot = &onNative_Startup;
-        break;
-    case NativeScreen::HomeScene:
-        slot = &onNative_HomeScene;
-        break;
-    case NativeScreen::GameOver:
-        slot = &onNative_Gameover;
-        break;
-    case NativeScreen::GameMenu:
-        slot = &onNative_GameMenu;
-        break;
-    }
-    if (slot && slot->Get() == screen)
-        *slot = {};
+    Engine::Ref<Engine::Component>& slot = ScreenSlot(kind);
+    if (slot.Get() == screen)
+        slot = {};
 }
 
 } // namespace Oskelle

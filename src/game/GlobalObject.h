@@ -237,7 +237,9 @@ private:
     void RestartBGMFade(float duration, float v);
     Engine::Routine coFadeBGM(float duration, float v);
     Engine::Routine coShakeCamera(int times, float duration);
-    Engine::Component* LiveScreen(std::initializer_list<NativeScreen> order) const;
+    Engine::Ref<Engine::Component>& ScreenSlot(NativeScreen kind);
+    /// The first registered screen of `order` that is still alive.
+    Engine::Component* LiveScreen(std::initializer_list<NativeScreen> order);
 
     std::vector<std::shared_ptr<const LevelData>> _levelDataList;
     Engine::Ref<Engine::AudioSource> _audioBGM, _audioEffect, _voice;
