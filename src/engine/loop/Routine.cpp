@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
+#include <deque>
 #include <exception>
 #include <unordered_map>
 

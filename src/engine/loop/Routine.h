@@ -3,7 +3,6 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -330,8 +329,8 @@ private:
             }
     }
 
-    /// Registers a wait for step K. A routine that this very step is resuming keeps its entry instead: the
-    /// step writes it back in place, which keeps a routine that waits frame after frame free of appends.
+    /// Registers a wait for step K. A routine that this very step is resuming keeps its entry instead, so a
+    /// routine that waits frame after frame costs no appends and no writes.
     template <Step K> static void Wait(std::coroutine_handle<Routine::promise_type> h)
     {
         if (current.step == K) [[likely]]
