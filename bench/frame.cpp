@@ -57,11 +57,19 @@ struct CountingTicker final : Ticker
     long n = 0;
     void Tick() override { ++n; }
 };
+/// A second implementation, so that the compiler cannot turn the calls into inlined increments: the loop
+/// makes real virtual calls, as the engine's update loop does.
+struct OtherTicker final : Ticker
+{
+    long n = 0;
+    void Tick() override { n += 2; }
+};
 
 void PlainVirtualCalls(benchmark::State& state)
 {
     std::vector<std::unique_ptr<Ticker>> tickers;
-    for (int i = 0; i < objectCount; ++i)
+    tickers.push_back(std::make_unique<OtherTicker>());
+    for (int i = 1; i < objectCount; ++i)
         tickers.push_back(std::make_unique<CountingTicker>());
     PerObject timer{state, &results.virtualCall};
     for (auto _ : state)
@@ -123,10 +131,10 @@ struct Spinner : Engine::Component
     void Update() override { ++n; }
 };
 
-/// Its routine does what a bare coroutine of the baseline does: count its resumptions.
+/// Its routine does what a bare coroutine of the baseline does, with the same frame: count its resumptions.
 struct Waiter : Engine::Component
 {
-    Engine::Routine coSpin(long* n)
+    static Engine::Routine coSpin(long* n)
     {
         for (;;)
         {
@@ -136,52 +144,45 @@ struct Waiter : Engine::Component
     }
 };
 
-struct Quiet
+/// A quiet headless world with one scene.
+struct BenchWorld
 {
-    Quiet() { Engine::Log::SetConsole(false); }
+    BenchWorld() { Engine::Log::SetConsole(false); }
+    Engine::World world{{.frameDelta = 0.02}};
+    Engine::Scene& scene = world.scenes().CreateScene("Bench");
+
+    /// Runs a first frame (the components' Start), then times one frame per iteration.
+    void Time(benchmark::State& state, double* into)
+    {
+        world.Frame();
+        PerObject timer{state, into};
+        for (auto _ : state)
+            world.Frame();
+    }
 };
 
-void EmptyFrame(benchmark::State& state)
-{
-    Quiet quiet;
-    Engine::World world{{.frameDelta = 0.02}};
-    world.scenes().CreateScene("Bench");
-    world.Frame();
-    PerObject timer{state, &results.emptyFrame};
-    for (auto _ : state)
-        world.Frame();
-}
+void EmptyFrame(benchmark::State& state) { BenchWorld().Time(state, &results.emptyFrame); }
 BENCHMARK(EmptyFrame);
 
 void FrameOfUpdatingComponents(benchmark::State& state)
 {
-    Quiet quiet;
-    Engine::World world{{.frameDelta = 0.02}};
-    Engine::Scene& scene = world.scenes().CreateScene("Bench");
+    BenchWorld bench;
     for (int i = 0; i < objectCount; ++i)
-        scene.CreateObject("Spinner").AddComponent<Spinner>();
-    world.Frame(); // Start
-    PerObject timer{state, &results.update};
-    for (auto _ : state)
-        world.Frame();
+        bench.scene.CreateObject("Spinner").AddComponent<Spinner>();
+    bench.Time(state, &results.update);
 }
 BENCHMARK(FrameOfUpdatingComponents);
 
 void FrameOfRunningRoutines(benchmark::State& state)
 {
-    Quiet quiet;
-    Engine::World world{{.frameDelta = 0.02}};
-    Engine::Scene& scene = world.scenes().CreateScene("Bench");
+    BenchWorld bench;
     std::vector<long> counts(objectCount);
     for (int i = 0; i < objectCount; ++i)
     {
-        auto& w = scene.CreateObject("Waiter").AddComponent<Waiter>();
+        auto& w = bench.scene.CreateObject("Waiter").AddComponent<Waiter>();
         w.StartRoutine(w.coSpin(&counts[static_cast<std::size_t>(i)]));
     }
-    world.Frame();
-    PerObject timer{state, &results.routine};
-    for (auto _ : state)
-        world.Frame();
+    bench.Time(state, &results.routine);
 }
 BENCHMARK(FrameOfRunningRoutines);
 

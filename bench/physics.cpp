@@ -1,16 +1,26 @@
-// One physics step of 1,000 bodies through PhysicsWorld against raw Box2D stepping the same world.
-// Each measured run starts from the same scene (boxes and circles dropped into a walled pit) and takes 120 steps
-// of 0.02 s, so both sides step through the same falls, piles and contacts. The paired benchmark times both
-// sides alternately in one loop and reports their ratio (goal: at most 1.2).
+// One physics step of 1,000 bodies through PhysicsWorld, and through the engine (scene objects with Rigidbody2D
+// and collider components in a world whose frame loop steps the physics subsystem), against raw Box2D stepping
+// the same world. Each measured run starts from the same scene (boxes and circles dropped into a walled pit) and
+// takes 120 steps of 0.02 s, so every side steps through the same falls, piles and contacts. The paired
+// benchmarks time both sides alternately in one loop and report their ratio (goal: at most 1.2).
 
 #include "engine/core/Log.h"
+#include "engine/loop/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -89,6 +99,44 @@ std::unique_ptr<Engine::PhysicsWorld> ModuleWorld(bool listening, std::uint64_t*
     return world;
 }
 
+/// Counts the contact reports its object hears.
+class ReportCounter final : public Engine::Component, public Engine::CollisionListener2D
+{
+public:
+    std::uint64_t* reports = nullptr;
+    void OnCollisionEnter2D(const Engine::Collision2D& c) override { *reports += 1 + c.contactCount(); }
+    void OnCollisionStay2D(const Engine::Collision2D& c) override { *reports += 1 + c.contactCount(); }
+    void OnCollisionExit2D(const Engine::Collision2D&) override { *reports += 1; }
+};
+
+/// The pit as a scene: walls with static box colliders, bodies with a Rigidbody2D and a collider each.
+std::unique_ptr<Engine::World> EngineWorld(bool listening, std::uint64_t* reports)
+{
+    using namespace Engine;
+    auto world = std::make_unique<World>(WorldOptions{.frameDelta = Dt, .fixedDeltaTime = Dt});
+    Scene& scene = world->scenes().CreateScene("Pit");
+    for (const Wall& w : Walls)
+    {
+        GameObject& wall = scene.CreateObject("Wall");
+        wall.transform().SetPosition({w.x, w.y, 0});
+        wall.AddComponent<BoxCollider2D>().SetSize({w.w, w.h});
+    }
+    for (int i = 0; i < Bodies; ++i)
+    {
+        Placement p = Place(i);
+        GameObject& o = scene.CreateObject("Body");
+        o.transform().SetPosition({p.x, p.y, 0});
+        o.AddComponent<Rigidbody2D>().SetUseAutoMass(true);
+        if (p.box)
+            o.AddComponent<BoxCollider2D>().SetSize({0.5f, 0.5f});
+        else
+            o.AddComponent<CircleCollider2D>().SetRadius(0.25f);
+        if (listening)
+            o.AddComponent<ReportCounter>().reports = reports;
+    }
+    return world;
+}
+
 void StepRaw(b2World& world)
 {
     for (int i = 0; i < Steps; ++i)
@@ -99,6 +147,12 @@ void StepModule(Engine::PhysicsWorld& world)
 {
     for (int i = 0; i < Steps; ++i)
         world.Step(Dt);
+}
+
+void StepEngine(Engine::World& world)
+{
+    for (int i = 0; i < Steps; ++i)
+        world.Frame();
 }
 
 void BM_StepRawBox2D(benchmark::State& state)
@@ -115,7 +169,8 @@ void BM_StepRawBox2D(benchmark::State& state)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_StepPhysicsWorld(benchmark::State& state)
+/// Steps worlds made by `make(listening, &reports)` with `step`; making and tearing down are not timed.
+template <typename Make, typename Step> void Timed(benchmark::State& state, Make make, Step step)
 {
     Engine::Log::SetConsole(false);
     bool listening = state.range(0) != 0;
@@ -123,44 +178,69 @@ void BM_StepPhysicsWorld(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto world = ModuleWorld(listening, &reports);
+        auto world = make(listening, &reports);
         state.ResumeTiming();
-        StepModule(*world);
+        step(*world);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(reports);
     }
     state.counters["step_ms"] = benchmark::Counter(double(state.iterations()) * Steps,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/// Both sides in one loop, alternating, so machine noise hits them alike; reports module time / raw time.
-void BM_StepRatio(benchmark::State& state)
+/// Raw Box2D and the other side alternately in one loop, so machine noise hits them alike; reports the other
+/// side's time over raw time as "ratio".
+template <typename Make, typename Step> void Paired(benchmark::State& state, const char* side, Make make, Step step)
 {
     Engine::Log::SetConsole(false);
     bool listening = state.range(0) != 0;
     using Clock = std::chrono::steady_clock;
-    Clock::duration raw{}, module{};
+    Clock::duration raw{}, other{};
     std::uint64_t reports = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto rawWorld = RawWorld();
-        auto moduleWorld = ModuleWorld(listening, &reports);
+        auto otherWorld = make(listening, &reports);
         state.ResumeTiming();
         auto t0 = Clock::now();
         StepRaw(*rawWorld);
         auto t1 = Clock::now();
-        StepModule(*moduleWorld);
+        step(*otherWorld);
         auto t2 = Clock::now();
         raw += t1 - t0;
-        module += t2 - t1;
+        other += t2 - t1;
+        state.PauseTiming();
+        otherWorld.reset();
+        rawWorld.reset();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(reports);
     }
     auto ms = [&](Clock::duration d)
     { return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations() * Steps); };
     state.counters["raw_step_ms"] = ms(raw);
-    state.counters["module_step_ms"] = ms(module);
-    state.counters["ratio"] = ms(module) / ms(raw);
+    state.counters[std::string(side) + "_step_ms"] = ms(other);
+    state.counters["ratio"] = ms(other) / ms(raw);
     state.counters["reports_per_step"] = double(reports) / double(state.iterations() * Steps);
+}
+
+void BM_StepPhysicsWorld(benchmark::State& state)
+{
+    Timed(state, ModuleWorld, StepModule);
+}
+void BM_StepRatio(benchmark::State& state)
+{
+    Paired(state, "module", ModuleWorld, StepModule);
+}
+void BM_StepEngine(benchmark::State& state)
+{
+    Timed(state, EngineWorld, StepEngine);
+}
+void BM_EngineStepRatio(benchmark::State& state)
+{
+    Paired(state, "engine", EngineWorld, StepEngine);
 }
 
 } // namespace
@@ -168,3 +248,5 @@ void BM_StepRatio(benchmark::State& state)
 BENCHMARK(BM_StepRawBox2D)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepPhysicsWorld)->Arg(0)->Arg(1)->ArgName("listener")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepRatio)->Arg(0)->Arg(1)->ArgName("listener")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StepEngine)->Arg(0)->Arg(1)->ArgName("listeners")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStepRatio)->Arg(0)->Arg(1)->ArgName("listeners")->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -4,6 +4,7 @@
 #include "engine/loop/HeadlessRunner.h"
 #include "engine/loop/World.h"
 #include "engine/media/Media.h"
+#include "engine/ui/UISubsystem.h"
 #include "native/DesktopNativeLayer.h"
 #include "native/NativeBridge.h"
 #include "native/NativeSubsystem.h"
@@ -72,6 +73,7 @@ int RunWindowed(const Engine::HeadlessOptions& options, Engine::MediaOptions med
     }
     Engine::World world({.frameDelta = 0});
     Engine::InstallMediaSubsystems(world, media);
+    Engine::InstallUISubsystem(world);
     world.AddSubsystem<Oskelle::NativeSubsystem>();
     const std::string& scene = options.scene;
     bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
@@ -199,6 +201,7 @@ int main(int argc, char** argv)
         return RunWindowed(options, media);
     }
     Engine::AddMediaToHeadlessRuns(media);
+    Engine::AddUIToHeadlessRuns();
     Engine::HeadlessRunner::AddSetup([](Engine::World& world, const Engine::HeadlessOptions&)
                                      { world.AddSubsystem<Oskelle::NativeSubsystem>(); });
     return Engine::HeadlessRunner(options).Run();

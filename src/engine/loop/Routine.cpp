@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
+#include <deque>
 #include <exception>
 #include <unordered_map>
 
@@ -128,9 +129,8 @@ Routine::~Routine()
 
 std::coroutine_handle<> Routine::await_suspend(Handle awaiting) noexcept
 {
-    promise_type& p = _handle.promise();
-    p.task = awaiting.promise().task;
-    p.continuation = awaiting;
+    // The awaited routine runs as part of the awaiting one's task.
+    _handle.promise().continuation = awaiting;
     return _handle;
 }
 
@@ -148,6 +148,7 @@ void Routine::promise_type::unhandled_exception()
     catch (...)
     {
     }
+    Task* task = RoutineScheduler::current.Task();
     Component* owner = task ? LinksOf(*task).owner : nullptr;
     std::string where = owner ? owner->gameObject().Path() : std::string("(no owner)");
     Log::Error("Routine on \"{}\" ended by an error: {}", where, what);
@@ -158,7 +159,7 @@ void Routine::promise_type::unhandled_exception()
 bool Detail::RoutineTask::IsRunning() const
 {
     for (const CurrentRoutine* c = &RoutineScheduler::current; c; c = c->outer)
-        if (c->task == this)
+        if (c->Task() == this)
             return true;
     return false;
 }
@@ -224,7 +225,6 @@ RoutineRef RoutineScheduler::Start(Component& owner, Routine routine)
     l.owner = &owner;
     l.root = h;
     l.waiters.clear();
-    h.promise().task = &t;
     l.ownerPrev = nullptr;
     l.ownerNext = FirstOf(owner);
     if (l.ownerNext)
@@ -242,6 +242,7 @@ void RoutineScheduler::RequestEnd(Task& t)
     {
         // It is on the stack: it ends when it next waits.
         t.flags |= Task::StopRequested;
+        MarkEnded(&t, Task::StopRequested);
         Unlink(t);
         return;
     }
@@ -282,6 +283,7 @@ void RoutineScheduler::End(Task& t, bool finished)
     t.flags = 0;
     ++t.waitNumber;
     ++t.generation;
+    ++endCount;
     Unlink(t);
     Links& l = LinksOf(t);
     std::vector<Links::Waiter> waiters = std::move(l.waiters);
@@ -314,7 +316,7 @@ void RoutineScheduler::ResumeFrame()
     timed.swap(_timed);
     conditions.swap(_conditions);
 
-    ResumeAll(_nextFrame, NextFrame);
+    ResumeAll(_nextFrame, NextFrame, _nextFrameClean);
 
     for (const TimedEntry& e : timed)
     {

@@ -3,7 +3,6 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -121,22 +120,42 @@ struct alignas(32) RoutineTask
     bool IsRunning() const;
 };
 
-/// The task whose code runs, and the step of the frame resuming it (0 for a direct resume).
+/// A routine waiting for a step of the frame: the coroutine to resume, checked against the task's wait
+/// number.
+struct StepEntry
+{
+    RoutineTask* task;
+    std::coroutine_handle<Routine::promise_type> leaf;
+    std::uint32_t waitNumber;
+};
+
+/// The routine whose code runs: its task (a direct resume) or its entry (a step resuming it), and the
+/// step of the frame (0 for a direct resume).
 struct CurrentRoutine
 {
+    enum State : std::uint8_t
+    {
+        /// It waited again for the step that is resuming it.
+        Rearmed = 1,
+        Done = RoutineTask::Done,
+        StopRequested = RoutineTask::StopRequested,
+    };
     RoutineTask* task = nullptr;
+    StepEntry* entry = nullptr;
     std::uint8_t step = 0;
-    /// The task waited again for the step that is resuming it.
-    bool rearmed = false;
+    std::uint8_t state = 0;
     /// The resume this one runs inside of (a routine that started or woke another).
-    const CurrentRoutine* outer = nullptr;
+    CurrentRoutine* outer = nullptr;
+
+    RoutineTask* Task() const { return entry ? entry->task : task; }
 };
 
 } // namespace Detail
 
+/// The promise holds only what the coroutine itself needs; which task it belongs to is known to the
+/// scheduler while it runs (RoutineScheduler's current), which keeps frames small.
 struct Routine::promise_type
 {
-    Detail::RoutineTask* task = nullptr;
     /// The routine that awaits this one, when it runs inside another.
     std::coroutine_handle<promise_type> continuation;
 
@@ -145,15 +164,7 @@ struct Routine::promise_type
     struct FinalAwaiter
     {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept
-        {
-            promise_type& p = h.promise();
-            using T = Detail::RoutineTask;
-            if (p.continuation && !(p.task->flags & (T::Failed | T::StopRequested)))
-                return p.continuation;
-            p.task->flags |= T::Done;
-            return std::noop_coroutine();
-        }
+        inline std::coroutine_handle<> await_suspend(Handle h) noexcept;
         void await_resume() const noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -240,9 +251,9 @@ public:
     static void StopAll(Component& owner);
 
     /// Frame points, called by the world in its frame order.
-    void ResumePhysicsStep() { ResumeAll(_physicsStep, PhysicsStep); }
+    void ResumePhysicsStep() { ResumeAll(_physicsStep, PhysicsStep, _physicsStepClean); }
     void ResumeFrame();
-    void ResumeEndOfFrame() { ResumeAll(_endOfFrame, EndOfFrame); }
+    void ResumeEndOfFrame() { ResumeAll(_endOfFrame, EndOfFrame, _endOfFrameClean); }
 
     /// Routines started and not ended.
     std::size_t RunningCount() const { return _runningCount; }
@@ -256,12 +267,9 @@ private:
     friend struct WaitUntil;
     friend class RoutineRef;
     friend struct Routine::promise_type;
+    friend struct Routine::promise_type::FinalAwaiter;
 
-    struct Entry
-    {
-        Detail::RoutineTask* task;
-        std::uint32_t waitNumber;
-    };
+    using Entry = Detail::StepEntry;
     struct TimedEntry
     {
         Detail::RoutineTask* task;
@@ -278,17 +286,17 @@ private:
 
     static Detail::RoutineTask& Suspending(std::coroutine_handle<Routine::promise_type> h)
     {
-        Detail::RoutineTask& t = *h.promise().task;
+        Detail::RoutineTask& t = *current.Task();
         t.leaf = h;
         return t;
     }
-    static Entry NewWait(Detail::RoutineTask& t) { return {&t, ++t.waitNumber}; }
+    static Entry NewWait(Detail::RoutineTask& t) { return {&t, t.leaf, ++t.waitNumber}; }
 
     void Resume(Detail::RoutineTask& task)
     {
         using T = Detail::RoutineTask;
-        const Current outer = current;
-        current = {&task, NoStep, false, &outer};
+        Current outer = current;
+        current = {&task, nullptr, NoStep, 0, &outer};
         task.leaf.resume();
         current = outer;
         if (task.flags & (T::Done | T::StopRequested)) [[unlikely]]
@@ -306,59 +314,89 @@ private:
     /// one before.
     static inline Current current;
     friend struct Detail::RoutineTask;
+    /// Counts every routine that ended, in any world. Entries of a list can only go stale when a routine
+    /// ends, so a step whose list has seen no end since it was last known clean skips the checks.
+    static inline std::uint64_t endCount = 0;
+    static constexpr std::uint64_t unclean = ~std::uint64_t(0);
+    /// Notes on the resumes running `task` that it finished or was asked to stop.
+    static void MarkEnded(Detail::RoutineTask* task, std::uint8_t how)
+    {
+        for (Current* c = &current; c; c = c->outer)
+            if (c->Task() == task)
+            {
+                c->state |= how;
+                return;
+            }
+    }
 
-    /// Registers a wait for step K. A routine that this very step is resuming keeps its entry instead: the
-    /// step writes it back in place, which keeps a routine that waits frame after frame free of appends.
+    /// Registers a wait for step K. A routine that this very step is resuming keeps its entry instead, so a
+    /// routine that waits frame after frame costs no appends and no writes.
     template <Step K> static void Wait(std::coroutine_handle<Routine::promise_type> h)
     {
-        Detail::RoutineTask& t = *current.task;
-        t.leaf = h;
         if (current.step == K) [[likely]]
-            current.rearmed = true;
+        {
+            if (current.entry->leaf != h) [[unlikely]]
+                current.entry->leaf = h;
+            current.state |= Current::Rearmed;
+        }
         else
+        {
+            Detail::RoutineTask& t = *current.Task();
+            t.leaf = h;
             Append(t, K);
+        }
     }
     /// Adds a wait entry for step `step` (out of line: the uncommon path of Wait).
     static void Append(Detail::RoutineTask& t, Step step);
 
     /// Resumes every routine waiting on `list`; those that wait on it again are resumed in its next round.
-    void ResumeAll(std::vector<Entry>& list, Step step)
+    /// `cleanAt` is the end count at which every entry of the list was known to be live.
+    void ResumeAll(std::vector<Entry>& list, Step step, std::uint64_t& cleanAt)
     {
         using T = Detail::RoutineTask;
         if (list.empty())
             return;
         // Waits begun during the step go to `list`, now empty; the entries being resumed are here.
         _processing.swap(list);
-        Entry* entries = _processing.data();
-        const std::size_t n = _processing.size();
-        std::size_t kept = 0;
-        const Current outer = current;
-        current.step = step;
-        current.outer = &outer;
-        for (std::size_t i = 0; i < n; ++i)
+        Entry* const begin = _processing.data();
+        Entry* const end = begin + _processing.size();
+        // Entries that stay move down over those that leave, once one has left.
+        Entry* out = begin;
+        bool compact = false;
+        const std::uint64_t roundStart = endCount;
+        Current outer = current;
+        current = {nullptr, nullptr, step, 0, &outer};
+        for (Entry* e = begin; e != end; ++e)
         {
-            const Entry e = entries[i];
-            T& task = *e.task;
-            if (task.waitNumber != e.waitNumber) [[unlikely]]
-                continue;
-            current.task = &task;
-            current.rearmed = false;
-            task.leaf.resume();
-            const std::uint8_t flags = task.flags;
-            if (flags & (T::Done | T::StopRequested)) [[unlikely]]
+            if (endCount != cleanAt && e->task->waitNumber != e->waitNumber) [[unlikely]]
             {
-                End(task, !(flags & (T::StopRequested | T::Failed)));
+                compact = true;
                 continue;
             }
-            if (current.rearmed)
+            current.entry = e;
+            current.state = 0;
+            e->leaf.resume();
+            const std::uint8_t state = current.state;
+            if (state == Current::Rearmed) [[likely]]
             {
-                if (kept != i)
-                    entries[kept] = e;
-                ++kept;
+                if (compact) [[unlikely]]
+                {
+                    // Field by field: a whole-struct copy goes through the stack and stalls on it.
+                    out->task = e->task;
+                    out->leaf = e->leaf;
+                    out->waitNumber = e->waitNumber;
+                }
+                ++out;
+                continue;
             }
+            compact = true;
+            current.entry = nullptr;
+            if (state & (Current::Done | Current::StopRequested))
+                End(*e->task, !(e->task->flags & (T::StopRequested | T::Failed)));
         }
         current = outer;
-        _processing.resize(kept);
+        cleanAt = endCount == roundStart ? endCount : unclean;
+        _processing.resize(static_cast<std::size_t>(out - begin));
         _processing.insert(_processing.end(), list.begin(), list.end());
         list.swap(_processing);
         _processing.clear();
@@ -375,10 +413,23 @@ private:
 
     const Time& _time;
     std::vector<Entry> _nextFrame, _endOfFrame, _physicsStep, _processing;
+    std::uint64_t _nextFrameClean = 0, _endOfFrameClean = 0, _physicsStepClean = 0;
     std::vector<TimedEntry> _timed, _timedProcessing;
     std::vector<ConditionEntry> _conditions, _conditionsProcessing;
     std::size_t _runningCount = 0;
 };
+
+inline std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept
+{
+    promise_type& p = h.promise();
+    using T = Detail::RoutineTask;
+    T* task = RoutineScheduler::current.Task();
+    if (p.continuation && !(task->flags & (T::Failed | T::StopRequested)))
+        return p.continuation;
+    task->flags |= T::Done;
+    RoutineScheduler::MarkEnded(task, T::Done);
+    return std::noop_coroutine();
+}
 
 inline void WaitForNextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept
 {

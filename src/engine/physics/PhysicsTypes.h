@@ -81,6 +81,7 @@ struct BodyDef
     float gravityScale = 1;
     float linearDamping = 0;
     float angularDamping = 0.05f;
+    float mass = 0; ///< Above 0: replaces the colliders' mass (see PhysicsWorld::SetMass).
     BodyConstraints constraints = BodyConstraints::None;
     bool simulated = true;
     bool awake = true;
@@ -142,6 +143,9 @@ struct ColliderDef
     Vector2 offset{};
     bool isTrigger = false;
     bool enabled = true;
+    /// Whether its contacts are reported; a pair is reported when either collider asks. Pairs that nobody asks
+    /// about cost no report at all.
+    bool reports = true;
     int layer = 0; ///< 0 to 31.
     float density = 1;
     float friction = 0.4f;

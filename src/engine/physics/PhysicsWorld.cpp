@@ -112,11 +112,6 @@ ColliderHandle PhysicsWorld::Impl::ColliderHandleOf(std::uint32_t colliderIndex)
     return {colliderIndex, colliders[colliderIndex].generation};
 }
 
-b2Body* PhysicsWorld::Impl::Host(const ColliderSlot& c) const
-{
-    return c.bodyIndex >= 0 ? bodies[std::size_t(c.bodyIndex)].body : c.ownBody;
-}
-
 ContactSide PhysicsWorld::Impl::SideOf(std::uint32_t colliderIndex) const
 {
     const ColliderSlot& c = colliders[colliderIndex];
@@ -179,7 +174,29 @@ void PhysicsWorld::Impl::DestroyFixtures(ColliderSlot& c)
     b2Body* host = Host(c);
     for (b2Fixture* f : c.fixtures)
         host->DestroyFixture(f);
+    if (!c.fixtures.empty())
+        ApplyMassOf(c);
     c.fixtures.clear();
+}
+
+void PhysicsWorld::Impl::ApplyMass(BodySlot& s)
+{
+    if (s.mass <= 0 || s.body->GetType() != b2_dynamicBody)
+        return;
+    s.body->ResetMassData();
+    b2MassData md;
+    s.body->GetMassData(&md);
+    // The inertia about the origin scales with the mass, so the inertia about the centre does too.
+    float k = md.mass > 0 ? s.mass / md.mass : 0.0f;
+    md.I *= k;
+    md.mass = s.mass;
+    s.body->SetMassData(&md);
+}
+
+void PhysicsWorld::Impl::ApplyMassOf(const ColliderSlot& c)
+{
+    if (c.bodyIndex >= 0)
+        ApplyMass(bodies[std::size_t(c.bodyIndex)]);
 }
 
 void PhysicsWorld::Impl::BuildFixtures(std::uint32_t colliderIndex)
@@ -281,6 +298,8 @@ void PhysicsWorld::Impl::BuildFixtures(std::uint32_t colliderIndex)
         break;
     }
     }
+    if (!c.fixtures.empty())
+        ApplyMassOf(c);
     WakeOverlapping(c);
 }
 
@@ -364,6 +383,18 @@ std::uint64_t PhysicsWorld::StepCount() const
 
 void PhysicsWorld::Step(float dt)
 {
+    Simulate(dt);
+    DeliverReports();
+}
+
+void PhysicsWorld::DeliverReports()
+{
+    if (!_impl->stepping && !_impl->delivering)
+        _impl->Deliver();
+}
+
+void PhysicsWorld::Simulate(float dt)
+{
     Impl& w = *_impl;
     if (w.stepping || w.delivering)
     {
@@ -375,6 +406,7 @@ void PhysicsWorld::Step(float dt)
         Log::Warning("Physics: a step of {} seconds is not positive; the step is skipped", dt);
         return;
     }
+    w.Deliver(); // what the last Simulate left
     w.stepping = true;
     const b2Vec2 gravity = w.world.GetGravity();
 
@@ -455,9 +487,7 @@ void PhysicsWorld::Step(float dt)
         freezeVelocity(s);
     }
     w.stepping = false;
-
     w.Resolve(true);
-    w.Deliver();
 }
 
 void PhysicsWorld::SetContactListener(ContactListener listener)
@@ -537,6 +567,7 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def)
     BodySlot& s = w.bodies[index];
     s.body = w.world.CreateBody(&bd);
     s.userId = def.userId;
+    s.mass = IsFinite(def.mass) ? std::max(def.mass, 0.0f) : 0.0f;
     BodyHandle h{index, s.generation};
     SetConstraints(h, def.constraints);
     return h;
@@ -604,6 +635,7 @@ void PhysicsWorld::SetBodyType(BodyHandle body, BodyType type)
         return;
     _impl->WakeTouching(s->body);
     s->body->SetType(ToB2(type));
+    _impl->ApplyMass(*s);
 }
 
 Vector2 PhysicsWorld::GetBodyPosition(BodyHandle body) const
@@ -738,6 +770,18 @@ float PhysicsWorld::GetMass(BodyHandle body) const
     return b ? b->GetMass() : 0.0f;
 }
 
+void PhysicsWorld::SetMass(BodyHandle body, float mass)
+{
+    BodySlot* s = _impl->Change(body, "SetMass", {mass});
+    if (!s)
+        return;
+    s->mass = std::max(mass, 0.0f);
+    if (s->mass > 0)
+        _impl->ApplyMass(*s);
+    else
+        s->body->ResetMassData();
+}
+
 Vector2 PhysicsWorld::GetWorldCenterOfMass(BodyHandle body) const
 {
     const b2Body* b = _impl->Read(body);
@@ -758,6 +802,7 @@ void PhysicsWorld::SetConstraints(BodyHandle body, BodyConstraints constraints)
     s->constraints = constraints;
     s->lockedPosition = FromB2(s->body->GetPosition());
     s->body->SetFixedRotation(HasFlag(constraints, BodyConstraints::FreezeRotation));
+    _impl->ApplyMass(*s); // a change of fixed rotation recomputes the mass
     bool positional = (constraints & BodyConstraints::FreezePosition) != BodyConstraints::None;
     if (positional != s->listedConstrained)
     {
@@ -867,6 +912,7 @@ ColliderHandle PhysicsWorld::CreateCollider(const ColliderDef& def)
     c.offset = finite ? def.offset : Vector2{};
     c.isTrigger = def.isTrigger;
     c.enabled = def.enabled;
+    c.reports = def.reports;
     c.layer = PhysicsLayers::IsValidLayer(def.layer) ? def.layer : 0;
     if (c.layer != def.layer)
         Log::Warning("Physics: layer {} does not exist; collider {} is put on layer 0", def.layer, def.userId);
@@ -1076,6 +1122,24 @@ void PhysicsWorld::SetEnabled(ColliderHandle collider, bool enabled)
     _impl->Rebuild(collider.index); // builds nothing while disabled
 }
 
+bool PhysicsWorld::GetReports(ColliderHandle collider) const
+{
+    const ColliderSlot* c = _impl->Find(collider);
+    return c && c->reports;
+}
+
+void PhysicsWorld::SetReports(ColliderHandle collider, bool reports)
+{
+    ColliderSlot* c = _impl->Change(collider, "SetReports");
+    if (!c || c->reports == reports)
+        return;
+    c->reports = reports;
+    if (reports)
+        for (std::uint32_t pi : c->pairs)
+            if (!_impl->pairs[pi].reported)
+                _impl->MarkDirty(pi); // touching pairs begin at the next resolve
+}
+
 int PhysicsWorld::GetLayer(ColliderHandle collider) const
 {
     const ColliderSlot* c = _impl->Find(collider);
@@ -1122,7 +1186,10 @@ void PhysicsWorld::SetDensity(ColliderHandle collider, float density)
     for (b2Fixture* f : c->fixtures)
         f->SetDensity(c->density);
     if (!c->fixtures.empty())
+    {
         _impl->Host(*c)->ResetMassData();
+        _impl->ApplyMassOf(*c);
+    }
 }
 
 } // namespace Engine

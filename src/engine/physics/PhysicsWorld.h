@@ -39,6 +39,11 @@ public:
     /// Simulates `dt` seconds (a fixed step, usually 0.02), then delivers the step's contact reports.
     /// Ignored with an error inside a contact report and with a warning for a step that is not positive.
     void Step(float dt);
+    /// Step in two halves, for callers that have work between the simulation and the reports (moving scene
+    /// objects to their bodies): Simulate queues the reports, DeliverReports hands them to the listener.
+    /// A Simulate while reports are still queued delivers those first.
+    void Simulate(float dt);
+    void DeliverReports();
     /// The number of steps taken.
     std::uint64_t StepCount() const;
 
@@ -89,8 +94,11 @@ public:
     void SetLinearDamping(BodyHandle body, float damping);
     float GetAngularDamping(BodyHandle body) const;
     void SetAngularDamping(BodyHandle body, float damping);
-    /// From the colliders' densities and areas; 1 for a dynamic body without area.
+    /// From the colliders' densities and areas (1 for a dynamic body without area), unless set.
     float GetMass(BodyHandle body) const;
+    /// A mass above 0 replaces the colliders' for as long as the body lives (its rotational inertia scales with
+    /// it); 0 goes back to the colliders' mass. Static and kinematic bodies have none either way.
+    void SetMass(BodyHandle body, float mass);
     /// World position of the centre of mass.
     Vector2 GetWorldCenterOfMass(BodyHandle body) const;
 
@@ -152,6 +160,10 @@ public:
     bool IsEnabled(ColliderHandle collider) const;
     /// A disabled collider neither touches nor is found by queries; its pairs end.
     void SetEnabled(ColliderHandle collider, bool enabled);
+    bool GetReports(ColliderHandle collider) const;
+    /// Whether the collider's contacts are reported (see ColliderDef::reports). Asking anew reports the pairs
+    /// that touch now as beginning after the next step; no longer asking ends their stays (their end still comes).
+    void SetReports(ColliderHandle collider, bool reports);
     int GetLayer(ColliderHandle collider) const;
     void SetLayer(ColliderHandle collider, int layer);
     void SetMaterial(ColliderHandle collider, float friction, float restitution);

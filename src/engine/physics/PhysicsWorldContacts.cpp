@@ -122,7 +122,7 @@ void PhysicsWorld::Impl::Resolve(bool afterStep)
                 queue.push_back({EventOf(p.trigger, 2), pi, p.generation, p.a, p.b});
             FreePair(pi);
         }
-        else if (!p.reported && listening)
+        else if (!p.reported && listening && Reporting(p))
             queue.push_back({EventOf(p.trigger, 0), pi, p.generation, p.a, p.b});
     }
     if (afterStep)
@@ -134,7 +134,7 @@ void PhysicsWorld::Impl::Resolve(bool afterStep)
     for (std::uint32_t pi = 0; pi < pairs.size(); ++pi)
     {
         const PairSlot& p = pairs[pi];
-        if (!p.alive || p.removed || !p.reported || p.touching == 0)
+        if (!p.alive || p.removed || !p.reported || p.touching == 0 || !Reporting(p))
             continue;
         // Sleeping pairs stay quiet.
         if (Host(colliders[p.colliderA])->IsAwake() || Host(colliders[p.colliderB])->IsAwake())
@@ -181,7 +181,17 @@ void PhysicsWorld::Impl::Deliver()
                 if (!r.IsTrigger())
                 {
                     pointBuffer.clear();
-                    CollectPoints(p.colliderA, p.colliderB, pointBuffer);
+                    // Walked from a moving side: a static ground's list holds every contact resting on it.
+                    const b2Body* hostA = Host(colliders[p.colliderA]);
+                    const b2Body* hostB = Host(colliders[p.colliderB]);
+                    if (hostA->GetType() == b2_staticBody && hostB->GetType() != b2_staticBody)
+                    {
+                        CollectPoints(p.colliderB, p.colliderA, pointBuffer);
+                        for (ContactPoint& point : pointBuffer)
+                            point.normal = -point.normal;
+                    }
+                    else
+                        CollectPoints(p.colliderA, p.colliderB, pointBuffer);
                     r._points = pointBuffer;
                 }
             }

@@ -64,6 +64,7 @@ struct BodySlot
     std::uint32_t generation = 1;
     std::uint64_t userId = 0;
     BodyConstraints constraints = BodyConstraints::None;
+    float mass = 0;         ///< Set mass; 0 while the colliders decide.
     Vector2 lockedPosition; ///< The coordinates frozen axes keep.
     bool listedConstrained = false;
     // A pending MoveBodyPosition / MoveBodyRotation for the next step.
@@ -87,6 +88,7 @@ struct ColliderSlot
     float rotation = 0;
     Vector2 offset;
     bool isTrigger = false, enabled = true;
+    bool reports = true; ///< Whether its pairs are reported (either collider asking is enough).
     int layer = 0;
     float density = 1, friction = 0.4f, restitution = 0;
     std::vector<b2Fixture*> fixtures; ///< Empty while disabled.
@@ -150,7 +152,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     BodyHandle HandleOf(std::uint32_t bodyIndex) const;
     ColliderHandle ColliderHandleOf(std::uint32_t colliderIndex) const;
     /// The Box2D body a collider's fixtures sit on.
-    b2Body* Host(const ColliderSlot& c) const;
+    b2Body* Host(const ColliderSlot& c) const
+    {
+        return c.bodyIndex >= 0 ? bodies[std::size_t(c.bodyIndex)].body : c.ownBody;
+    }
     ContactSide SideOf(std::uint32_t colliderIndex) const;
 
     /// The live slot for a change, or null with a warning: a destroyed handle, or a value that is not finite.
@@ -159,6 +164,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     /// The live Box2D body, or null.
     const b2Body* Read(BodyHandle h) const;
     void ListMove(BodySlot& s, std::uint32_t bodyIndex);
+    /// Puts a set mass back after Box2D recomputed the mass from the fixtures.
+    void ApplyMass(BodySlot& s);
+    void ApplyMassOf(const ColliderSlot& c);
 
     // ---- Fixtures
     /// Joins body `bodyIndex`, or with -1 gets a static body of its own at its frame. Builds no fixtures.
@@ -182,6 +190,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     void RemovePairs(std::uint32_t colliderIndex);
     void FreePair(std::uint32_t pairIndex);
     void MarkDirty(std::uint32_t pairIndex);
+    bool Reporting(const PairSlot& p) const { return colliders[p.colliderA].reports || colliders[p.colliderB].reports; }
     /// Turns the changes since the last resolve into queued reports; during delivery only removals.
     void Resolve(bool afterStep);
     void Deliver();

@@ -1,18 +1,11 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/math/Ray.h"
 #include "engine/render/Affine2.h"
 
 namespace Engine
 {
-
-/// A ray in world space; `direction` has length 1.
-struct Ray
-{
-    Vector3 origin;
-    Vector3 direction{0, 0, 1};
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 /// An orthographic camera looking along +z at the x-y plane. Screen points are in pixels of the camera's
 /// target with the origin at the lower-left corner (x right, y up); z of a screen point is the distance in

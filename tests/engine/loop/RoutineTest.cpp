@@ -44,6 +44,8 @@ Routine WaitOn(std::string tag, RoutineRef other)
     Mark(tag);
 }
 
+void Stop(RoutineRef r) { World::Current()->routines().Stop(r); }
+
 /// Counts its frames alive and dead, to see that frames are freed.
 struct Sentinel
 {
@@ -208,6 +210,27 @@ TEST_F(RoutineTest, StoppingOneOrAllRoutinesOfAComponent)
     Frames(1);
     EXPECT_THAT(Events(), ElementsAre("a@1", "b@1", "c@1", "b@2", "c@2"));
     EXPECT_EQ(world.routines().RunningCount(), 0u);
+}
+
+TEST_F(RoutineTest, RoutinesStoppedByAnotherInTheSameStepDoNotRunAgain)
+{
+    auto stopper = [](RoutineRef* before, RoutineRef* after) -> Routine {
+        for (;;)
+        {
+            co_await WaitForNextFrame{};
+            Mark("stopper");
+            Stop(*before); // resumed earlier in this step: it must not run next frame
+            Stop(*after);  // not resumed yet in this step: it must not run now
+        }
+    };
+    RoutineRef before = host.StartRoutine(NextFrames("before", 5));
+    RoutineRef after;
+    Component& other = scene.CreateObject("Other").AddComponent<Host>();
+    other.StartRoutine(stopper(&before, &after));
+    after = host.StartRoutine(NextFrames("after", 5));
+    Frames(3);
+    EXPECT_THAT(Events(), ElementsAre("before@1", "stopper@1", "stopper@2", "stopper@3"));
+    EXPECT_EQ(world.routines().RunningCount(), 1u);
 }
 
 TEST_F(RoutineTest, RoutineMayStopItselfOrDestroyItsOwnObjectNow)

@@ -216,4 +216,26 @@ TEST_F(PhysicsTest, ANewListenerHearsTouchingPairsBegin)
     EXPECT_EQ(heard, (std::vector<E>{E::TriggerBegin, E::TriggerStay}));
 }
 
+TEST_F(PhysicsTest, PairsNobodyAsksAboutGoUnreportedUntilOneSideAsks)
+{
+    ColliderHandle ground = StaticBox(1, {0, 0}, {10, 1});
+    ColliderHandle ball = Ball(2, {0, 1});
+    world.SetReports(ground, false);
+    world.SetReports(ball, false);
+    Steps(20);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(world.IsTouching(ball, ground));
+
+    world.SetReports(ball, true);
+    world.WakeUp(world.GetColliderBody(ball));
+    Steps(2);
+    EXPECT_EQ(EventsOf(1, 2), (std::vector<E>{E::CollisionBegin, E::CollisionStay}));
+    world.SetReports(ball, false);
+    Steps(2);
+    EXPECT_EQ(seen.size(), 2u) << "no more stays";
+    world.SetBodyPosition(world.GetColliderBody(ball), {0, 5});
+    Steps(1);
+    EXPECT_EQ(EventsOf(1, 2).back(), E::CollisionEnd) << "a reported pair still ends";
+}
+
 } // namespace

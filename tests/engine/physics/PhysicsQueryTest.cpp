@@ -1,6 +1,6 @@
 #include "PhysicsTestSupport.h"
 
-#include "engine/physics/Ray.h"
+#include "engine/math/Ray.h"
 
 using namespace Engine;
 using Testing::PhysicsTest;

@@ -9,10 +9,11 @@ namespace Engine
 {
 
 /// A half-line in space: an origin and a unit direction (normalised on construction; zero stays zero).
+/// Cameras give one through a screen point; the 2D physics answers where it meets the scene.
 struct Ray
 {
     Vector3 origin;
-    Vector3 direction;
+    Vector3 direction{0, 0, 1};
 
     constexpr Ray() = default;
     Ray(Vector3 origin_, Vector3 direction_) : origin(origin_), direction(direction_.Normalized()) {}
