@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UIImage.h"
 
 #include <cmath>
 
@@ -203,8 +204,12 @@ void ObjectAnimationTarget::Resolve(Slot& slot) const
     }
     if (property == "sprite")
     {
-        Component* c = b.component.empty() ? object->GetComponent<SpriteRenderer>() : object->GetComponent(b.component);
-        if (dynamic_cast<SpriteRenderer*>(c))
+        Component* c = nullptr;
+        if (!b.component.empty())
+            c = object->GetComponent(b.component);
+        else if (!(c = object->GetComponent<SpriteRenderer>()))
+            c = object->GetComponent<UIImage>();
+        if (dynamic_cast<SpriteRenderer*>(c) || dynamic_cast<UIImage*>(c))
         {
             slot.access = Access::Sprite;
             slot.component = c;
@@ -415,11 +420,14 @@ void ObjectAnimationTarget::SetSprite(const PropertyBinding& binding, std::strin
     Slot* slot = Find(binding);
     if (!slot || slot->access != Access::Sprite)
         return;
-    auto* renderer = static_cast<SpriteRenderer*>(slot->component.Get());
-    if (renderer->sprite.asset && renderer->sprite.path == sprite)
+    // A sprite renderer's or an interface image's.
+    Component* c = slot->component.Get();
+    auto* renderer = dynamic_cast<SpriteRenderer*>(c);
+    AssetRef<Sprite>& shown = renderer ? renderer->sprite : static_cast<UIImage*>(c)->sprite;
+    if (shown.asset && shown.path == sprite)
         return;
-    if (auto shown = LoadSprite(sprite))
-        renderer->SetSprite(AssetRef<Sprite>{std::string(sprite), std::move(shown)});
+    if (auto next = LoadSprite(sprite))
+        shown = AssetRef<Sprite>{std::string(sprite), std::move(next)};
 }
 
 bool ObjectAnimationTarget::IsActive() const

@@ -24,8 +24,10 @@ struct FieldInfo;
 /// (child names from the root down, inactive children included) and then:
 ///  - "position.*", "rotation.*" (Euler degrees), "scale.*": the local transform;
 ///  - "active": the object's own flag; "enabled" with a component type: that component's switch;
-///  - "sprite": the sprite, by resource path, of the named SpriteRenderer (the object's first one without a type);
-///  - "color.*" without a type: the "color" field of the object's first component that has one;
+///  - "sprite": the sprite, by resource path, of the named SpriteRenderer or interface Image (without a type: the
+///    object's first SpriteRenderer, else its first Image);
+///  - "color.*" without a type: the "color" field of the object's first component that has one (renderers,
+///    interface graphics);
 ///  - any other name with a component type: that component's registered field (a number, integer, flag or
 ///    enumeration), or one channel ("offset.y", "color.a") of a vector or colour field.
 /// Look-ups are cached per binding (by its address: a binding must not change while it is in use, and a player

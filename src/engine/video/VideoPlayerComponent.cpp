@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UIImage.h"
 
 namespace Engine
 {
@@ -42,6 +43,7 @@ void VideoPlayerComponent::Bind(TypeBuilder<VideoPlayerComponent>& t)
         .Field("playbackSpeed", &VideoPlayerComponent::playbackSpeed)
         .Field("timeUpdateMode", &VideoPlayerComponent::timeUpdateMode)
         .Field("targetRenderer", &VideoPlayerComponent::targetRenderer)
+        .Field("targetImage", &VideoPlayerComponent::targetImage)
         .Field("pixelsPerUnit", &VideoPlayerComponent::pixelsPerUnit)
         .Field("OnLoopPointReached", &VideoPlayerComponent::OnLoopPointReached)
         .Method("Play", &VideoPlayerComponent::Play)
@@ -190,9 +192,14 @@ void VideoPlayerComponent::ShowPicture()
         _sprite = std::make_shared<const Sprite>(
             _texture, Rect{0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)},
             Vector2{0.5f, 0.5f}, unit, _texture->Name());
-    SpriteRenderer* target = targetRenderer.IsSet() ? targetRenderer.Get() : GetComponent<SpriteRenderer>();
-    if (target && target->sprite.asset != _sprite)
-        target->SetSprite(_sprite);
+    SpriteRenderer* spriteRenderer = targetRenderer.Get();
+    UIImage* image = targetImage.Get();
+    if (!targetRenderer.IsSet() && !targetImage.IsSet() && !(spriteRenderer = GetComponent<SpriteRenderer>()))
+        image = GetComponent<UIImage>();
+    if (spriteRenderer && spriteRenderer->sprite.asset != _sprite)
+        spriteRenderer->SetSprite(_sprite);
+    if (image && image->sprite.asset != _sprite)
+        image->SetSprite(AssetRef<Sprite>{std::string(), _sprite});
 }
 
 } // namespace Engine

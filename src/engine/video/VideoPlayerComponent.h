@@ -16,6 +16,7 @@ namespace Engine
 class Sprite;
 class SpriteRenderer;
 class Texture;
+class UIImage;
 
 /// Which clock a video plays by.
 enum class VideoTimeUpdateMode
@@ -26,9 +27,10 @@ enum class VideoTimeUpdateMode
 };
 
 /// Plays a video clip on a scene object, "VideoPlayer" in scene files. Its pictures go into one texture, shown
-/// as the sprite of `targetRenderer` (or of this object's SpriteRenderer) once a frame, after the updates; in a
-/// world without rendering they are only in `frame()`. A clip that cannot be opened is reported when the
-/// component wakes and plays nothing. Disabling the component pauses the video.
+/// once a frame, after the updates, as the sprite of `targetRenderer` and `targetImage` (neither set: this
+/// object's SpriteRenderer, else its interface Image); in a world without rendering they are only in `frame()`. A clip
+/// that cannot be opened is reported when the component wakes and plays nothing. Disabling the component pauses the
+/// video.
 class VideoPlayerComponent : public Component
 {
 public:
@@ -44,8 +46,9 @@ public:
     /// 1 is normal speed, 0 holds the picture; negative counts as 0.
     float playbackSpeed = 1;
     VideoTimeUpdateMode timeUpdateMode = VideoTimeUpdateMode::DSPTime;
-    /// Where the pictures show; none: the SpriteRenderer of this object, if any.
+    /// Where the pictures show (see the class comment).
     Ref<SpriteRenderer> targetRenderer;
+    Ref<UIImage> targetImage;
     /// Size of the sprite made of the pictures: this many pixels make one world unit.
     float pixelsPerUnit = 100;
     /// Fired when playback reaches the end of the video: after wrapping to 0 when looping, after stopping

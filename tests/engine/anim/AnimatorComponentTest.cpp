@@ -6,6 +6,7 @@
 #include "engine/anim/PlayableDirectorComponent.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UIImage.h"
 #include "engine/video/VideoPlayerComponent.h"
 
 #include <gmock/gmock.h>
@@ -242,6 +243,26 @@ TEST_F(ObjectAnimationTargetTest, WritesTransformsFlagsSwitchesAndComponentField
         EXPECT_NEAR(*read, c.value, 1e-4f);
     }
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
+}
+
+TEST_F(ObjectAnimationTargetTest, SpritesAndColoursOfRenderersAndInterfaceImages)
+{
+    auto& renderer = hand.AddComponent<SpriteRenderer>();
+    auto& image = arm.AddComponent<UIImage>();
+    target.SetSprite(B("Arm/Hand", "", "sprite"), "Sprites/Arrow");
+    target.SetSprite(B("Arm", "", "sprite"), "Sprites/Crate");
+    target.SetFloat(B("Arm", "Image", "color.g"), 0.5f);
+    EXPECT_EQ(renderer.sprite.path, "Sprites/Arrow");
+    ASSERT_TRUE(renderer.sprite.asset);
+    EXPECT_EQ(image.sprite.path, "Sprites/Crate");
+    ASSERT_TRUE(image.sprite.asset);
+    EXPECT_EQ(image.color.g, 0.5f);
+
+    PropertyBinding missing = B("Arm/Hand", "", "sprite");
+    target.SetSprite(missing, "Sprites/Nothing");
+    target.SetSprite(missing, "Sprites/Nothing");
+    EXPECT_EQ(renderer.sprite.path, "Sprites/Arrow") << "a sprite that cannot be loaded leaves the one shown";
+    EXPECT_EQ(log.Count(Log::Level::Error), 1u) << "and is reported once";
 }
 
 TEST_F(ObjectAnimationTargetTest, EulerAxesWrittenOneByOneKeepEachOther)

@@ -4,6 +4,7 @@
 #include "engine/core/Files.h"
 #include "engine/loop/HeadlessRunner.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UIImage.h"
 #include "engine/video/VideoPlayerComponent.h"
 
 #include <gmock/gmock.h>
@@ -142,6 +143,18 @@ TEST_F(VideoPlayerComponentTest, PicturesShowOnTheSpriteRendererAndTheEndIsRepor
     EXPECT_EQ(ends, 1) << "code-side subscribers hear the end after the call list";
     EXPECT_FALSE(video.isPlaying());
     EXPECT_NEAR(video.time(), video.length(), 1e-9);
+}
+
+TEST_F(VideoPlayerComponentTest, PicturesShowOnAnInterfaceImageToo)
+{
+    GameObject& screen = scene.CreateObject("Screen");
+    auto& image = screen.AddComponent<UIImage>();
+    auto& video = screen.AddComponent<VideoPlayerComponent>();
+    video.SetClip(AssetRef<VideoClip>{"Videos/Count", Assets::Load<VideoClip>("Videos/Count")});
+    Frames(1);
+    ASSERT_TRUE(video.sprite());
+    EXPECT_EQ(image.sprite.asset, video.sprite());
+    EXPECT_EQ(video.sprite()->Size(), Vector2(0.64f, 0.48f)) << "100 pixels a unit";
 }
 
 TEST_F(VideoPlayerComponentTest, FileThatIsNoVideoIsReportedAndPlaysNothing)
