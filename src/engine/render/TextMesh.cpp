@@ -17,15 +17,7 @@ ENGINE_REGISTER_TYPE(TextMesh);
 void TextMesh::Bind(TypeBuilder<TextMesh>& t)
 {
     RegisterRenderAssetKinds();
-    Registry::Enum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
-                                              {"UpperCenter", TextAnchor::UpperCenter},
-                                              {"UpperRight", TextAnchor::UpperRight},
-                                              {"MiddleLeft", TextAnchor::MiddleLeft},
-                                              {"MiddleCenter", TextAnchor::MiddleCenter},
-                                              {"MiddleRight", TextAnchor::MiddleRight},
-                                              {"LowerLeft", TextAnchor::LowerLeft},
-                                              {"LowerCenter", TextAnchor::LowerCenter},
-                                              {"LowerRight", TextAnchor::LowerRight}});
+    RegisterTextAnchorNames();
     Registry::Enum<TextAlignment>(
         "TextAlignment",
         {{"Left", TextAlignment::Left}, {"Center", TextAlignment::Center}, {"Right", TextAlignment::Right}});

@@ -36,4 +36,8 @@ template <> struct FieldTraits<Font>
     }
 };
 
+/// Makes the names of TextAnchor ("UpperLeft" … "LowerRight") known to scene files; the text components call it
+/// when they bind. Registering again is harmless.
+void RegisterTextAnchorNames();
+
 } // namespace Engine

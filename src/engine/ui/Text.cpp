@@ -25,15 +25,7 @@ Text::~Text() = default;
 
 void Text::Bind(TypeBuilder<Text>& t)
 {
-    Registry::Enum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
-                                              {"UpperCenter", TextAnchor::UpperCenter},
-                                              {"UpperRight", TextAnchor::UpperRight},
-                                              {"MiddleLeft", TextAnchor::MiddleLeft},
-                                              {"MiddleCenter", TextAnchor::MiddleCenter},
-                                              {"MiddleRight", TextAnchor::MiddleRight},
-                                              {"LowerLeft", TextAnchor::LowerLeft},
-                                              {"LowerCenter", TextAnchor::LowerCenter},
-                                              {"LowerRight", TextAnchor::LowerRight}});
+    RegisterTextAnchorNames();
     Registry::Enum<HorizontalWrapMode>(
         "HorizontalWrapMode", {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
     Registry::Enum<VerticalWrapMode>(
