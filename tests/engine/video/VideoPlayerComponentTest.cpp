@@ -1,0 +1,178 @@
+#include "../anim/AnimationComponentsTestSupport.h"
+#include "../media/MediaTestSupport.h"
+
+#include "engine/core/Files.h"
+#include "engine/loop/HeadlessRunner.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UIImage.h"
+#include "engine/video/VideoPlayerComponent.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <functional>
+#include <unistd.h>
+
+using namespace Engine;
+using Strings = std::vector<std::string>;
+
+namespace Testing
+{
+
+/// Writes down the time and picture of a video every frame, after the video's own update.
+class TestVideoProbe : public Component
+{
+public:
+    struct Sample
+    {
+        double time;
+        std::size_t picture; ///< a hash of the pixels
+    };
+    Ref<VideoPlayerComponent> video;
+
+    static std::vector<Sample>& Samples()
+    {
+        static std::vector<Sample> samples;
+        return samples;
+    }
+    static void Bind(TypeBuilder<TestVideoProbe>& t) { t.Field("video", &TestVideoProbe::video); }
+    void LateUpdate() override
+    {
+        if (VideoPlayerComponent* v = video.Get())
+        {
+            const auto& pixels = v->frame().pixels;
+            Samples().push_back({v->time(), std::hash<std::string_view>()(std::string_view(
+                                                reinterpret_cast<const char*>(pixels.data()), pixels.size()))});
+        }
+    }
+};
+ENGINE_REGISTER_TYPE(TestVideoProbe);
+
+} // namespace Testing
+
+namespace
+{
+
+/// A resource folder with a two-second, 10 frames a second, 64 by 48 video "Videos/Count" made with the ffmpeg
+/// command once per test process, and a file "Videos/Broken" that is no video at all.
+class VideoResources
+{
+public:
+    static const std::filesystem::path& Folder()
+    {
+        static const std::filesystem::path folder = Make();
+        return folder;
+    }
+
+private:
+    static std::filesystem::path Make()
+    {
+        auto folder = std::filesystem::temp_directory_path() / ("oskelle-video-assets-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "Resources/Videos");
+        std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=64x48:rate=10:duration=2 "
+                              "-c:v mpeg4 -pix_fmt yuv420p '" +
+                              (folder / "Resources/Videos/Count.mp4").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "the ffmpeg command (scripts/install-deps.sh) is needed";
+        EXPECT_TRUE(Files::WriteText(folder / "Resources/Videos/Broken.mp4", "not a video at all"));
+        std::atexit([] { std::filesystem::remove_all(Folder()); });
+        return folder;
+    }
+};
+
+class VideoPlayerComponentTest : public Testing::MediaWorldTest
+{
+protected:
+    VideoPlayerComponentTest() : MediaWorldTest(64, 48)
+    {
+        Assets::SetFolder(VideoResources::Folder());
+        Testing::AnimSeen().clear();
+    }
+    ~VideoPlayerComponentTest() override { Assets::SetFolder(OSKELLE_ASSETS_DIR); }
+};
+
+TEST_F(VideoPlayerComponentTest, HeadlessRunPlaysTheVideoWithTimeAndPictureAdvancingUntilSpeedZero)
+{
+    Testing::TestVideoProbe::Samples().clear();
+    HeadlessOptions options;
+    options.scene = Testing::Fixture("anim/Scenes/Video.scene.json").string();
+    options.frames = 30;
+    options.frameDelta = 0.05;
+    options.assetsFolder = VideoResources::Folder();
+    options.outFolder = data.File("out");
+    options.scriptText = "frame 20 call Screen VideoPlayer.SetPlaybackSpeed 0";
+    ASSERT_EQ(HeadlessRunner(options).Run(), 0);
+
+    const auto& samples = Testing::TestVideoProbe::Samples();
+    ASSERT_EQ(samples.size(), 30u);
+    for (int frame = 1; frame <= 20; ++frame)
+        EXPECT_NEAR(samples[frame - 1].time, frame * 0.05, 1e-9) << "frame " << frame;
+    EXPECT_NE(samples[19].picture, samples[0].picture) << "the picture at 1 s is not the first one";
+    EXPECT_NE(samples[9].picture, samples[0].picture);
+    for (int frame = 21; frame <= 30; ++frame)
+    {
+        EXPECT_NEAR(samples[frame - 1].time, 1.0, 1e-9) << "speed 0 holds the video, frame " << frame;
+        EXPECT_EQ(samples[frame - 1].picture, samples[19].picture);
+    }
+}
+
+TEST_F(VideoPlayerComponentTest, PicturesShowOnTheSpriteRendererAndTheEndIsReported)
+{
+    LoadFixtureScene("anim/Scenes/VideoScreen.scene.json");
+    ASSERT_TRUE(log.Entries().empty()) << log.Entries().front().text;
+    auto& video = *world.Find("Screen")->GetComponent<VideoPlayerComponent>();
+    auto& renderer = *world.Find("Screen")->GetComponent<SpriteRenderer>();
+    EXPECT_NEAR(video.length(), 2.0, 0.05);
+    int ends = 0;
+    video.delegateOnLoopPointReached.Add(this, [&](VideoPlayerComponent&) { ++ends; });
+
+    Frames(1);
+    ASSERT_TRUE(video.sprite());
+    EXPECT_EQ(renderer.sprite.asset, video.sprite());
+    Image first = Screen();
+    EXPECT_LE(Compare(first, video.frame(), 24).pixelsOverTolerance, 64u * 48u / 50)
+        << "the screen shows the video's picture";
+
+    Frames(25); // 0.52 s
+    Image later = Screen();
+    EXPECT_GT(Compare(first, later, 24).pixelsOverTolerance, 0u) << "a later picture is drawn";
+    EXPECT_LE(Compare(later, video.frame(), 24).pixelsOverTolerance, 64u * 48u / 50);
+    EXPECT_EQ(video.texture().get(), renderer.sprite->GetTexture().get()) << "one texture, refilled";
+
+    Frames(75); // 2.02 s: past the end
+    EXPECT_EQ(Testing::AnimSeen(), Strings{"heard end"});
+    EXPECT_EQ(ends, 1) << "code-side subscribers hear the end after the call list";
+    EXPECT_FALSE(video.isPlaying());
+    EXPECT_NEAR(video.time(), video.length(), 1e-9);
+}
+
+TEST_F(VideoPlayerComponentTest, PicturesShowOnAnInterfaceImageToo)
+{
+    GameObject& screen = scene.CreateObject("Screen");
+    auto& image = screen.AddComponent<UIImage>();
+    auto& video = screen.AddComponent<VideoPlayerComponent>();
+    video.SetClip(AssetRef<VideoClip>{"Videos/Count", Assets::Load<VideoClip>("Videos/Count")});
+    Frames(1);
+    ASSERT_TRUE(video.sprite());
+    EXPECT_EQ(image.sprite.asset, video.sprite());
+    EXPECT_EQ(video.sprite()->Size(), Vector2(0.64f, 0.48f)) << "100 pixels a unit";
+}
+
+TEST_F(VideoPlayerComponentTest, FileThatIsNoVideoIsReportedAndPlaysNothing)
+{
+    GameObject& screen = scene.CreateObject("Screen");
+    auto& video = screen.AddComponent<VideoPlayerComponent>();
+    video.SetClip(AssetRef<VideoClip>{"Videos/Broken", Assets::Load<VideoClip>("Videos/Broken")});
+    std::string file = (VideoResources::Folder() / "Resources/Videos/Broken.mp4").string();
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "Video \"" + file + "\": ")) << "the decoder names the file";
+    EXPECT_FALSE(video.isPrepared());
+
+    log.Clear();
+    video.Play();
+    EXPECT_EQ(log.Texts(Log::Level::Warning), Strings{"VideoPlayer on \"Screen\": no video to play"});
+    Frames(5);
+    EXPECT_EQ(video.time(), 0);
+    EXPECT_TRUE(video.frame().IsEmpty());
+    EXPECT_FALSE(video.sprite());
+}
+
+} // namespace
