@@ -1,5 +1,6 @@
 #include "game/GlobalObject.h"
 
+#include "engine/anim/AnimatorComponent.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -37,11 +38,11 @@ Engine::Ref<GlobalObject> heldInstance;
 
 bool DefaultAnimatorIntegerSetter(Engine::GameObject& object, std::string_view name, int value)
 {
-    Engine::Component* animator = object.GetComponent("Animator");
+    auto* animator = object.GetComponent<Engine::AnimatorComponent>();
     if (!animator)
         return false;
-    return Engine::Registry::Invoke(*animator, "SetInteger",
-                                    Engine::CallArg::Text(std::string(name) + "=" + std::to_string(value)));
+    animator->SetInteger(name, value);
+    return true;
 }
 
 GlobalObject::AnimatorIntegerSetter& AnimatorSetter()

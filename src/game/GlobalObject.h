@@ -130,9 +130,8 @@ public:
     /// Plays `soundName` as an effect, starts the exit animation and calls `action` 0.1 s of scaled time later.
     void DreamExit(const std::string& soundName, std::function<void()> action);
     void DreamContinue(const std::string& bgm);
-    /// Sets an integer animation parameter on an object's animation player; replaceable (tests, the animation
-    /// component). The default finds a component of the registered type "Animator" and calls its operation
-    /// "SetInteger" with the text "<name>=<value>". False when nothing took it.
+    /// Sets an integer animation parameter on an object's animation player; replaceable (tests). The default
+    /// sets it on the object's Animator component. False when the object has none.
     using AnimatorIntegerSetter = std::function<bool(Engine::GameObject& object, std::string_view name, int value)>;
     static void SetAnimatorIntegerSetter(AnimatorIntegerSetter setter);
 
