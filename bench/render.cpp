@@ -7,10 +7,11 @@
 #include "engine/render/SdlRenderBackend.h"
 
 #include <SDL.h>
+#include "PairedRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -122,21 +123,7 @@ BENCHMARK(BM_SpritesRawRenderCopy)->Unit(benchmark::kMillisecond);
 void BM_SpritesRatio(benchmark::State& state)
 {
     Setup& s = Shared();
-    using Clock = std::chrono::steady_clock;
-    double engine = 0, raw = 0;
-    for (auto _ : state)
-    {
-        auto t0 = Clock::now();
-        s.DrawEngine();
-        auto t1 = Clock::now();
-        s.DrawRaw();
-        auto t2 = Clock::now();
-        engine += std::chrono::duration<double>(t1 - t0).count();
-        raw += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters["engine_ms"] = engine * 1000 / double(state.iterations());
-    state.counters["raw_ms"] = raw * 1000 / double(state.iterations());
-    state.counters["ratio"] = raw > 0 ? engine / raw : 0;
+    PairedRatio(state, "engine", [&] { s.DrawEngine(); }, "raw", [&] { s.DrawRaw(); });
 }
 BENCHMARK(BM_SpritesRatio)->Unit(benchmark::kMillisecond);
 

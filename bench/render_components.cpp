@@ -14,9 +14,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
+#include "PairedRatio.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <random>
 
 using namespace Engine;
@@ -125,21 +126,7 @@ BENCHMARK(BM_ComponentsDrawListByHand)->Unit(benchmark::kMillisecond);
 void BM_ComponentsRatio(benchmark::State& state)
 {
     Setup& s = Shared();
-    using Clock = std::chrono::steady_clock;
-    double world = 0, byHand = 0;
-    for (auto _ : state)
-    {
-        auto t0 = Clock::now();
-        s.DrawWorld();
-        auto t1 = Clock::now();
-        s.DrawByHand();
-        auto t2 = Clock::now();
-        world += std::chrono::duration<double>(t1 - t0).count();
-        byHand += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters["world_ms"] = world * 1000 / double(state.iterations());
-    state.counters["by_hand_ms"] = byHand * 1000 / double(state.iterations());
-    state.counters["ratio"] = byHand > 0 ? world / byHand : 0;
+    PairedRatio(state, "world", [&] { s.DrawWorld(); }, "by_hand", [&] { s.DrawByHand(); });
 }
 BENCHMARK(BM_ComponentsRatio)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -20,11 +20,12 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISubsystem.h"
 
+#include "PairedRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <string>
 
 using namespace Engine;
@@ -144,21 +145,7 @@ BENCHMARK(BM_InterfaceDrawListByHand)->Unit(benchmark::kMillisecond);
 void BM_InterfaceRatio(benchmark::State& state)
 {
     Setup& s = Shared();
-    using Clock = std::chrono::steady_clock;
-    double world = 0, byHand = 0;
-    for (auto _ : state)
-    {
-        auto t0 = Clock::now();
-        s.DrawWorld();
-        auto t1 = Clock::now();
-        s.DrawByHand();
-        auto t2 = Clock::now();
-        world += std::chrono::duration<double>(t1 - t0).count();
-        byHand += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters["world_ms"] = world * 1000 / double(state.iterations());
-    state.counters["by_hand_ms"] = byHand * 1000 / double(state.iterations());
-    state.counters["ratio"] = byHand > 0 ? world / byHand : 0;
+    PairedRatio(state, "world", [&] { s.DrawWorld(); }, "by_hand", [&] { s.DrawByHand(); });
 }
 BENCHMARK(BM_InterfaceRatio)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
