@@ -10,6 +10,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 #include <unordered_map>
 
@@ -66,13 +67,20 @@ void World::ComponentCreated(Component& c)
     c._order = priority * PriorityUnit + (++_creationCount);
 }
 
+void World::SortByOrder(std::vector<Ref<Component>>& components)
+{
+    // Components already gone sort last, so the order stays a strict weak ordering.
+    auto key = [](const Ref<Component>& r) {
+        Component* c = r.Get();
+        return c ? c->_order : std::numeric_limits<std::int64_t>::max();
+    };
+    std::stable_sort(components.begin(), components.end(),
+                     [&](const Ref<Component>& a, const Ref<Component>& b) { return key(a) < key(b); });
+}
+
 void World::Activate(std::vector<Ref<Component>>& components)
 {
-    std::stable_sort(components.begin(), components.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-        Component* x = a.Get();
-        Component* y = b.Get();
-        return x && y && x->_order < y->_order;
-    });
+    SortByOrder(components);
     for (const Ref<Component>& ref : components)
     {
         Component* c = ref.Get();
@@ -144,11 +152,7 @@ void World::RunStarts()
     {
         std::vector<Ref<Component>> queue;
         queue.swap(_startQueue);
-        std::stable_sort(queue.begin(), queue.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-            Component* x = a.Get();
-            Component* y = b.Get();
-            return x && y && x->_order < y->_order;
-        });
+        SortByOrder(queue);
         for (const Ref<Component>& ref : queue)
         {
             Component* c = ref.Get();

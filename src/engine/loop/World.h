@@ -128,6 +128,8 @@ private:
     friend void DestroyImmediate(Object*);
 
     // Component life, called by objects and scene loading.
+    /// By type priority, then creation order.
+    static void SortByOrder(std::vector<Ref<Component>>& components);
     void ComponentCreated(Component& c);
     void Activate(std::vector<Ref<Component>>& components);
     void Deactivate(std::vector<Ref<Component>>& components);
