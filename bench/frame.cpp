@@ -3,9 +3,9 @@
 // 1,000 bare coroutine resumes. The last benchmark reports the ratios.
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 
 #include <benchmark/benchmark.h>
 

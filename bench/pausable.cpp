@@ -4,9 +4,9 @@
 // is only checked; the ratio shows what that costs.
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 #include "triggers/PausableBehaviour.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/assets/Assets.h"
-#include "engine/loop/Routine.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/world/Routine.h"
+#include "engine/world/SceneFile.h"
 
 namespace Oskelle
 {

@@ -1,10 +1,10 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/loop/HeadlessRunner.h"
-#include "engine/loop/World.h"
 #include "engine/media/Media.h"
 #include "engine/ui/UISubsystem.h"
+#include "engine/world/HeadlessRunner.h"
+#include "engine/world/World.h"
 #include "native/DesktopNativeLayer.h"
 #include "native/NativeBridge.h"
 #include "native/NativeSubsystem.h"
@@ -60,7 +60,7 @@ bool ParseSize(std::string_view text, int& width, int& height)
 }
 
 /// Plays in a window in real time until the window is closed or the game quits.
-int RunWindowed(const Engine::HeadlessOptions& options, Engine::MediaOptions media)
+int RunWindowed(const Engine::RunOptions& options, Engine::MediaOptions media)
 {
     if (!options.dataFolder.empty())
         Engine::DataFolder::Set(options.dataFolder);
@@ -100,7 +100,7 @@ int RunWindowed(const Engine::HeadlessOptions& options, Engine::MediaOptions med
 
 int main(int argc, char** argv)
 {
-    Engine::HeadlessOptions options;
+    Engine::RunOptions options;
     Engine::MediaOptions media;
     media.screenshotInterval = 1.0;
     bool headless = false;
@@ -202,7 +202,7 @@ int main(int argc, char** argv)
     }
     Engine::AddMediaToHeadlessRuns(media);
     Engine::AddUIToHeadlessRuns();
-    Engine::HeadlessRunner::AddSetup([](Engine::World& world, const Engine::HeadlessOptions&)
+    Engine::HeadlessRunner::AddSetup([](Engine::World& world, const Engine::RunOptions&)
                                      { world.AddSubsystem<Oskelle::NativeSubsystem>(); });
     return Engine::HeadlessRunner(options).Run();
 }

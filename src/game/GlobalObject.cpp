@@ -1,13 +1,12 @@
 #include "game/GlobalObject.h"
 
-#include "engine/anim/AnimatorComponent.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/core/Time.h"
-#include "engine/loop/World.h"
 #include "engine/media/Device.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -16,9 +15,10 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneFile.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/SceneFile.h"
+#include "engine/world/SceneManager.h"
+#include "engine/world/World.h"
 #include "native/NativeBridge.h"
 #include "native/NativeCodes.h"
 
@@ -38,7 +38,7 @@ Engine::Ref<GlobalObject> heldInstance;
 
 bool DefaultAnimatorIntegerSetter(Engine::GameObject& object, std::string_view name, int value)
 {
-    auto* animator = object.GetComponent<Engine::AnimatorComponent>();
+    auto* animator = object.GetComponent<Engine::Animator>();
     if (!animator)
         return false;
     animator->SetInteger(name, value);
@@ -778,7 +778,7 @@ void GlobalObject::PlayVoice(std::shared_ptr<const Engine::AudioClip> clip, floa
     Engine::AudioSource* player = voice();
     if (!player)
         return;
-    if (player->isPlaying())
+    if (player->IsPlaying())
         player->Stop();
     player->SetClip(std::move(clip));
     player->SetVolume(VoiceScaler * volume);
@@ -919,7 +919,7 @@ void GlobalObject::OnApplicationFocus(bool hasFocus)
         return;
     if (!hasFocus)
     {
-        _isPlaying = player->isPlaying();
+        _isPlaying = player->IsPlaying();
         if (_isPlaying)
             player->Pause();
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/loop/Routine.h"
 #include "engine/math/Math.h"
-#include "engine/scene/Ref.h"
+#include "engine/reflect/Ref.h"
+#include "engine/world/Routine.h"
 #include "level/LevelData.h"
 #include "level/LevelTask.h"
 #include "triggers/PausableBehaviour.h"

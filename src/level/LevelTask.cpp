@@ -1,9 +1,9 @@
 #include "level/LevelTask.h"
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 #include "level/Task.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "engine/core/Delegate.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/CallList.h"
+#include "engine/reflect/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <string>

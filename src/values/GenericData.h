@@ -2,8 +2,8 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Ref.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <filesystem>

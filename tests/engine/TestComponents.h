@@ -3,7 +3,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/world/SceneFile.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/core/PrefsStore.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/world/SceneManager.h"
 #include "support/TestSupport.h"
 #include "ui/LocalizationManager.h"
 

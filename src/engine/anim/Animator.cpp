@@ -1,4 +1,4 @@
-#include "engine/anim/AnimatorComponent.h"
+#include "engine/anim/Animator.h"
 
 #include "engine/anim/AnimationAssets.h"
 #include "engine/anim/StateMachineBehaviour.h"
@@ -14,7 +14,7 @@
 namespace Engine
 {
 
-ENGINE_REGISTER_TYPE_AS(AnimatorComponent, "Animator");
+ENGINE_REGISTER_TYPE(Animator);
 
 namespace
 {
@@ -61,7 +61,7 @@ CallArg EventArgument(ArgKind kind, const AnimationEvent& e)
 }
 } // namespace
 
-struct AnimatorComponent::Behaviours
+struct Animator::Behaviours
 {
     struct State
     {
@@ -72,27 +72,27 @@ struct AnimatorComponent::Behaviours
     std::vector<State> states;
 };
 
-void AnimatorComponent::Bind(TypeBuilder<AnimatorComponent>& t)
+void Animator::Bind(TypeBuilder<Animator>& t)
 {
     RegisterAnimationAssetKinds();
     Registry::Enum<AnimatorUpdateMode>("AnimatorUpdateMode", {{"Normal", AnimatorUpdateMode::Normal},
                                                               {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}});
-    t.Field("controller", &AnimatorComponent::controller)
-        .Field("speed", &AnimatorComponent::speed)
-        .Field("updateMode", &AnimatorComponent::updateMode)
-        .Method<AssetRef<AnimatorController>>("SetController", &AnimatorComponent::SetController)
-        .Method<std::string_view>("SetTrigger", &AnimatorComponent::SetTrigger)
-        .Method<std::string_view>("ResetTrigger", &AnimatorComponent::ResetTrigger)
-        .Method<std::string>("SetBoolTrue", &AnimatorComponent::SetBoolTrue)
-        .Method<std::string>("SetBoolFalse", &AnimatorComponent::SetBoolFalse)
-        .Method<std::string_view>("SetParameter", &AnimatorComponent::SetParameter)
-        .Function<std::string_view>("Play", [](AnimatorComponent& a, std::string_view state) { a.Play(state); })
-        .Method<float>("SetSpeed", &AnimatorComponent::SetSpeed)
-        .Method("Rebind", &AnimatorComponent::Rebind)
+    t.Field("controller", &Animator::controller)
+        .Field("speed", &Animator::speed)
+        .Field("updateMode", &Animator::updateMode)
+        .Method<AssetRef<AnimatorController>>("SetController", &Animator::SetController)
+        .Method<std::string_view>("SetTrigger", &Animator::SetTrigger)
+        .Method<std::string_view>("ResetTrigger", &Animator::ResetTrigger)
+        .Method<std::string>("SetBoolTrue", &Animator::SetBoolTrue)
+        .Method<std::string>("SetBoolFalse", &Animator::SetBoolFalse)
+        .Method<std::string_view>("SetParameter", &Animator::SetParameter)
+        .Function<std::string_view>("Play", [](Animator& a, std::string_view state) { a.Play(state); })
+        .Method<float>("SetSpeed", &Animator::SetSpeed)
+        .Method("Rebind", &Animator::Rebind)
         .Priority(UpdatePriority);
 }
 
-AnimatorComponent::AnimatorComponent()
+Animator::Animator()
 {
     _player.delegateOnStateEnter = [this](const AnimatorStateInfo& info, int layer)
     { Relay(Report::Enter, info, layer); };
@@ -104,20 +104,20 @@ AnimatorComponent::AnimatorComponent()
     { SendEvent(event, info); };
 }
 
-AnimatorComponent::~AnimatorComponent() = default;
+Animator::~Animator() = default;
 
-std::string AnimatorComponent::Owner() const
+std::string Animator::Owner() const
 {
     return fmt::format("Animator on \"{}\"", gameObject().Path());
 }
 
-Animator& AnimatorComponent::player()
+AnimatorPlayer& Animator::player()
 {
     Sync();
     return _player;
 }
 
-void AnimatorComponent::Sync()
+void Animator::Sync()
 {
     if (controller.asset == _applied)
         return;
@@ -133,7 +133,7 @@ void AnimatorComponent::Sync()
     _target.Rebind();
 }
 
-void AnimatorComponent::MakeBehaviours()
+void Animator::MakeBehaviours()
 {
     _behaviours.reset();
     if (!_applied)
@@ -159,7 +159,7 @@ void AnimatorComponent::MakeBehaviours()
         _behaviours = std::move(made);
 }
 
-void AnimatorComponent::Relay(Report report, const AnimatorStateInfo& info, int layer)
+void Animator::Relay(Report report, const AnimatorStateInfo& info, int layer)
 {
     std::shared_ptr<Behaviours> keep = _behaviours;
     if (!keep)
@@ -184,7 +184,7 @@ void AnimatorComponent::Relay(Report report, const AnimatorStateInfo& info, int 
     }
 }
 
-void AnimatorComponent::SendEvent(const AnimationEvent& event, const AnimatorStateInfo& info)
+void Animator::SendEvent(const AnimationEvent& event, const AnimatorStateInfo& info)
 {
     // The argument the event was most likely written for comes first; an operation without one comes last.
     ArgKind order[4] = {ArgKind::Int, ArgKind::Float, ArgKind::Text, ArgKind::None};
@@ -224,63 +224,63 @@ void AnimatorComponent::SendEvent(const AnimationEvent& event, const AnimatorSta
             Registry::Invoke(*c, event.functionName, EventArgument(r.kind, event));
 }
 
-void AnimatorComponent::SetController(AssetRef<AnimatorController> next)
+void Animator::SetController(AssetRef<AnimatorController> next)
 {
     controller = std::move(next);
     Sync();
 }
 
-void AnimatorComponent::SetController(std::shared_ptr<const AnimatorController> next)
+void Animator::SetController(std::shared_ptr<const AnimatorController> next)
 {
     SetController(AssetRef<AnimatorController>{std::string(), std::move(next)});
 }
 
-bool AnimatorComponent::HasParameter(std::string_view name)
+bool Animator::HasParameter(std::string_view name)
 {
     return player().HasParameter(name);
 }
 
-int AnimatorComponent::GetInteger(std::string_view name)
+int Animator::GetInteger(std::string_view name)
 {
     return player().GetInteger(name);
 }
 
-float AnimatorComponent::GetFloat(std::string_view name)
+float Animator::GetFloat(std::string_view name)
 {
     return player().GetFloat(name);
 }
 
-bool AnimatorComponent::GetBool(std::string_view name)
+bool Animator::GetBool(std::string_view name)
 {
     return player().GetBool(name);
 }
 
-void AnimatorComponent::SetInteger(std::string_view name, int value)
+void Animator::SetInteger(std::string_view name, int value)
 {
     player().SetInteger(name, value);
 }
 
-void AnimatorComponent::SetFloat(std::string_view name, float value)
+void Animator::SetFloat(std::string_view name, float value)
 {
     player().SetFloat(name, value);
 }
 
-void AnimatorComponent::SetBool(std::string_view name, bool value)
+void Animator::SetBool(std::string_view name, bool value)
 {
     player().SetBool(name, value);
 }
 
-void AnimatorComponent::SetTrigger(std::string_view name)
+void Animator::SetTrigger(std::string_view name)
 {
     player().SetTrigger(name);
 }
 
-void AnimatorComponent::ResetTrigger(std::string_view name)
+void Animator::ResetTrigger(std::string_view name)
 {
     player().ResetTrigger(name);
 }
 
-bool AnimatorComponent::SetParameter(std::string_view assignment)
+bool Animator::SetParameter(std::string_view assignment)
 {
     std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos)
@@ -290,7 +290,7 @@ bool AnimatorComponent::SetParameter(std::string_view assignment)
     }
     std::string name(Trim(assignment.substr(0, equals)));
     std::string_view text = Trim(assignment.substr(equals + 1));
-    Animator& p = player();
+    AnimatorPlayer& p = player();
     const AnimatorController* c = p.controller().get();
     int index = c ? c->FindParameter(name) : -1;
     if (index < 0)
@@ -332,64 +332,64 @@ bool AnimatorComponent::SetParameter(std::string_view assignment)
     return true;
 }
 
-void AnimatorComponent::Play(std::string_view stateName, int layer, float normalizedTime)
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 {
     player().Play(stateName, layer, normalizedTime);
 }
 
-int AnimatorComponent::layerCount()
+int Animator::layerCount()
 {
     return player().layerCount();
 }
 
-float AnimatorComponent::GetLayerWeight(int layer)
+float Animator::GetLayerWeight(int layer)
 {
     return player().GetLayerWeight(layer);
 }
 
-void AnimatorComponent::SetLayerWeight(int layer, float weight)
+void Animator::SetLayerWeight(int layer, float weight)
 {
     player().SetLayerWeight(layer, weight);
 }
 
-std::optional<AnimatorStateInfo> AnimatorComponent::GetCurrentStateInfo(int layer)
+std::optional<AnimatorStateInfo> Animator::GetCurrentStateInfo(int layer)
 {
     return player().GetCurrentStateInfo(layer);
 }
 
-std::optional<AnimatorStateInfo> AnimatorComponent::GetNextStateInfo(int layer)
+std::optional<AnimatorStateInfo> Animator::GetNextStateInfo(int layer)
 {
     return player().GetNextStateInfo(layer);
 }
 
-bool AnimatorComponent::IsInTransition(int layer)
+bool Animator::IsInTransition(int layer)
 {
     return player().IsInTransition(layer);
 }
 
-void AnimatorComponent::Rebind()
+void Animator::Rebind()
 {
     player().Rebind();
     _target.Rebind();
 }
 
-bool AnimatorComponent::BeginTakeOver()
+bool Animator::BeginTakeOver()
 {
     return player().BeginTakeOver();
 }
 
-bool AnimatorComponent::EndTakeOver()
+bool Animator::EndTakeOver()
 {
     return player().EndTakeOver();
 }
 
-void AnimatorComponent::Awake()
+void Animator::Awake()
 {
     _target.SetRoot(gameObject(), Owner());
     Sync();
 }
 
-void AnimatorComponent::Update()
+void Animator::Update()
 {
     Sync();
     _player.SetSpeed(speed);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorPlayer.h"
 #include "engine/anim/ObjectAnimationTarget.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Component.h"
@@ -31,7 +31,7 @@ enum class AnimatorUpdateMode
 /// event's integer, number or text, whichever the operation takes (a text when the event gives one, then an
 /// integer, a number, or no argument); an event nothing receives is reported once per operation name.
 /// A disabled component keeps its state and parameters and does not advance.
-class AnimatorComponent : public Component
+class Animator : public Component
 {
 public:
     /// By resource path ("Animations/Hero", a "<path>.controller.json"); none plays nothing.
@@ -44,13 +44,13 @@ public:
     /// parameter set in an update shows in the same frame.
     static constexpr int UpdatePriority = 1000;
 
-    static void Bind(TypeBuilder<AnimatorComponent>& t);
+    static void Bind(TypeBuilder<Animator>& t);
 
-    AnimatorComponent();
-    ~AnimatorComponent() override;
+    Animator();
+    ~Animator() override;
 
     /// The state machine itself, with this component's controller.
-    Animator& player();
+    AnimatorPlayer& player();
     /// The object as the player writes to it.
     ObjectAnimationTarget& target() { return _target; }
 
@@ -111,7 +111,7 @@ private:
     void SendEvent(const AnimationEvent& event, const AnimatorStateInfo& info);
     std::string Owner() const;
 
-    Animator _player;
+    AnimatorPlayer _player;
     ObjectAnimationTarget _target;
     std::shared_ptr<const AnimatorController> _applied;
     /// Shared, so that a hook that replaces the controller cannot free the behaviour it runs on.

@@ -1,4 +1,4 @@
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorPlayer.h"
 
 #include "engine/core/Log.h"
 
@@ -27,7 +27,7 @@ const char* TypeName(AnimatorParameterType type)
 }
 } // namespace
 
-void Animator::SetController(std::shared_ptr<const AnimatorController> controller)
+void AnimatorPlayer::SetController(std::shared_ptr<const AnimatorController> controller)
 {
     _controller = std::move(controller);
     _values.clear();
@@ -40,7 +40,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     Reset();
 }
 
-void Animator::Reset()
+void AnimatorPlayer::Reset()
 {
     for (LayerState& l : _layers)
     {
@@ -51,7 +51,7 @@ void Animator::Reset()
     _defaultsRead = false;
 }
 
-bool Animator::BeginTakeOver()
+bool AnimatorPlayer::BeginTakeOver()
 {
     if (!_controller)
         return false;
@@ -60,7 +60,7 @@ bool Animator::BeginTakeOver()
     return true;
 }
 
-bool Animator::EndTakeOver()
+bool AnimatorPlayer::EndTakeOver()
 {
     if (!_setAside)
         return false;
@@ -69,14 +69,14 @@ bool Animator::EndTakeOver()
     return true;
 }
 
-float Animator::GetLayerWeight(int layer) const
+float AnimatorPlayer::GetLayerWeight(int layer) const
 {
     if (layer < 0 || layer >= layerCount())
         return 0;
     return layer == 0 ? 1.0f : _layers[layer].weight;
 }
 
-void Animator::SetLayerWeight(int layer, float weight)
+void AnimatorPlayer::SetLayerWeight(int layer, float weight)
 {
     if (layer < 0 || layer >= layerCount())
     {
@@ -86,7 +86,8 @@ void Animator::SetLayerWeight(int layer, float weight)
     _layers[layer].weight = std::clamp(weight, 0.0f, 1.0f);
 }
 
-int Animator::Parameter(std::string_view name, AnimatorParameterType type, bool allowTrigger, const char* use) const
+int AnimatorPlayer::Parameter(std::string_view name, AnimatorParameterType type, bool allowTrigger,
+                              const char* use) const
 {
     if (!_controller)
     {
@@ -108,60 +109,60 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType type, bool 
     return index;
 }
 
-bool Animator::HasParameter(std::string_view name) const
+bool AnimatorPlayer::HasParameter(std::string_view name) const
 {
     return _controller && _controller->FindParameter(name) >= 0;
 }
 
-int Animator::GetInteger(std::string_view name) const
+int AnimatorPlayer::GetInteger(std::string_view name) const
 {
     int i = Parameter(name, AnimatorParameterType::Integer, false, "read");
     return i < 0 ? 0 : static_cast<int>(_values[i]);
 }
 
-float Animator::GetFloat(std::string_view name) const
+float AnimatorPlayer::GetFloat(std::string_view name) const
 {
     int i = Parameter(name, AnimatorParameterType::Float, false, "read");
     return i < 0 ? 0 : _values[i];
 }
 
-bool Animator::GetBool(std::string_view name) const
+bool AnimatorPlayer::GetBool(std::string_view name) const
 {
     int i = Parameter(name, AnimatorParameterType::Flag, true, "read");
     return i >= 0 && _values[i] != 0;
 }
 
-void Animator::SetInteger(std::string_view name, int value)
+void AnimatorPlayer::SetInteger(std::string_view name, int value)
 {
     if (int i = Parameter(name, AnimatorParameterType::Integer, false, "set"); i >= 0)
         _values[i] = static_cast<float>(value);
 }
 
-void Animator::SetFloat(std::string_view name, float value)
+void AnimatorPlayer::SetFloat(std::string_view name, float value)
 {
     if (int i = Parameter(name, AnimatorParameterType::Float, false, "set"); i >= 0)
         _values[i] = value;
 }
 
-void Animator::SetBool(std::string_view name, bool value)
+void AnimatorPlayer::SetBool(std::string_view name, bool value)
 {
     if (int i = Parameter(name, AnimatorParameterType::Flag, false, "set"); i >= 0)
         _values[i] = value ? 1.0f : 0.0f;
 }
 
-void Animator::SetTrigger(std::string_view name)
+void AnimatorPlayer::SetTrigger(std::string_view name)
 {
     if (int i = Parameter(name, AnimatorParameterType::Trigger, false, "set"); i >= 0)
         _values[i] = 1;
 }
 
-void Animator::ResetTrigger(std::string_view name)
+void AnimatorPlayer::ResetTrigger(std::string_view name)
 {
     if (int i = Parameter(name, AnimatorParameterType::Trigger, false, "reset"); i >= 0)
         _values[i] = 0;
 }
 
-void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
+void AnimatorPlayer::Play(std::string_view stateName, int layer, float normalizedTime)
 {
     if (!_controller)
     {
@@ -178,12 +179,12 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     _layers[layer].pending = Playhead{.state = state, .time = normalizedTime * length, .fresh = true};
 }
 
-void Animator::Rebind()
+void AnimatorPlayer::Rebind()
 {
     Reset();
 }
 
-void Animator::Update(float deltaTime, AnimationTarget& target)
+void AnimatorPlayer::Update(float deltaTime, AnimationTarget& target)
 {
     if (!_enabled || !_controller || _updating)
         return;
@@ -219,7 +220,7 @@ void Animator::Update(float deltaTime, AnimationTarget& target)
     _updating = false;
 }
 
-void Animator::StepLayer(const AnimatorController& c, int layer, float step)
+void AnimatorPlayer::StepLayer(const AnimatorController& c, int layer, float step)
 {
     LayerState& L = _layers[layer];
     const auto& states = c.layers[layer].states;
@@ -276,7 +277,7 @@ void Animator::StepLayer(const AnimatorController& c, int layer, float step)
             return Start(c, layer, t);
 }
 
-void Animator::Advance(const AnimatorState& state, int layer, Playhead& playhead, float step)
+void AnimatorPlayer::Advance(const AnimatorState& state, int layer, Playhead& playhead, float step)
 {
     double from = playhead.time;
     playhead.time += static_cast<double>(step) * Speed(state);
@@ -290,17 +291,17 @@ void Animator::Advance(const AnimatorState& state, int layer, Playhead& playhead
     playhead.fresh = false;
 }
 
-void Animator::Report(Notice::Kind kind, int layer, const Playhead& playhead, const AnimatorState& state)
+void AnimatorPlayer::Report(Notice::Kind kind, int layer, const Playhead& playhead, const AnimatorState& state)
 {
     _notices.push_back({kind, layer, playhead.state, static_cast<float>(playhead.time / state.length()), nullptr});
 }
 
-float Animator::Speed(const AnimatorState& state) const
+float AnimatorPlayer::Speed(const AnimatorState& state) const
 {
     return state.speedParameter >= 0 ? state.speed * _values[state.speedParameter] : state.speed;
 }
 
-bool Animator::Holds(const AnimatorTransition& t, double prevNormalized, double normalized) const
+bool AnimatorPlayer::Holds(const AnimatorTransition& t, double prevNormalized, double normalized) const
 {
     if (t.hasExitTime)
     {
@@ -342,7 +343,7 @@ bool Animator::Holds(const AnimatorTransition& t, double prevNormalized, double 
     return true;
 }
 
-void Animator::Start(const AnimatorController& c, int layer, const AnimatorTransition& t)
+void AnimatorPlayer::Start(const AnimatorController& c, int layer, const AnimatorTransition& t)
 {
     for (const AnimatorCondition& cond : t.conditions)
         if (c.parameters[cond.parameter].type == AnimatorParameterType::Trigger)
@@ -365,7 +366,7 @@ void Animator::Start(const AnimatorController& c, int layer, const AnimatorTrans
     Report(Notice::Kind::Enter, layer, L.next, dest);
 }
 
-void Animator::AddState(const AnimatorState& state, double time, float weight)
+void AnimatorPlayer::AddState(const AnimatorState& state, double time, float weight)
 {
     if (weight <= 0)
         return;
@@ -377,7 +378,7 @@ void Animator::AddState(const AnimatorState& state, double time, float weight)
         _layerPose.AddClip(*state.clip, state.bindings, state.clip->LocalTime(time), weight);
 }
 
-void Animator::Sample(const AnimatorController& c, AnimationTarget& target)
+void AnimatorPlayer::Sample(const AnimatorController& c, AnimationTarget& target)
 {
     size_t n = c.bindings.size();
     _pose.Reset(n);
@@ -403,7 +404,7 @@ void Animator::Sample(const AnimatorController& c, AnimationTarget& target)
     _pose.Write(c.bindings, target);
 }
 
-AnimatorStateInfo Animator::Info(const AnimatorController& c, int layer, int state, float normalizedTime) const
+AnimatorStateInfo AnimatorPlayer::Info(const AnimatorController& c, int layer, int state, float normalizedTime) const
 {
     const AnimatorState& s = c.layers[layer].states[state];
     return AnimatorStateInfo{.name = s.name,
@@ -417,7 +418,7 @@ AnimatorStateInfo Animator::Info(const AnimatorController& c, int layer, int sta
                              .loop = s.loop()};
 }
 
-std::optional<AnimatorStateInfo> Animator::GetCurrentStateInfo(int layer) const
+std::optional<AnimatorStateInfo> AnimatorPlayer::GetCurrentStateInfo(int layer) const
 {
     if (!_controller || layer < 0 || layer >= layerCount() || _layers[layer].current.state < 0)
         return std::nullopt;
@@ -426,7 +427,7 @@ std::optional<AnimatorStateInfo> Animator::GetCurrentStateInfo(int layer) const
     return Info(*_controller, layer, p.state, static_cast<float>(p.time / s.length()));
 }
 
-std::optional<AnimatorStateInfo> Animator::GetNextStateInfo(int layer) const
+std::optional<AnimatorStateInfo> AnimatorPlayer::GetNextStateInfo(int layer) const
 {
     if (!IsInTransition(layer))
         return std::nullopt;
@@ -435,7 +436,7 @@ std::optional<AnimatorStateInfo> Animator::GetNextStateInfo(int layer) const
     return Info(*_controller, layer, p.state, static_cast<float>(p.time / s.length()));
 }
 
-bool Animator::IsInTransition(int layer) const
+bool AnimatorPlayer::IsInTransition(int layer) const
 {
     return _controller && layer >= 0 && layer < layerCount() && _layers[layer].next.state >= 0;
 }

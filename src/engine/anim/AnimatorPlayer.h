@@ -26,7 +26,7 @@ namespace Engine
 /// go out last, in the order they happened: a state update for every state that was already playing, state
 /// exits and enters, animation events. A callback may set parameters, call Play or replace the controller;
 /// those take effect from the next Update.
-class Animator
+class AnimatorPlayer
 {
 public:
     using StateCallback = std::function<void(const AnimatorStateInfo& info, int layerIndex)>;

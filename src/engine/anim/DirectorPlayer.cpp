@@ -1,4 +1,4 @@
-#include "engine/anim/PlayableDirector.h"
+#include "engine/anim/DirectorPlayer.h"
 
 #include "engine/core/Log.h"
 
@@ -8,12 +8,12 @@
 namespace Engine
 {
 
-PlayableDirector::~PlayableDirector()
+DirectorPlayer::~DirectorPlayer()
 {
     StopAudio();
 }
 
-void PlayableDirector::SetTimeline(std::shared_ptr<const TimelineAsset> timeline)
+void DirectorPlayer::SetTimeline(std::shared_ptr<const TimelineAsset> timeline)
 {
     if (timeline == _timeline)
         return;
@@ -23,7 +23,7 @@ void PlayableDirector::SetTimeline(std::shared_ptr<const TimelineAsset> timeline
     _time = std::min(_initialTime, duration());
 }
 
-bool PlayableDirector::Owns(const TimelineTrack& track) const
+bool DirectorPlayer::Owns(const TimelineTrack& track) const
 {
     if (!_timeline)
         return false;
@@ -33,7 +33,7 @@ bool PlayableDirector::Owns(const TimelineTrack& track) const
     return false;
 }
 
-bool PlayableDirector::SetBinding(const TimelineTrack& track, std::shared_ptr<TimelineBinding> binding)
+bool DirectorPlayer::SetBinding(const TimelineTrack& track, std::shared_ptr<TimelineBinding> binding)
 {
     if (!Owns(track))
     {
@@ -61,7 +61,7 @@ bool PlayableDirector::SetBinding(const TimelineTrack& track, std::shared_ptr<Ti
             fits = dynamic_cast<AudioTrackOutput*>(b);
             break;
         case TimelineTrackType::Signal:
-            fits = dynamic_cast<SignalReceiver*>(b);
+            fits = dynamic_cast<SignalTrackOutput*>(b);
             break;
         case TimelineTrackType::Range:
             break;
@@ -91,7 +91,7 @@ bool PlayableDirector::SetBinding(const TimelineTrack& track, std::shared_ptr<Ti
     return true;
 }
 
-std::shared_ptr<TimelineBinding> PlayableDirector::GetBinding(const TimelineTrack& track) const
+std::shared_ptr<TimelineBinding> DirectorPlayer::GetBinding(const TimelineTrack& track) const
 {
     for (const Binding& e : _bindings)
         if (e.track == &track)
@@ -99,23 +99,23 @@ std::shared_ptr<TimelineBinding> PlayableDirector::GetBinding(const TimelineTrac
     return nullptr;
 }
 
-void PlayableDirector::SetTime(double seconds)
+void DirectorPlayer::SetTime(double seconds)
 {
     _time = std::clamp(seconds, 0.0, duration());
 }
 
-void PlayableDirector::Resolve(TrackState& t)
+void DirectorPlayer::Resolve(TrackState& t)
 {
     t.binding = GetBinding(*t.track);
     TimelineBinding* b = t.binding.get();
     t.animation = t.track->type == TimelineTrackType::Animation ? dynamic_cast<AnimationTarget*>(b) : nullptr;
     t.activation = t.track->type == TimelineTrackType::Activation ? dynamic_cast<ActivationTarget*>(b) : nullptr;
     t.audio = t.track->type == TimelineTrackType::Audio ? dynamic_cast<AudioTrackOutput*>(b) : nullptr;
-    t.signals = t.track->type == TimelineTrackType::Signal ? dynamic_cast<SignalReceiver*>(b) : nullptr;
+    t.signals = t.track->type == TimelineTrackType::Signal ? dynamic_cast<SignalTrackOutput*>(b) : nullptr;
     t.playingAudio = -1;
 }
 
-void PlayableDirector::Build()
+void DirectorPlayer::Build()
 {
     std::vector<TrackState> old = std::move(_graph.tracks);
     _graph = Graph{.valid = true};
@@ -138,7 +138,7 @@ void PlayableDirector::Build()
     }
 }
 
-void PlayableDirector::StopAudio()
+void DirectorPlayer::StopAudio()
 {
     for (TrackState& t : _graph.tracks)
     {
@@ -148,13 +148,13 @@ void PlayableDirector::StopAudio()
     }
 }
 
-void PlayableDirector::DestroyGraph()
+void DirectorPlayer::DestroyGraph()
 {
     StopAudio();
     _graph = Graph{};
 }
 
-void PlayableDirector::Play()
+void DirectorPlayer::Play()
 {
     if (!_timeline)
     {
@@ -174,13 +174,13 @@ void PlayableDirector::Play()
     EvaluateAt(_time);
 }
 
-void PlayableDirector::Pause()
+void DirectorPlayer::Pause()
 {
     _state = PlayState::Paused;
     StopAudio();
 }
 
-void PlayableDirector::Resume()
+void DirectorPlayer::Resume()
 {
     if (_graph.valid)
         _state = PlayState::Playing;
@@ -188,7 +188,7 @@ void PlayableDirector::Resume()
         Play();
 }
 
-void PlayableDirector::Stop()
+void DirectorPlayer::Stop()
 {
     ++_generation;
     if (_graph.valid)
@@ -218,7 +218,7 @@ void PlayableDirector::Stop()
     _time = std::min(_initialTime, duration());
 }
 
-void PlayableDirector::Evaluate()
+void DirectorPlayer::Evaluate()
 {
     if (!_timeline)
         return;
@@ -227,7 +227,7 @@ void PlayableDirector::Evaluate()
     EvaluateAt(_time);
 }
 
-void PlayableDirector::RebuildGraph()
+void DirectorPlayer::RebuildGraph()
 {
     if (!_timeline)
         return;
@@ -235,13 +235,13 @@ void PlayableDirector::RebuildGraph()
     Build();
 }
 
-void PlayableDirector::SetRootSpeed(double speed)
+void DirectorPlayer::SetRootSpeed(double speed)
 {
     if (_graph.valid)
         _graph.rootSpeed = speed;
 }
 
-void PlayableDirector::Update(double deltaTime, double unscaledDeltaTime)
+void DirectorPlayer::Update(double deltaTime, double unscaledDeltaTime)
 {
     if (!_enabled || _state != PlayState::Playing || !_graph.valid || _updateMode == DirectorUpdateMode::Manual)
         return;
@@ -249,7 +249,7 @@ void PlayableDirector::Update(double deltaTime, double unscaledDeltaTime)
     Step(clock * _graph.rootSpeed);
 }
 
-void PlayableDirector::Step(double delta)
+void DirectorPlayer::Step(double delta)
 {
     const double length = duration();
     const double from = _time;
@@ -290,7 +290,7 @@ void PlayableDirector::Step(double delta)
     struct Pending
     {
         std::shared_ptr<TimelineBinding> keep;
-        SignalReceiver* receiver;
+        SignalTrackOutput* receiver;
         const TimelineSignal* signal;
         const TimelineTrack* track;
         double at;
@@ -333,7 +333,7 @@ void PlayableDirector::Step(double delta)
         Stop();
 }
 
-void PlayableDirector::EvaluateAt(double time)
+void DirectorPlayer::EvaluateAt(double time)
 {
     for (TrackState& t : _graph.tracks)
     {
@@ -351,7 +351,7 @@ void PlayableDirector::EvaluateAt(double time)
     }
 }
 
-void PlayableDirector::EvaluateAnimation(TrackState& t, double time)
+void DirectorPlayer::EvaluateAnimation(TrackState& t, double time)
 {
     const TimelineTrack& track = *t.track;
     _pose.Reset(t.table.size());
@@ -401,7 +401,7 @@ void PlayableDirector::EvaluateAnimation(TrackState& t, double time)
     _pose.Write(t.table, *t.animation);
 }
 
-void PlayableDirector::UpdateAudio(bool restart)
+void DirectorPlayer::UpdateAudio(bool restart)
 {
     for (TrackState& t : _graph.tracks)
     {

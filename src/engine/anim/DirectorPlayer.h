@@ -29,7 +29,7 @@ public:
 };
 
 /// Binding of a signal track: gets each signal of the track once when the time passes it.
-class SignalReceiver : public virtual TimelineBinding
+class SignalTrackOutput : public virtual TimelineBinding
 {
 public:
     virtual void OnSignal(const TimelineSignal& signal, const TimelineTrack& track) = 0;
@@ -60,13 +60,13 @@ enum class PlayState
 /// graph (the evaluation state of every track, with its resolved binding); Stop destroys it. Evaluating at a
 /// time sets every animation and activation track's output from that time alone, so the same times give the
 /// same poses; signals and sounds go out only while time advances in Update. Main thread only.
-class PlayableDirector
+class DirectorPlayer
 {
 public:
-    PlayableDirector() = default;
-    ~PlayableDirector();
-    PlayableDirector(const PlayableDirector&) = delete;
-    PlayableDirector& operator=(const PlayableDirector&) = delete;
+    DirectorPlayer() = default;
+    ~DirectorPlayer();
+    DirectorPlayer(const DirectorPlayer&) = delete;
+    DirectorPlayer& operator=(const DirectorPlayer&) = delete;
 
     /// Stops what plays (Stop) and takes the new timeline; bindings are kept per track, so switching back to a
     /// timeline finds its tracks bound as before.
@@ -132,7 +132,7 @@ private:
         AnimationTarget* animation = nullptr;
         ActivationTarget* activation = nullptr;
         AudioTrackOutput* audio = nullptr;
-        SignalReceiver* signals = nullptr;
+        SignalTrackOutput* signals = nullptr;
         PropertyBindingTable table;
         std::vector<PropertyBindingTable::ClipMap> clipMaps;
         PropertyBindingTable::ClipMap curvesMap;

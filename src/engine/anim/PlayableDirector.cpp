@@ -1,9 +1,9 @@
-#include "engine/anim/PlayableDirectorComponent.h"
+#include "engine/anim/PlayableDirector.h"
 
 #include "engine/anim/AnimationAssets.h"
-#include "engine/anim/AnimatorComponent.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/ObjectAnimationTarget.h"
-#include "engine/anim/SignalReceiverComponent.h"
+#include "engine/anim/SignalReceiver.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -15,8 +15,8 @@
 namespace Engine
 {
 
-ENGINE_REGISTER_TYPE_AS(PlayableDirectorComponent, "PlayableDirector");
-ENGINE_REGISTER_TYPE_AS(PlayableDirectorComponent::TrackBinding, "PlayableDirector::TrackBinding");
+ENGINE_REGISTER_TYPE(PlayableDirector);
+ENGINE_REGISTER_TYPE_AS(PlayableDirector::TrackBinding, "PlayableDirector::TrackBinding");
 
 namespace
 {
@@ -63,10 +63,10 @@ private:
 };
 
 /// A signal track's output: one SignalReceiver component, or every one on an object.
-class SignalOutput final : public SignalReceiver
+class SignalOutput final : public SignalTrackOutput
 {
 public:
-    SignalOutput(GameObject& object, SignalReceiverComponent* only, std::string owner)
+    SignalOutput(GameObject& object, SignalReceiver* only, std::string owner)
         : _object(&object), _only(only), _owner(std::move(owner))
     {
     }
@@ -75,15 +75,15 @@ public:
     {
         if (_only.IsSet())
         {
-            if (SignalReceiverComponent* receiver = _only.Get())
+            if (SignalReceiver* receiver = _only.Get())
                 receiver->OnSignal(signal, track);
             return;
         }
         GameObject* object = _object.Get();
         if (!object)
             return;
-        std::vector<Ref<SignalReceiverComponent>> receivers;
-        for (SignalReceiverComponent* r : object->GetComponents<SignalReceiverComponent>())
+        std::vector<Ref<SignalReceiver>> receivers;
+        for (SignalReceiver* r : object->GetComponents<SignalReceiver>())
             receivers.emplace_back(r);
         if (receivers.empty() && !_reported)
         {
@@ -91,27 +91,27 @@ public:
             Log::Warning("{}: \"{}\" has no SignalReceiver for the signal \"{}\" of the track {}", _owner,
                          object->Path(), signal.name, track.ToString());
         }
-        for (const Ref<SignalReceiverComponent>& r : receivers)
-            if (SignalReceiverComponent* receiver = r.Get())
+        for (const Ref<SignalReceiver>& r : receivers)
+            if (SignalReceiver* receiver = r.Get())
                 receiver->OnSignal(signal, track);
     }
 
 private:
     Ref<GameObject> _object;
-    Ref<SignalReceiverComponent> _only;
+    Ref<SignalReceiver> _only;
     std::string _owner;
     bool _reported = false;
 };
 } // namespace
 
-void PlayableDirectorComponent::TrackBinding::Bind(TypeBuilder<TrackBinding>& t)
+void PlayableDirector::TrackBinding::Bind(TypeBuilder<TrackBinding>& t)
 {
     t.Field("track", &TrackBinding::track)
         .Field("object", &TrackBinding::object)
         .Field("component", &TrackBinding::component);
 }
 
-void PlayableDirectorComponent::Bind(TypeBuilder<PlayableDirectorComponent>& t)
+void PlayableDirector::Bind(TypeBuilder<PlayableDirector>& t)
 {
     RegisterAnimationAssetKinds();
     Registry::Enum<DirectorWrapMode>(
@@ -122,41 +122,41 @@ void PlayableDirectorComponent::Bind(TypeBuilder<PlayableDirectorComponent>& t)
                                         {"GameTime", DirectorUpdateMode::GameTime},
                                         {"UnscaledGameTime", DirectorUpdateMode::UnscaledGameTime},
                                         {"Manual", DirectorUpdateMode::Manual}});
-    t.Field("playableAsset", &PlayableDirectorComponent::playableAsset)
-        .Field("bindings", &PlayableDirectorComponent::bindings)
-        .Field("playOnAwake", &PlayableDirectorComponent::playOnAwake)
-        .Field("initialTime", &PlayableDirectorComponent::initialTime)
-        .Field("wrapMode", &PlayableDirectorComponent::wrapMode)
-        .Field("updateMode", &PlayableDirectorComponent::updateMode)
-        .Method("Play", &PlayableDirectorComponent::Play)
-        .Method("Pause", &PlayableDirectorComponent::Pause)
-        .Method("Resume", &PlayableDirectorComponent::Resume)
-        .Method("Stop", &PlayableDirectorComponent::Stop)
-        .Method("Evaluate", &PlayableDirectorComponent::Evaluate)
-        .Method("RebuildGraph", &PlayableDirectorComponent::RebuildGraph)
-        .Method<double>("SetTime", &PlayableDirectorComponent::SetTime)
-        .Method<double>("SetInitialTime", &PlayableDirectorComponent::SetInitialTime)
-        .Method<double>("SetRootSpeed", &PlayableDirectorComponent::SetRootSpeed)
-        .Method<AssetRef<TimelineAsset>>("SetTimeline", &PlayableDirectorComponent::SetTimeline)
+    t.Field("playableAsset", &PlayableDirector::playableAsset)
+        .Field("bindings", &PlayableDirector::bindings)
+        .Field("playOnAwake", &PlayableDirector::playOnAwake)
+        .Field("initialTime", &PlayableDirector::initialTime)
+        .Field("wrapMode", &PlayableDirector::wrapMode)
+        .Field("updateMode", &PlayableDirector::updateMode)
+        .Method("Play", &PlayableDirector::Play)
+        .Method("Pause", &PlayableDirector::Pause)
+        .Method("Resume", &PlayableDirector::Resume)
+        .Method("Stop", &PlayableDirector::Stop)
+        .Method("Evaluate", &PlayableDirector::Evaluate)
+        .Method("RebuildGraph", &PlayableDirector::RebuildGraph)
+        .Method<double>("SetTime", &PlayableDirector::SetTime)
+        .Method<double>("SetInitialTime", &PlayableDirector::SetInitialTime)
+        .Method<double>("SetRootSpeed", &PlayableDirector::SetRootSpeed)
+        .Method<AssetRef<TimelineAsset>>("SetTimeline", &PlayableDirector::SetTimeline)
         .Priority(UpdatePriority);
 }
 
-PlayableDirectorComponent::PlayableDirectorComponent() = default;
+PlayableDirector::PlayableDirector() = default;
 
-PlayableDirectorComponent::~PlayableDirectorComponent() = default;
+PlayableDirector::~PlayableDirector() = default;
 
-std::string PlayableDirectorComponent::Owner() const
+std::string PlayableDirector::Owner() const
 {
     return fmt::format("PlayableDirector on \"{}\"", gameObject().Path());
 }
 
-PlayableDirector& PlayableDirectorComponent::player()
+DirectorPlayer& PlayableDirector::player()
 {
     Sync();
     return _director;
 }
 
-void PlayableDirectorComponent::Sync()
+void PlayableDirector::Sync()
 {
     _director.SetInitialTime(initialTime);
     _director.SetWrapMode(wrapMode);
@@ -169,7 +169,7 @@ void PlayableDirectorComponent::Sync()
     ApplySceneBindings();
 }
 
-void PlayableDirectorComponent::ApplySceneBindings()
+void PlayableDirector::ApplySceneBindings()
 {
     if (!_applied)
         return;
@@ -191,25 +191,25 @@ void PlayableDirectorComponent::ApplySceneBindings()
     }
 }
 
-const std::shared_ptr<const TimelineAsset>& PlayableDirectorComponent::timeline()
+const std::shared_ptr<const TimelineAsset>& PlayableDirector::timeline()
 {
     Sync();
     return _director.timeline();
 }
 
-void PlayableDirectorComponent::SetTimeline(AssetRef<TimelineAsset> next)
+void PlayableDirector::SetTimeline(AssetRef<TimelineAsset> next)
 {
     playableAsset = std::move(next);
     Sync();
     UpdateTakeOvers();
 }
 
-void PlayableDirectorComponent::SetTimeline(std::shared_ptr<const TimelineAsset> next)
+void PlayableDirector::SetTimeline(std::shared_ptr<const TimelineAsset> next)
 {
     SetTimeline(AssetRef<TimelineAsset>{std::string(), std::move(next)});
 }
 
-std::shared_ptr<TimelineBinding> PlayableDirectorComponent::MakeOutput(const TimelineTrack& track, Object& binding)
+std::shared_ptr<TimelineBinding> PlayableDirector::MakeOutput(const TimelineTrack& track, Object& binding)
 {
     auto* component = dynamic_cast<Component*>(&binding);
     auto* object = dynamic_cast<GameObject*>(&binding);
@@ -234,15 +234,14 @@ std::shared_ptr<TimelineBinding> PlayableDirectorComponent::MakeOutput(const Tim
         return std::make_shared<AudioSourceOutput>(*source, std::move(owner));
     }
     case TimelineTrackType::Signal:
-        return std::make_shared<SignalOutput>(bound, dynamic_cast<SignalReceiverComponent*>(component),
-                                              std::move(owner));
+        return std::make_shared<SignalOutput>(bound, dynamic_cast<SignalReceiver*>(component), std::move(owner));
     case TimelineTrackType::Range:
         break;
     }
     return nullptr;
 }
 
-bool PlayableDirectorComponent::SetGenericBinding(const TimelineTrack& track, Object* binding)
+bool PlayableDirector::SetGenericBinding(const TimelineTrack& track, Object* binding)
 {
     Sync();
     const TimelineAsset* current = _director.timeline().get();
@@ -277,7 +276,7 @@ bool PlayableDirectorComponent::SetGenericBinding(const TimelineTrack& track, Ob
     return true;
 }
 
-bool PlayableDirectorComponent::SetGenericBinding(std::string_view trackName, Object* binding)
+bool PlayableDirector::SetGenericBinding(std::string_view trackName, Object* binding)
 {
     const TimelineAsset* current = timeline().get();
     const TimelineTrack* track = current ? current->FindTrack(trackName) : nullptr;
@@ -290,7 +289,7 @@ bool PlayableDirectorComponent::SetGenericBinding(std::string_view trackName, Ob
     return SetGenericBinding(*track, binding);
 }
 
-Object* PlayableDirectorComponent::GetGenericBinding(const TimelineTrack& track) const
+Object* PlayableDirector::GetGenericBinding(const TimelineTrack& track) const
 {
     for (const Bound& b : _bound)
         if (b.track == &track)
@@ -298,7 +297,7 @@ Object* PlayableDirectorComponent::GetGenericBinding(const TimelineTrack& track)
     return nullptr;
 }
 
-GameObject* PlayableDirectorComponent::BoundObject(const TimelineTrack& track) const
+GameObject* PlayableDirector::BoundObject(const TimelineTrack& track) const
 {
     Object* bound = GetGenericBinding(track);
     if (auto* object = dynamic_cast<GameObject*>(bound))
@@ -308,7 +307,7 @@ GameObject* PlayableDirectorComponent::BoundObject(const TimelineTrack& track) c
     return nullptr;
 }
 
-void PlayableDirectorComponent::UpdateTakeOvers()
+void PlayableDirector::UpdateTakeOvers()
 {
     if (!_director.IsGraphValid())
     {
@@ -318,55 +317,55 @@ void PlayableDirectorComponent::UpdateTakeOvers()
     if (!_takeOversDirty)
         return;
     _takeOversDirty = false;
-    std::vector<Ref<AnimatorComponent>> wanted;
+    std::vector<Ref<Animator>> wanted;
     if (const TimelineAsset* current = _director.timeline().get())
         for (const TimelineTrack& track : current->tracks)
             if (track.type == TimelineTrackType::Animation && !track.muted)
                 if (GameObject* object = BoundObject(track))
-                    if (auto* animator = object->GetComponent<AnimatorComponent>())
+                    if (auto* animator = object->GetComponent<Animator>())
                         wanted.emplace_back(animator);
-    for (const Ref<AnimatorComponent>& held : _takenOver)
+    for (const Ref<Animator>& held : _takenOver)
         if (std::find(wanted.begin(), wanted.end(), held) == wanted.end())
-            if (AnimatorComponent* animator = held.Get())
+            if (Animator* animator = held.Get())
                 animator->EndTakeOver();
-    std::erase_if(_takenOver, [&](const Ref<AnimatorComponent>& held)
+    std::erase_if(_takenOver, [&](const Ref<Animator>& held)
                   { return std::find(wanted.begin(), wanted.end(), held) == wanted.end(); });
-    for (const Ref<AnimatorComponent>& w : wanted)
+    for (const Ref<Animator>& w : wanted)
         if (std::find(_takenOver.begin(), _takenOver.end(), w) == _takenOver.end() && w->BeginTakeOver())
             _takenOver.push_back(w);
 }
 
-void PlayableDirectorComponent::GiveBackAll()
+void PlayableDirector::GiveBackAll()
 {
-    std::vector<Ref<AnimatorComponent>> held;
+    std::vector<Ref<Animator>> held;
     held.swap(_takenOver);
-    for (const Ref<AnimatorComponent>& r : held)
-        if (AnimatorComponent* animator = r.Get())
+    for (const Ref<Animator>& r : held)
+        if (Animator* animator = r.Get())
             animator->EndTakeOver();
     _takeOversDirty = true;
 }
 
-void PlayableDirectorComponent::Play()
+void PlayableDirector::Play()
 {
     Sync();
     _director.Play();
     UpdateTakeOvers();
 }
 
-void PlayableDirectorComponent::Pause()
+void PlayableDirector::Pause()
 {
     Sync();
     _director.Pause();
 }
 
-void PlayableDirectorComponent::Resume()
+void PlayableDirector::Resume()
 {
     Sync();
     _director.Resume();
     UpdateTakeOvers();
 }
 
-void PlayableDirectorComponent::Stop()
+void PlayableDirector::Stop()
 {
     Sync();
     _resumeOnEnable = false;
@@ -374,38 +373,38 @@ void PlayableDirectorComponent::Stop()
     UpdateTakeOvers();
 }
 
-void PlayableDirectorComponent::Evaluate()
+void PlayableDirector::Evaluate()
 {
     Sync();
     _director.Evaluate();
     UpdateTakeOvers();
 }
 
-void PlayableDirectorComponent::SetTime(double seconds)
+void PlayableDirector::SetTime(double seconds)
 {
     Sync();
     _director.SetTime(seconds);
 }
 
-void PlayableDirectorComponent::SetInitialTime(double seconds)
+void PlayableDirector::SetInitialTime(double seconds)
 {
     initialTime = std::max(0.0, seconds);
     Sync();
 }
 
-void PlayableDirectorComponent::SetWrapMode(DirectorWrapMode mode)
+void PlayableDirector::SetWrapMode(DirectorWrapMode mode)
 {
     wrapMode = mode;
     Sync();
 }
 
-void PlayableDirectorComponent::SetUpdateMode(DirectorUpdateMode mode)
+void PlayableDirector::SetUpdateMode(DirectorUpdateMode mode)
 {
     updateMode = mode;
     Sync();
 }
 
-void PlayableDirectorComponent::RebuildGraph()
+void PlayableDirector::RebuildGraph()
 {
     Sync();
     _director.RebuildGraph();
@@ -413,13 +412,13 @@ void PlayableDirectorComponent::RebuildGraph()
     UpdateTakeOvers();
 }
 
-void PlayableDirectorComponent::SetRootSpeed(double speed)
+void PlayableDirector::SetRootSpeed(double speed)
 {
     Sync();
     _director.SetRootSpeed(speed);
 }
 
-void PlayableDirectorComponent::OnEnable()
+void PlayableDirector::OnEnable()
 {
     Sync();
     if (_resumeOnEnable)
@@ -432,7 +431,7 @@ void PlayableDirectorComponent::OnEnable()
     UpdateTakeOvers();
 }
 
-void PlayableDirectorComponent::OnDisable()
+void PlayableDirector::OnDisable()
 {
     if (_director.state() == PlayState::Playing)
     {
@@ -442,7 +441,7 @@ void PlayableDirectorComponent::OnDisable()
     GiveBackAll();
 }
 
-void PlayableDirectorComponent::Update()
+void PlayableDirector::Update()
 {
     Sync();
     const Time& clock = Component::time();
@@ -450,7 +449,7 @@ void PlayableDirectorComponent::Update()
     UpdateTakeOvers();
 }
 
-void PlayableDirectorComponent::OnDestroy()
+void PlayableDirector::OnDestroy()
 {
     GiveBackAll();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/anim/PlayableDirector.h"
+#include "engine/anim/DirectorPlayer.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Component.h"
 
@@ -12,7 +12,7 @@
 namespace Engine
 {
 
-class AnimatorComponent;
+class Animator;
 class GameObject;
 
 /// The timeline player of a scene, "PlayableDirector" in scene files: plays its timeline on the objects bound to
@@ -26,7 +26,7 @@ class GameObject;
 ///  - audio tracks play through an AudioSource (the bound one, or the bound object's first);
 ///  - signal tracks deliver to SignalReceiver components (the bound one, or every one on the bound object).
 /// Disabling the component pauses what plays and gives the Animators back; enabling it again goes on.
-class PlayableDirectorComponent : public Component
+class PlayableDirector : public Component
 {
 public:
     /// A binding of one output track by the track's name, as scene files give them.
@@ -54,13 +54,13 @@ public:
     /// Update order: after the ordinary components, before the Animator components.
     static constexpr int UpdatePriority = 900;
 
-    static void Bind(TypeBuilder<PlayableDirectorComponent>& t);
+    static void Bind(TypeBuilder<PlayableDirector>& t);
 
-    PlayableDirectorComponent();
-    ~PlayableDirectorComponent() override;
+    PlayableDirector();
+    ~PlayableDirector() override;
 
     /// The timeline player itself, brought up to this component's fields.
-    PlayableDirector& player();
+    DirectorPlayer& player();
 
     const std::shared_ptr<const TimelineAsset>& timeline();
     /// Stops what plays and takes another timeline; the scene file's bindings are applied to it.
@@ -122,10 +122,10 @@ private:
     void GiveBackAll();
     std::string Owner() const;
 
-    PlayableDirector _director;
+    DirectorPlayer _director;
     std::shared_ptr<const TimelineAsset> _applied;
     std::vector<Bound> _bound;
-    std::vector<Ref<AnimatorComponent>> _takenOver;
+    std::vector<Ref<Animator>> _takenOver;
     bool _takeOversDirty = true;
     bool _sceneBindingsChecked = false;
     bool _resumeOnEnable = false;

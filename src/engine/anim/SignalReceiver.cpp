@@ -1,23 +1,22 @@
-#include "engine/anim/SignalReceiverComponent.h"
+#include "engine/anim/SignalReceiver.h"
 
 namespace Engine
 {
 
-ENGINE_REGISTER_TYPE_AS(SignalReceiverComponent, "SignalReceiver");
-ENGINE_REGISTER_TYPE_AS(SignalReceiverComponent::Reaction, "SignalReceiver::Reaction");
+ENGINE_REGISTER_TYPE(SignalReceiver);
+ENGINE_REGISTER_TYPE_AS(SignalReceiver::Reaction, "SignalReceiver::Reaction");
 
-void SignalReceiverComponent::Reaction::Bind(TypeBuilder<Reaction>& t)
+void SignalReceiver::Reaction::Bind(TypeBuilder<Reaction>& t)
 {
     t.Field("signal", &Reaction::signal).Field("reaction", &Reaction::reaction);
 }
 
-void SignalReceiverComponent::Bind(TypeBuilder<SignalReceiverComponent>& t)
+void SignalReceiver::Bind(TypeBuilder<SignalReceiver>& t)
 {
-    t.Field("signals", &SignalReceiverComponent::signals)
-        .Method<std::string>("Receive", &SignalReceiverComponent::Receive);
+    t.Field("signals", &SignalReceiver::signals).Method<std::string>("Receive", &SignalReceiver::Receive);
 }
 
-void SignalReceiverComponent::OnSignal(const TimelineSignal& signal, const TimelineTrack&)
+void SignalReceiver::OnSignal(const TimelineSignal& signal, const TimelineTrack&)
 {
     if (!isActiveAndEnabled())
         return;
@@ -31,7 +30,7 @@ void SignalReceiverComponent::OnSignal(const TimelineSignal& signal, const Timel
     delegateOnSignal.Invoke(*this, signal);
 }
 
-void SignalReceiverComponent::Receive(const std::string& signal)
+void SignalReceiver::Receive(const std::string& signal)
 {
     OnSignal(TimelineSignal{.name = signal}, TimelineTrack{});
 }

@@ -15,10 +15,10 @@ namespace Engine
 /// this component) delivers each signal once when the playing time passes it, and the receiver fires the call
 /// list of every reaction to that signal's name, in list order, with itself as the firing component. Signals
 /// that arrive while the component is not live are ignored, as are signals it has no reaction to.
-class SignalReceiverComponent : public Component
+class SignalReceiver : public Component
 {
 public:
-    struct TriggerEvent : CallList<SignalReceiverComponent>
+    struct TriggerEvent : CallList<SignalReceiver>
     {
     };
     struct Reaction
@@ -32,9 +32,9 @@ public:
 
     std::vector<Reaction> signals;
     /// Code-side subscribers, told after the call lists of every signal received.
-    Delegate<SignalReceiverComponent&, const TimelineSignal&> delegateOnSignal;
+    Delegate<SignalReceiver&, const TimelineSignal&> delegateOnSignal;
 
-    static void Bind(TypeBuilder<SignalReceiverComponent>& t);
+    static void Bind(TypeBuilder<SignalReceiver>& t);
 
     /// Called by the timeline player.
     void OnSignal(const TimelineSignal& signal, const TimelineTrack& track);

@@ -43,8 +43,8 @@ public:
     void Stop();
 
     /// Sounding now (false while paused, and after a clip that does not loop has ended).
-    bool isPlaying() const { return _player.IsPlaying(); }
-    bool isPaused() const { return _player.IsPaused(); }
+    bool IsPlaying() const { return _player.IsPlaying(); }
+    bool IsPaused() const { return _player.IsPaused(); }
     /// Seconds into the clip; a clip that ended by itself stays at its end until the next Play or Stop.
     float time() const { return _player.Time(); }
     /// Sample frames into the clip.

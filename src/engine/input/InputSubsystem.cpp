@@ -1,9 +1,9 @@
 #include "engine/input/InputSubsystem.h"
 
 #include "engine/input/Input.h"
-#include "engine/loop/World.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Window.h"
+#include "engine/world/World.h"
 
 #include <SDL.h>
 

@@ -4,13 +4,13 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSubsystem.h"
-#include "engine/loop/HeadlessRunner.h"
-#include "engine/loop/World.h"
 #include "engine/media/Device.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/world/HeadlessRunner.h"
+#include "engine/world/World.h"
 
 namespace Engine
 {
@@ -73,7 +73,7 @@ void AddMediaToHeadlessRuns(MediaOptions options)
 {
     options.headless = true;
     HeadlessRunner::AddSetup(
-        [options](World& world, const HeadlessOptions& run)
+        [options](World& world, const RunOptions& run)
         {
             MediaOptions forRun = options;
             if (forRun.screenshotFolder.empty())

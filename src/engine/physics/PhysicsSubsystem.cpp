@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsSubsystem.h"
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -12,6 +11,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 

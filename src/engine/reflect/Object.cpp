@@ -1,4 +1,4 @@
-#include "engine/scene/Object.h"
+#include "engine/reflect/Object.h"
 
 namespace Engine
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Object.h"
+#include "engine/reflect/Object.h"
 
 #include <concepts>
 #include <cstddef>

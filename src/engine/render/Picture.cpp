@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -79,7 +79,7 @@ SDL_RWops* OpenVectorStream(VectorStream& stream)
 
 } // namespace
 
-Image::Image(int w, int h, std::uint32_t rgba) : width(std::max(w, 0)), height(std::max(h, 0))
+Picture::Picture(int w, int h, std::uint32_t rgba) : width(std::max(w, 0)), height(std::max(h, 0))
 {
     pixels.resize(static_cast<size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y)
@@ -87,7 +87,7 @@ Image::Image(int w, int h, std::uint32_t rgba) : width(std::max(w, 0)), height(s
             Set(x, y, rgba);
 }
 
-std::uint32_t Image::At(int x, int y) const
+std::uint32_t Picture::At(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return 0;
@@ -95,7 +95,7 @@ std::uint32_t Image::At(int x, int y) const
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-void Image::Set(int x, int y, std::uint32_t rgba)
+void Picture::Set(int x, int y, std::uint32_t rgba)
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return;
@@ -106,7 +106,7 @@ void Image::Set(int x, int y, std::uint32_t rgba)
     p[3] = std::uint8_t(rgba);
 }
 
-std::optional<Image> Image::FromSurface(SDL_Surface* surface)
+std::optional<Picture> Picture::FromSurface(SDL_Surface* surface)
 {
     if (!surface)
         return std::nullopt;
@@ -116,7 +116,7 @@ std::optional<Image> Image::FromSurface(SDL_Surface* surface)
         Log::Error("Cannot convert picture: {}", SDL_GetError());
         return std::nullopt;
     }
-    Image image;
+    Picture image;
     image.width = rgba->w;
     image.height = rgba->h;
     image.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
@@ -129,7 +129,7 @@ std::optional<Image> Image::FromSurface(SDL_Surface* surface)
     return image;
 }
 
-std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::string_view source)
+std::optional<Picture> Picture::Decode(std::span<const std::uint8_t> bytes, std::string_view source)
 {
     std::string error;
     auto image = Decode(bytes, source, &error);
@@ -138,9 +138,9 @@ std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::str
     return image;
 }
 
-std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::string_view, std::string* error)
+std::optional<Picture> Picture::Decode(std::span<const std::uint8_t> bytes, std::string_view, std::string* error)
 {
-    auto fail = [&](std::string why) -> std::optional<Image>
+    auto fail = [&](std::string why) -> std::optional<Picture>
     {
         if (error)
             *error = std::move(why);
@@ -159,7 +159,7 @@ std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::str
     return image;
 }
 
-std::optional<Image> Image::Load(const std::filesystem::path& file)
+std::optional<Picture> Picture::Load(const std::filesystem::path& file)
 {
     auto bytes = Files::ReadBytes(file);
     if (!bytes)
@@ -170,7 +170,7 @@ std::optional<Image> Image::Load(const std::filesystem::path& file)
     return Decode(*bytes, file.string());
 }
 
-SDL_Surface* Image::ToSurface() const
+SDL_Surface* Picture::ToSurface() const
 {
     if (IsEmpty() || pixels.size() < static_cast<size_t>(width) * height * 4)
         return nullptr;
@@ -183,7 +183,7 @@ SDL_Surface* Image::ToSurface() const
     return surface;
 }
 
-std::vector<std::uint8_t> Image::Encode(ImageFormat format, int quality) const
+std::vector<std::uint8_t> Picture::Encode(PictureFormat format, int quality) const
 {
     std::vector<std::uint8_t> bytes;
     SDL_Surface* surface = ToSurface();
@@ -196,26 +196,26 @@ std::vector<std::uint8_t> Image::Encode(ImageFormat format, int quality) const
     SDL_RWops* rw = OpenVectorStream(stream);
     int result = -1;
     if (rw)
-        result = format == ImageFormat::Png ? IMG_SavePNG_RW(surface, rw, 1)
-                                            : IMG_SaveJPG_RW(surface, rw, 1, std::clamp(quality, 1, 100));
+        result = format == PictureFormat::Png ? IMG_SavePNG_RW(surface, rw, 1)
+                                              : IMG_SaveJPG_RW(surface, rw, 1, std::clamp(quality, 1, 100));
     SDL_FreeSurface(surface);
     if (result != 0)
     {
-        Log::Error("Cannot encode picture as {}: {}", format == ImageFormat::Png ? "PNG" : "JPEG", IMG_GetError());
+        Log::Error("Cannot encode picture as {}: {}", format == PictureFormat::Png ? "PNG" : "JPEG", IMG_GetError());
         bytes.clear();
     }
     return bytes;
 }
 
-bool Image::Save(const std::filesystem::path& file, ImageFormat format, int quality) const
+bool Picture::Save(const std::filesystem::path& file, PictureFormat format, int quality) const
 {
     auto bytes = Encode(format, quality);
     return !bytes.empty() && Files::WriteBytes(file, bytes);
 }
 
-ImageDifference Compare(const Image& a, const Image& b, int tolerance)
+PictureDifference Compare(const Picture& a, const Picture& b, int tolerance)
 {
-    ImageDifference d;
+    PictureDifference d;
     if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
     {
         d.maxChannelDifference = 255;

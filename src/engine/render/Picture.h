@@ -13,22 +13,22 @@ struct SDL_Surface;
 namespace Engine
 {
 
-enum class ImageFormat
+enum class PictureFormat
 {
     Png,
     Jpeg
 };
 
 /// A picture in memory: 8-bit RGBA pixels (straight alpha), rows from the top down.
-struct Image
+struct Picture
 {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels; ///< width * height * 4 bytes: r, g, b, a
 
-    Image() = default;
+    Picture() = default;
     /// A picture of this size filled with one colour.
-    Image(int w, int h, std::uint32_t rgba = 0);
+    Picture(int w, int h, std::uint32_t rgba = 0);
 
     bool IsEmpty() const { return width <= 0 || height <= 0; }
     std::uint8_t* Pixel(int x, int y) { return pixels.data() + (static_cast<size_t>(y) * width + x) * 4; }
@@ -39,19 +39,19 @@ struct Image
     void Set(int x, int y, std::uint32_t rgba);
 
     /// Decodes a PNG, JPEG or any other format SDL_image reads; none (logged with `source`) when it cannot.
-    static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string_view source = "image");
+    static std::optional<Picture> Decode(std::span<const std::uint8_t> bytes, std::string_view source = "image");
     /// The same without logging: the reason goes to `error`.
-    static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string_view source,
-                                       std::string* error);
+    static std::optional<Picture> Decode(std::span<const std::uint8_t> bytes, std::string_view source,
+                                         std::string* error);
     /// Reads and decodes a picture file; none (logged) when it is missing or unreadable.
-    static std::optional<Image> Load(const std::filesystem::path& file);
+    static std::optional<Picture> Load(const std::filesystem::path& file);
     /// Copies an SDL surface of any pixel format; none (logged) for a null or unconvertible surface.
-    static std::optional<Image> FromSurface(SDL_Surface* surface);
+    static std::optional<Picture> FromSurface(SDL_Surface* surface);
 
     /// The encoded file bytes; JPEG quality runs from 1 to 100. Empty (logged) on failure.
-    std::vector<std::uint8_t> Encode(ImageFormat format, int quality = 75) const;
+    std::vector<std::uint8_t> Encode(PictureFormat format, int quality = 75) const;
     /// Encodes and writes the file atomically through Files; false (logged) on failure.
-    bool Save(const std::filesystem::path& file, ImageFormat format, int quality = 75) const;
+    bool Save(const std::filesystem::path& file, PictureFormat format, int quality = 75) const;
 
     /// A new SDL surface (RGBA32) holding a copy of the pixels; the caller frees it. Null when empty.
     SDL_Surface* ToSurface() const;
@@ -59,11 +59,11 @@ struct Image
 
 /// The largest difference of any channel between two pictures of the same size, and how many pixels
 /// differ by more than `tolerance`; pictures of different sizes count every pixel as different.
-struct ImageDifference
+struct PictureDifference
 {
     int maxChannelDifference = 0;
     size_t pixelsOverTolerance = 0;
 };
-ImageDifference Compare(const Image& a, const Image& b, int tolerance);
+PictureDifference Compare(const Picture& a, const Picture& b, int tolerance);
 
 } // namespace Engine

@@ -2,13 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/loop/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/render/Window.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include <SDL.h>
 
@@ -72,7 +72,7 @@ void RenderSubsystem::UpdateInputScreen() const
     Input::SetScreenSize(pixels.width, pixels.height, pixelsPerPoint);
 }
 
-std::optional<Image> RenderSubsystem::CaptureScreen()
+std::optional<Picture> RenderSubsystem::CaptureScreen()
 {
     auto picture = _renderer->CaptureScreen();
     if (!picture)
@@ -80,7 +80,7 @@ std::optional<Image> RenderSubsystem::CaptureScreen()
     return picture;
 }
 
-void RenderSubsystem::RequestScreenshot(std::filesystem::path file, ImageFormat format, int quality)
+void RenderSubsystem::RequestScreenshot(std::filesystem::path file, PictureFormat format, int quality)
 {
     _screenshots.push_back({std::move(file), format, std::clamp(quality, 1, 100), true});
 }
@@ -280,7 +280,7 @@ void RenderSubsystem::OnFrameEnd(World& world)
     {
         _nextInSeries = world.time().unscaledTime() + _seriesInterval;
         _screenshots.push_back(
-            {_seriesFolder / fmt::format("frame-{:06}.png", world.time().frameCount()), ImageFormat::Png, 75, false});
+            {_seriesFolder / fmt::format("frame-{:06}.png", world.time().frameCount()), PictureFormat::Png, 75, false});
     }
     if (!_screenshots.empty())
     {

@@ -11,7 +11,7 @@
 namespace Engine
 {
 
-struct Image;
+struct Picture;
 
 /// How the lines of a text mesh line up with each other.
 enum class TextAlignment
@@ -47,7 +47,7 @@ public:
     void SetText(const std::string& value) { text = value; }
 
     /// The picture of the current text (made if needed); null for an empty text.
-    std::shared_ptr<const Image> picture() const;
+    std::shared_ptr<const Picture> picture() const;
     /// Screen pixels per world unit of the picture.
     float pixelsPerUnit() const;
 
@@ -66,7 +66,7 @@ private:
     Vector2 Pivot() const;
 
     mutable std::optional<Key> _key;
-    mutable std::shared_ptr<const Image> _picture;
+    mutable std::shared_ptr<const Picture> _picture;
 };
 
 } // namespace Engine

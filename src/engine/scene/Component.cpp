@@ -1,11 +1,11 @@
 #include "engine/scene/Component.h"
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 namespace Engine
 {

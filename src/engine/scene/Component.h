@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/loop/Routine.h"
-#include "engine/scene/Object.h"
-#include "engine/scene/Ref.h"
+#include "engine/reflect/Object.h"
+#include "engine/reflect/Ref.h"
+#include "engine/world/Routine.h"
 
 #include <cstdint>
 #include <string_view>

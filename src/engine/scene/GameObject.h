@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/reflect/Object.h"
+#include "engine/reflect/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Object.h"
-#include "engine/scene/Ref.h"
 
 #include <initializer_list>
 #include <memory>

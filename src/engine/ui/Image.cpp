@@ -1,6 +1,6 @@
-#include "engine/ui/UIImage.h"
+#include "engine/ui/Image.h"
 
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 
@@ -9,34 +9,34 @@
 namespace Engine
 {
 
-ENGINE_REGISTER_TYPE_AS(UIImage, "Image");
+ENGINE_REGISTER_TYPE(Image);
 
-void UIImage::Bind(TypeBuilder<UIImage>& t)
+void Image::Bind(TypeBuilder<Image>& t)
 {
     Registry::Enum<Type>("Image::Type", {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
     Registry::Enum<FillMethod>("Image::FillMethod",
                                {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}});
     t.Base<Graphic>()
-        .Field("sprite", &UIImage::sprite)
-        .Field("type", &UIImage::type)
-        .Field("preserveAspect", &UIImage::preserveAspect)
-        .Field("fillCenter", &UIImage::fillCenter)
-        .Field("border", &UIImage::border)
-        .Field("pixelsPerUnitMultiplier", &UIImage::pixelsPerUnitMultiplier)
-        .Field("fillMethod", &UIImage::fillMethod)
-        .Field("fillOrigin", &UIImage::fillOrigin)
-        .Field("fillAmount", &UIImage::fillAmount)
-        .Method<AssetRef<Sprite>>("SetSprite", &UIImage::SetSprite)
-        .Method<float>("SetFillAmount", &UIImage::SetFillAmount)
-        .Method("SetNativeSize", &UIImage::SetNativeSize);
+        .Field("sprite", &Image::sprite)
+        .Field("type", &Image::type)
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("fillCenter", &Image::fillCenter)
+        .Field("border", &Image::border)
+        .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillAmount", &Image::fillAmount)
+        .Method<AssetRef<Sprite>>("SetSprite", &Image::SetSprite)
+        .Method<float>("SetFillAmount", &Image::SetFillAmount)
+        .Method("SetNativeSize", &Image::SetNativeSize);
 }
 
-const Sprite* UIImage::activeSprite() const
+const Sprite* Image::activeSprite() const
 {
     return _overrideSprite ? _overrideSprite.get() : sprite.get();
 }
 
-void UIImage::SetNativeSize()
+void Image::SetNativeSize()
 {
     const Sprite* s = activeSprite();
     RectTransform* r = rectTransform();
@@ -91,7 +91,7 @@ void Cuts(float srcStart, float srcLength, float dstStart, float dstLength, floa
 
 } // namespace
 
-std::vector<UIImage::Quad> UIImage::Quads(const Rect& rect) const
+std::vector<Image::Quad> Image::Quads(const Rect& rect) const
 {
     const Sprite* s = activeSprite();
     const Rect source = s ? s->TextureRect() : Rect{0, 0, 1, 1};
@@ -147,10 +147,10 @@ std::vector<UIImage::Quad> UIImage::Quads(const Rect& rect) const
     return quads;
 }
 
-void UIImage::Draw(UIDrawContext& context, const Affine2& placement, const Rect& rect)
+void Image::Draw(UIDrawContext& context, const Affine2& placement, const Rect& rect)
 {
     // Without a sprite, a white pixel stretched over the rectangle and tinted.
-    static const auto white = std::make_shared<const Image>(1, 1, 0xffffffffu);
+    static const auto white = std::make_shared<const Picture>(1, 1, 0xffffffffu);
     const Sprite* s = activeSprite();
     const Texture* texture =
         s ? context.renderer.TextureOf(*s) : context.renderer.TextureOf(white, TextureFilter::Point, "white");

@@ -11,7 +11,7 @@ namespace Engine
 {
 
 /// An interface image: a sprite drawn into its object's rectangle, tinted by its colour; without a sprite, a
-/// rectangle of its colour. (Named apart from the picture type Image.)
+/// rectangle of its colour.
 ///
 /// Simple draws the whole sprite stretched over the rectangle (or, with `preserveAspect`, as large as fits
 /// with its proportions, placed by the rectangle's pivot). Sliced draws it as nine patches: `border` (left,
@@ -19,7 +19,7 @@ namespace Engine
 /// stretch. Filled draws the part `fillAmount` (0..1) of it from `fillOrigin`: progress bars.
 ///
 /// `overrideSprite`, set by code, is drawn in place of `sprite` while it is set (snapshots show through it).
-class UIImage : public Graphic
+class Image : public Graphic
 {
 public:
     enum class Type
@@ -57,7 +57,7 @@ public:
     int fillOrigin = 0;
     float fillAmount = 1;
 
-    static void Bind(TypeBuilder<UIImage>& t);
+    static void Bind(TypeBuilder<Image>& t);
 
     /// The sprite drawn: the override sprite while it is set, else `sprite`.
     const Sprite* activeSprite() const;

@@ -12,7 +12,7 @@
 namespace Engine
 {
 
-struct Image;
+struct Picture;
 
 /// Whether lines of a text widget wrap at its rectangle's width or run on past it.
 enum class HorizontalWrapMode
@@ -70,7 +70,7 @@ public:
     float preferredWidth() const;
 
     /// The picture of the text as last drawn (pixels at the canvas's scale), or null.
-    const std::shared_ptr<const Image>& picture() const { return _picture; }
+    const std::shared_ptr<const Picture>& picture() const { return _picture; }
 
     void Draw(UIDrawContext& context, const Affine2& placement, const Rect& rect) override;
 
@@ -85,7 +85,7 @@ private:
     };
 
     std::optional<PictureKey> _key;
-    std::shared_ptr<const Image> _picture;
+    std::shared_ptr<const Picture> _picture;
 };
 
 } // namespace Engine

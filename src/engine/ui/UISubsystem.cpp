@@ -2,8 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSubsystem.h"
-#include "engine/loop/HeadlessRunner.h"
-#include "engine/loop/World.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSubsystem.h"
@@ -13,6 +11,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UICanvas.h"
+#include "engine/world/HeadlessRunner.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 
@@ -378,7 +378,7 @@ UISubsystem& InstallUISubsystem(World& world)
 
 void AddUIToHeadlessRuns()
 {
-    HeadlessRunner::AddSetup([](World& world, const HeadlessOptions&) { InstallUISubsystem(world); });
+    HeadlessRunner::AddSetup([](World& world, const RunOptions&) { InstallUISubsystem(world); });
 }
 
 } // namespace Engine

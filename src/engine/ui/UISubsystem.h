@@ -1,14 +1,14 @@
 #pragma once
 
 #include "engine/input/Input.h"
-#include "engine/loop/Subsystem.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Ref.h"
 #include "engine/render/Affine2.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/scene/Ref.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UICanvas.h"
+#include "engine/world/Subsystem.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/video/VideoPlayer.h"
+#include "engine/video/VideoFilePlayer.h"
 
 #include "engine/core/Log.h"
 
@@ -8,7 +8,7 @@
 namespace Engine
 {
 
-bool VideoPlayer::Open(const std::filesystem::path& file)
+bool VideoFilePlayer::Open(const std::filesystem::path& file)
 {
     Close();
     _url = file;
@@ -18,11 +18,11 @@ bool VideoPlayer::Open(const std::filesystem::path& file)
     return true;
 }
 
-void VideoPlayer::Close()
+void VideoFilePlayer::Close()
 {
     _decoder.Close();
     _url.clear();
-    _frame = Image{};
+    _frame = Picture{};
     _frameTime = 0;
     ++_frameVersion;
     _shownSerial = 0;
@@ -30,15 +30,15 @@ void VideoPlayer::Close()
     _playing = false;
 }
 
-void VideoPlayer::SetTime(double seconds)
+void VideoFilePlayer::SetTime(double seconds)
 {
     _time = std::clamp(seconds, 0.0, length());
     ShowTime();
 }
 
-void VideoPlayer::Play()
+void VideoFilePlayer::Play()
 {
-    if (!isPrepared())
+    if (!IsPrepared())
     {
         Log::Warning("VideoPlayer: no video to play");
         return;
@@ -48,14 +48,14 @@ void VideoPlayer::Play()
     _playing = true;
 }
 
-void VideoPlayer::Stop()
+void VideoFilePlayer::Stop()
 {
     _playing = false;
-    if (isPrepared())
+    if (IsPrepared())
         SetTime(0);
 }
 
-void VideoPlayer::Update(double deltaTime)
+void VideoFilePlayer::Update(double deltaTime)
 {
     if (!_playing)
         return;
@@ -77,7 +77,7 @@ void VideoPlayer::Update(double deltaTime)
         delegateOnLoopPointReached();
 }
 
-void VideoPlayer::ShowTime()
+void VideoFilePlayer::ShowTime()
 {
     if (!_decoder.Show(_time))
     {
@@ -93,11 +93,11 @@ void VideoPlayer::ShowTime()
     }
 }
 
-std::optional<Image> VideoPlayer::FrameAt(double seconds)
+std::optional<Picture> VideoFilePlayer::FrameAt(double seconds)
 {
-    if (!isPrepared())
+    if (!IsPrepared())
         return std::nullopt;
-    Image picture;
+    Picture picture;
     if (!_decoder.Show(seconds) || !_decoder.CopyPicture(picture))
         return std::nullopt;
     // The decoder now stands elsewhere; the next ShowTime seeks back to the playhead.

@@ -14,7 +14,7 @@ namespace Engine
 /// picture for it in `frame()`, which the component layer uploads to the texture of a sprite or an interface
 /// image whenever `frameVersion()` changes. Works headless (no window or audio device). A file that cannot be
 /// opened is reported once by Open; the player then plays nothing. Main thread only.
-class VideoPlayer
+class VideoFilePlayer
 {
 public:
     /// Called when playback reaches the end: after wrapping to 0 when looping, after stopping otherwise.
@@ -24,7 +24,7 @@ public:
     bool Open(const std::filesystem::path& file);
     void Close();
     /// Whether a file is open and can play.
-    bool isPrepared() const { return _decoder.IsOpen(); }
+    bool IsPrepared() const { return _decoder.IsOpen(); }
     const std::filesystem::path& url() const { return _url; }
 
     double length() const { return _decoder.length(); } ///< seconds; 0 when nothing is open
@@ -38,7 +38,7 @@ public:
     /// 1 is normal speed, 0 holds the picture; negative values count as 0.
     float playbackSpeed() const { return _speed; }
     void SetPlaybackSpeed(float speed) { _speed = speed > 0 ? speed : 0; }
-    bool isLooping() const { return _looping; }
+    bool IsLooping() const { return _looping; }
     void SetLooping(bool looping) { _looping = looping; }
 
     /// Starts or resumes playback from the playhead (from 0 when it stands at the end). A warning and nothing
@@ -47,26 +47,26 @@ public:
     void Pause() { _playing = false; }
     /// Ends playback and puts the playhead back to 0, showing the first picture.
     void Stop();
-    bool isPlaying() const { return _playing; }
+    bool IsPlaying() const { return _playing; }
 
     /// Advances a playing video by `deltaTime` seconds times the playback speed and shows the picture there.
     void Update(double deltaTime);
 
     /// The picture at the playhead (RGBA, rows from the top); empty before a file is open.
-    const Image& frame() const { return _frame; }
+    const Picture& frame() const { return _frame; }
     /// The time in the video at which `frame()` starts to show, in seconds.
     double frameTime() const { return _frameTime; }
     /// Changes whenever `frame()` holds another picture.
     std::uint64_t frameVersion() const { return _frameVersion; }
     /// Decodes the picture shown at any time without moving the playhead; none when nothing can be decoded.
-    std::optional<Image> FrameAt(double seconds);
+    std::optional<Picture> FrameAt(double seconds);
 
 private:
     void ShowTime();
 
     VideoDecoder _decoder;
     std::filesystem::path _url;
-    Image _frame;
+    Picture _frame;
     double _frameTime = 0;
     std::uint64_t _frameVersion = 0;
     std::uint64_t _shownSerial = 0;

@@ -1,19 +1,19 @@
-#include "engine/video/VideoPlayerComponent.h"
+#include "engine/video/VideoPlayer.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/loop/World.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/UIImage.h"
+#include "engine/ui/Image.h"
+#include "engine/world/World.h"
 
 namespace Engine
 {
 
-ENGINE_REGISTER_TYPE_AS(VideoPlayerComponent, "VideoPlayer");
+ENGINE_REGISTER_TYPE(VideoPlayer);
 
 void RegisterVideoAssetKinds()
 {
@@ -30,32 +30,32 @@ void RegisterVideoAssetKinds()
         });
 }
 
-void VideoPlayerComponent::Bind(TypeBuilder<VideoPlayerComponent>& t)
+void VideoPlayer::Bind(TypeBuilder<VideoPlayer>& t)
 {
     RegisterVideoAssetKinds();
     Registry::Enum<VideoTimeUpdateMode>("VideoTimeUpdateMode",
                                         {{"DSPTime", VideoTimeUpdateMode::DSPTime},
                                          {"GameTime", VideoTimeUpdateMode::GameTime},
                                          {"UnscaledGameTime", VideoTimeUpdateMode::UnscaledGameTime}});
-    t.Field("clip", &VideoPlayerComponent::clip)
-        .Field("playOnAwake", &VideoPlayerComponent::playOnAwake)
-        .Field("isLooping", &VideoPlayerComponent::isLooping)
-        .Field("playbackSpeed", &VideoPlayerComponent::playbackSpeed)
-        .Field("timeUpdateMode", &VideoPlayerComponent::timeUpdateMode)
-        .Field("targetRenderer", &VideoPlayerComponent::targetRenderer)
-        .Field("targetImage", &VideoPlayerComponent::targetImage)
-        .Field("pixelsPerUnit", &VideoPlayerComponent::pixelsPerUnit)
-        .Field("OnLoopPointReached", &VideoPlayerComponent::OnLoopPointReached)
-        .Method("Play", &VideoPlayerComponent::Play)
-        .Method("Pause", &VideoPlayerComponent::Pause)
-        .Method("Stop", &VideoPlayerComponent::Stop)
-        .Method<double>("SetTime", &VideoPlayerComponent::SetTime)
-        .Method<float>("SetPlaybackSpeed", &VideoPlayerComponent::SetPlaybackSpeed)
-        .Method<bool>("SetLooping", &VideoPlayerComponent::SetLooping)
-        .Method<AssetRef<VideoClip>>("SetClip", &VideoPlayerComponent::SetClip);
+    t.Field("clip", &VideoPlayer::clip)
+        .Field("playOnAwake", &VideoPlayer::playOnAwake)
+        .Field("isLooping", &VideoPlayer::isLooping)
+        .Field("playbackSpeed", &VideoPlayer::playbackSpeed)
+        .Field("timeUpdateMode", &VideoPlayer::timeUpdateMode)
+        .Field("targetRenderer", &VideoPlayer::targetRenderer)
+        .Field("targetImage", &VideoPlayer::targetImage)
+        .Field("pixelsPerUnit", &VideoPlayer::pixelsPerUnit)
+        .Field("OnLoopPointReached", &VideoPlayer::OnLoopPointReached)
+        .Method("Play", &VideoPlayer::Play)
+        .Method("Pause", &VideoPlayer::Pause)
+        .Method("Stop", &VideoPlayer::Stop)
+        .Method<double>("SetTime", &VideoPlayer::SetTime)
+        .Method<float>("SetPlaybackSpeed", &VideoPlayer::SetPlaybackSpeed)
+        .Method<bool>("SetLooping", &VideoPlayer::SetLooping)
+        .Method<AssetRef<VideoClip>>("SetClip", &VideoPlayer::SetClip);
 }
 
-VideoPlayerComponent::VideoPlayerComponent()
+VideoPlayer::VideoPlayer()
 {
     _player.delegateOnLoopPointReached = [this]
     {
@@ -64,14 +64,14 @@ VideoPlayerComponent::VideoPlayerComponent()
     };
 }
 
-VideoPlayerComponent::~VideoPlayerComponent() = default;
+VideoPlayer::~VideoPlayer() = default;
 
-std::string VideoPlayerComponent::Owner() const
+std::string VideoPlayer::Owner() const
 {
     return fmt::format("VideoPlayer on \"{}\"", gameObject().Path());
 }
 
-void VideoPlayerComponent::Sync()
+void VideoPlayer::Sync()
 {
     if (clip.asset != _opened)
     {
@@ -85,34 +85,34 @@ void VideoPlayerComponent::Sync()
     _player.SetPlaybackSpeed(playbackSpeed);
 }
 
-VideoPlayer& VideoPlayerComponent::player()
+VideoFilePlayer& VideoPlayer::player()
 {
     Sync();
     return _player;
 }
 
-void VideoPlayerComponent::SetClip(AssetRef<VideoClip> next)
+void VideoPlayer::SetClip(AssetRef<VideoClip> next)
 {
     clip = std::move(next);
     Sync();
 }
 
-bool VideoPlayerComponent::isPrepared()
+bool VideoPlayer::IsPrepared()
 {
-    return player().isPrepared();
+    return player().IsPrepared();
 }
 
-double VideoPlayerComponent::length()
+double VideoPlayer::length()
 {
     return player().length();
 }
 
-void VideoPlayerComponent::Play()
+void VideoPlayer::Play()
 {
     if (!isActiveAndEnabled())
         return;
     Sync();
-    if (!_player.isPrepared())
+    if (!_player.IsPrepared())
     {
         Log::Warning("{}: no video to play", Owner());
         return;
@@ -120,56 +120,56 @@ void VideoPlayerComponent::Play()
     _player.Play();
 }
 
-void VideoPlayerComponent::Pause()
+void VideoPlayer::Pause()
 {
     _player.Pause();
 }
 
-void VideoPlayerComponent::Stop()
+void VideoPlayer::Stop()
 {
     Sync();
     _player.Stop();
 }
 
-void VideoPlayerComponent::SetTime(double seconds)
+void VideoPlayer::SetTime(double seconds)
 {
     Sync();
     _player.SetTime(seconds);
 }
 
-void VideoPlayerComponent::Awake()
+void VideoPlayer::Awake()
 {
     Sync();
 }
 
-void VideoPlayerComponent::OnEnable()
+void VideoPlayer::OnEnable()
 {
     Sync();
     // A clip that could not be opened has been reported already.
-    if (playOnAwake && _player.isPrepared())
+    if (playOnAwake && _player.IsPrepared())
         _player.Play();
 }
 
-void VideoPlayerComponent::OnDisable()
+void VideoPlayer::OnDisable()
 {
     _player.Pause();
 }
 
-void VideoPlayerComponent::Update()
+void VideoPlayer::Update()
 {
     Sync();
     const Time& clock = Component::time();
     _player.Update(timeUpdateMode == VideoTimeUpdateMode::GameTime ? clock.deltaTime() : clock.unscaledDeltaTime());
 }
 
-void VideoPlayerComponent::LateUpdate()
+void VideoPlayer::LateUpdate()
 {
     ShowPicture();
 }
 
-void VideoPlayerComponent::ShowPicture()
+void VideoPlayer::ShowPicture()
 {
-    const Image& picture = _player.frame();
+    const Picture& picture = _player.frame();
     if (_player.frameVersion() == _shownVersion || picture.IsEmpty())
         return;
     auto* render = world().GetSubsystem<RenderSubsystem>();
@@ -193,9 +193,9 @@ void VideoPlayerComponent::ShowPicture()
             _texture, Rect{0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)},
             Vector2{0.5f, 0.5f}, unit, _texture->Name());
     SpriteRenderer* spriteRenderer = targetRenderer.Get();
-    UIImage* image = targetImage.Get();
+    Image* image = targetImage.Get();
     if (!targetRenderer.IsSet() && !targetImage.IsSet() && !(spriteRenderer = GetComponent<SpriteRenderer>()))
-        image = GetComponent<UIImage>();
+        image = GetComponent<Image>();
     if (spriteRenderer && spriteRenderer->sprite.asset != _sprite)
         spriteRenderer->SetSprite(_sprite);
     if (image && image->sprite.asset != _sprite)

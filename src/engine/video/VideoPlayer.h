@@ -5,7 +5,7 @@
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
 #include "engine/video/VideoClip.h"
-#include "engine/video/VideoPlayer.h"
+#include "engine/video/VideoFilePlayer.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@ namespace Engine
 class Sprite;
 class SpriteRenderer;
 class Texture;
-class UIImage;
+class Image;
 
 /// Which clock a video plays by.
 enum class VideoTimeUpdateMode
@@ -31,10 +31,10 @@ enum class VideoTimeUpdateMode
 /// object's SpriteRenderer, else its interface Image); in a world without rendering they are only in `frame()`. A clip
 /// that cannot be opened is reported when the component wakes and plays nothing. Disabling the component pauses the
 /// video.
-class VideoPlayerComponent : public Component
+class VideoPlayer : public Component
 {
 public:
-    struct TriggerEvent : CallList<VideoPlayerComponent>
+    struct TriggerEvent : CallList<VideoPlayer>
     {
     };
 
@@ -48,22 +48,22 @@ public:
     VideoTimeUpdateMode timeUpdateMode = VideoTimeUpdateMode::DSPTime;
     /// Where the pictures show (see the class comment).
     Ref<SpriteRenderer> targetRenderer;
-    Ref<UIImage> targetImage;
+    Ref<Image> targetImage;
     /// Size of the sprite made of the pictures: this many pixels make one world unit.
     float pixelsPerUnit = 100;
     /// Fired when playback reaches the end of the video: after wrapping to 0 when looping, after stopping
     /// otherwise.
     TriggerEvent OnLoopPointReached;
     /// Code-side subscribers, told after OnLoopPointReached.
-    Delegate<VideoPlayerComponent&> delegateOnLoopPointReached;
+    Delegate<VideoPlayer&> delegateOnLoopPointReached;
 
-    static void Bind(TypeBuilder<VideoPlayerComponent>& t);
+    static void Bind(TypeBuilder<VideoPlayer>& t);
 
-    VideoPlayerComponent();
-    ~VideoPlayerComponent() override;
+    VideoPlayer();
+    ~VideoPlayer() override;
 
     /// The decoding player itself, with this component's clip open.
-    VideoPlayer& player();
+    VideoFilePlayer& player();
     /// Opens another clip (stopping what plays) and shows its first picture.
     void SetClip(AssetRef<VideoClip> next);
 
@@ -77,14 +77,14 @@ public:
     void SetPlaybackSpeed(float speed) { playbackSpeed = speed; }
     void SetLooping(bool looping) { isLooping = looping; }
 
-    bool isPrepared();
-    bool isPlaying() const { return _player.isPlaying(); }
+    bool IsPrepared();
+    bool IsPlaying() const { return _player.IsPlaying(); }
     /// The playhead in seconds (Component::time() is the world's clock).
     double time() const { return _player.time(); }
     /// Seconds; 0 when nothing is open.
     double length();
     /// The picture at the playhead (RGBA, rows from the top); empty when nothing is open.
-    const Image& frame() { return player().frame(); }
+    const Picture& frame() { return player().frame(); }
     /// Changes whenever `frame()` holds another picture.
     std::uint64_t frameVersion() { return player().frameVersion(); }
     /// The texture and sprite the pictures go into; null before the first picture was shown or without rendering.
@@ -104,7 +104,7 @@ private:
     void ShowPicture();
     std::string Owner() const;
 
-    VideoPlayer _player;
+    VideoFilePlayer _player;
     std::shared_ptr<const VideoClip> _opened;
     std::shared_ptr<Texture> _texture;
     std::shared_ptr<const Sprite> _sprite;

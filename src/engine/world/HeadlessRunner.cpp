@@ -1,12 +1,12 @@
-#include "engine/loop/HeadlessRunner.h"
+#include "engine/world/HeadlessRunner.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include <charconv>
 #include <cmath>
@@ -375,7 +375,7 @@ bool CommandScript::Run(World& world, const Command& c)
 
 // ---- runner
 
-HeadlessRunner::HeadlessRunner(HeadlessOptions options) : _options(std::move(options)) {}
+HeadlessRunner::HeadlessRunner(RunOptions options) : _options(std::move(options)) {}
 
 HeadlessRunner::~HeadlessRunner() = default;
 

@@ -55,7 +55,7 @@ private:
     std::string _source;
 };
 
-struct HeadlessOptions
+struct RunOptions
 {
     /// A scene name (assets/Scenes/<name>.scene.json) or the path of a scene file.
     std::string scene = "Demo";
@@ -77,7 +77,7 @@ struct HeadlessOptions
 class HeadlessRunner
 {
 public:
-    explicit HeadlessRunner(HeadlessOptions options);
+    explicit HeadlessRunner(RunOptions options);
     ~HeadlessRunner();
 
     /// 0 when the run went through; 1 when the scene could not be loaded; 2 when the script is wrong.
@@ -91,11 +91,11 @@ public:
 
     /// Registers a step run on every runner's world before its scene loads: how the physics, rendering,
     /// input and audio modules add their subsystems to a headless run.
-    using Setup = std::function<void(World&, const HeadlessOptions&)>;
+    using Setup = std::function<void(World&, const RunOptions&)>;
     static void AddSetup(Setup setup);
 
 private:
-    HeadlessOptions _options;
+    RunOptions _options;
     std::unique_ptr<World> _world;
     long long _framesRun = 0;
 };

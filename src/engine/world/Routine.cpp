@@ -1,4 +1,4 @@
-#include "engine/loop/Routine.h"
+#include "engine/world/Routine.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"

@@ -1,4 +1,4 @@
-#include "engine/scene/SceneFile.h"
+#include "engine/world/SceneFile.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"

@@ -1,13 +1,13 @@
-#include "engine/scene/SceneManager.h"
+#include "engine/world/SceneManager.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/world/SceneFile.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/SceneFile.h"
+#include "engine/world/SceneFile.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/loop/UpdateList.h"
+#include "engine/world/UpdateList.h"
 
 #include <algorithm>
 

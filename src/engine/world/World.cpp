@@ -1,13 +1,13 @@
-#include "engine/loop/World.h"
+#include "engine/world/World.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/PrefsStore.h"
-#include "engine/loop/UpdateList.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/SceneFile.h"
+#include "engine/world/UpdateList.h"
 
 #include <algorithm>
 #include <limits>

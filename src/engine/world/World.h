@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/Time.h"
-#include "engine/loop/Routine.h"
-#include "engine/loop/Subsystem.h"
 #include "engine/math/Math.h"
-#include "engine/scene/Ref.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/reflect/Ref.h"
+#include "engine/world/Routine.h"
+#include "engine/world/SceneManager.h"
+#include "engine/world/Subsystem.h"
 
 #include <chrono>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "AnimTestTargets.h"
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorPlayer.h"
 #include "engine/anim/AssetReader.h"
 #include "support/TestSupport.h"
 
@@ -8,18 +8,18 @@
 
 #include <optional>
 
-using Engine::Animator;
 using Engine::AnimatorController;
+using Engine::AnimatorPlayer;
 using Engine::Log;
 
 namespace
 {
 
 /// An Animator on a recording target that writes every report as a line of text.
-class AnimatorTest : public Testing::EngineTest
+class AnimatorPlayerTest : public Testing::EngineTest
 {
 protected:
-    Animator animator;
+    AnimatorPlayer animator;
     Testing::RecordingTarget target;
     std::vector<std::string> reports;
 
@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(AnimatorTest, HeroWalksBetweenIdleAndWalkFrameByFrame)
+TEST_F(AnimatorPlayerTest, HeroWalksBetweenIdleAndWalkFrameByFrame)
 {
     auto controller = AnimatorController::Load(Testing::Fixture("anim/hero.controller.json"));
     ASSERT_TRUE(controller);
@@ -94,7 +94,7 @@ TEST_F(AnimatorTest, HeroWalksBetweenIdleAndWalkFrameByFrame)
               std::vector<std::string>{"StateDelegate"});
 }
 
-TEST_F(AnimatorTest, LoopingStateFiresItsEventOncePerPass)
+TEST_F(AnimatorPlayerTest, LoopingStateFiresItsEventOncePerPass)
 {
     animator.SetController(AnimatorController::Load(Testing::Fixture("anim/hero.controller.json")));
     Listen();
@@ -107,7 +107,7 @@ TEST_F(AnimatorTest, LoopingStateFiresItsEventOncePerPass)
     EXPECT_EQ(events, 3);
 }
 
-TEST_F(AnimatorTest, AnyStateTriggerIsConsumedAndExitTimeLeadsBack)
+TEST_F(AnimatorPlayerTest, AnyStateTriggerIsConsumedAndExitTimeLeadsBack)
 {
     animator.SetController(AnimatorController::Load(Testing::Fixture("anim/hero.controller.json")));
     Listen();
@@ -121,7 +121,7 @@ TEST_F(AnimatorTest, AnyStateTriggerIsConsumedAndExitTimeLeadsBack)
     EXPECT_EQ(Step(0.1f), (std::vector<std::string>{"exit Jump", "enter Idle"}));
 }
 
-TEST_F(AnimatorTest, CrossFadeBlendsAndWritesDefaultsWhereOnlyOneStateAnimates)
+TEST_F(AnimatorPlayerTest, CrossFadeBlendsAndWritesDefaultsWhereOnlyOneStateAnimates)
 {
     animator.SetController(Inline(R"({
       "parameters": [{"name": "Go", "type": "trigger"}],
@@ -145,7 +145,7 @@ TEST_F(AnimatorTest, CrossFadeBlendsAndWritesDefaultsWhereOnlyOneStateAnimates)
     EXPECT_FLOAT_EQ(target.Float("<self>.color.a"), 0.5f);
 }
 
-TEST_F(AnimatorTest, UpperLayerOverridesByItsWeight)
+TEST_F(AnimatorPlayerTest, UpperLayerOverridesByItsWeight)
 {
     animator.SetController(Inline(R"({"layers": [
       {"states": [{"name": "Base", "clip": {"curves": [{"property": "rotation.z", "keys": [[0, 10]]}]}}]},
@@ -163,7 +163,7 @@ TEST_F(AnimatorTest, UpperLayerOverridesByItsWeight)
     EXPECT_EQ(animator.GetLayerWeight(0), 1.0f) << "the base layer always plays fully";
 }
 
-TEST_F(AnimatorTest, TakeOverSetsTheControllerAsideOnceAndGivesItBack)
+TEST_F(AnimatorPlayerTest, TakeOverSetsTheControllerAsideOnceAndGivesItBack)
 {
     auto controller = AnimatorController::Load(Testing::Fixture("anim/hero.controller.json"));
     animator.SetController(controller);
@@ -184,7 +184,7 @@ TEST_F(AnimatorTest, TakeOverSetsTheControllerAsideOnceAndGivesItBack)
     EXPECT_EQ(Step(0.25f), std::vector<std::string>{"enter Idle"}) << "it starts again from the entry state";
 }
 
-TEST_F(AnimatorTest, ParametersAreCheckedByNameAndType)
+TEST_F(AnimatorPlayerTest, ParametersAreCheckedByNameAndType)
 {
     animator.SetInteger("EventId", 2);
     EXPECT_TRUE(log.Has(Log::Level::Warning, "Animator: no controller to set the parameter 'EventId'"));
@@ -202,7 +202,7 @@ TEST_F(AnimatorTest, ParametersAreCheckedByNameAndType)
     EXPECT_EQ(animator.GetInteger("EventId"), 0) << "a new controller starts from its defaults";
 }
 
-TEST_F(AnimatorTest, PlayStartsAStateAtANormalizedTimeOnTheNextUpdate)
+TEST_F(AnimatorPlayerTest, PlayStartsAStateAtANormalizedTimeOnTheNextUpdate)
 {
     animator.SetController(AnimatorController::Load(Testing::Fixture("anim/hero.controller.json")));
     Listen();
@@ -214,7 +214,7 @@ TEST_F(AnimatorTest, PlayStartsAStateAtANormalizedTimeOnTheNextUpdate)
     EXPECT_FLOAT_EQ(animator.GetCurrentStateInfo(0)->normalizedTime, 0.5f);
 }
 
-TEST_F(AnimatorTest, CallbacksMayReplaceTheControllerDuringAnUpdate)
+TEST_F(AnimatorPlayerTest, CallbacksMayReplaceTheControllerDuringAnUpdate)
 {
     auto controller = AnimatorController::Load(Testing::Fixture("anim/hero.controller.json"));
     animator.SetController(controller);
@@ -231,7 +231,7 @@ TEST_F(AnimatorTest, CallbacksMayReplaceTheControllerDuringAnUpdate)
     EXPECT_EQ(animator.controller(), nullptr);
 }
 
-TEST_F(AnimatorTest, StateSpeedFollowsItsParameterAndTagsAreReported)
+TEST_F(AnimatorPlayerTest, StateSpeedFollowsItsParameterAndTagsAreReported)
 {
     animator.SetController(Inline(R"({"parameters": [{"name": "Speed", "type": "float", "default": 1}],
       "layers": [{"states": [{"name": "Run", "tag": "moving", "speed": 0.5, "speedParameter": "Speed"}]}]})"));
@@ -245,7 +245,7 @@ TEST_F(AnimatorTest, StateSpeedFollowsItsParameterAndTagsAreReported)
     EXPECT_TRUE(info->IsTag("moving"));
 }
 
-TEST_F(AnimatorTest, DisabledOrStoppedPlayerDoesNothing)
+TEST_F(AnimatorPlayerTest, DisabledOrStoppedPlayerDoesNothing)
 {
     animator.SetController(AnimatorController::Load(Testing::Fixture("anim/hero.controller.json")));
     Listen();
@@ -257,7 +257,7 @@ TEST_F(AnimatorTest, DisabledOrStoppedPlayerDoesNothing)
     EXPECT_FLOAT_EQ(animator.GetCurrentStateInfo(0)->normalizedTime, 0);
 }
 
-TEST_F(AnimatorTest, BrokenControllerEntriesAreReportedAndLeftOut)
+TEST_F(AnimatorPlayerTest, BrokenControllerEntriesAreReportedAndLeftOut)
 {
     auto c = Inline(R"({"parameters": [{"name": "Walk", "type": "flag"}, {"name": "X", "type": "vector"}],
       "layers": [{"entry": "Nowhere", "states": [

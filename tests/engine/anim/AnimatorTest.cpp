@@ -1,13 +1,13 @@
 #include "AnimationComponentsTestSupport.h"
 
-#include "engine/anim/AnimatorComponent.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/AssetReader.h"
 #include "engine/anim/ObjectAnimationTarget.h"
-#include "engine/anim/PlayableDirectorComponent.h"
+#include "engine/anim/PlayableDirector.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/UIImage.h"
-#include "engine/video/VideoPlayerComponent.h"
+#include "engine/ui/Image.h"
+#include "engine/video/VideoPlayer.h"
 
 #include <gmock/gmock.h>
 
@@ -29,11 +29,11 @@ ENGINE_REGISTER_TYPE(TestCueLog);
 namespace
 {
 
-class AnimatorComponentTest : public Testing::AnimWorldTest
+class AnimatorTest : public Testing::AnimWorldTest
 {
 };
 
-TEST_F(AnimatorComponentTest, HeroWalksOnAFlagSetByCallListsFrameByFrame)
+TEST_F(AnimatorTest, HeroWalksOnAFlagSetByCallListsFrameByFrame)
 {
     Load("Hero");
     ASSERT_TRUE(log.Entries().empty()) << log.Entries().front().text;
@@ -83,10 +83,10 @@ TEST_F(AnimatorComponentTest, HeroWalksOnAFlagSetByCallListsFrameByFrame)
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
 }
 
-TEST_F(AnimatorComponentTest, ParametersAreSetByNameFromText)
+TEST_F(AnimatorTest, ParametersAreSetByNameFromText)
 {
     Load("Hero");
-    auto& animator = Get<AnimatorComponent>("Hero");
+    auto& animator = Get<Animator>("Hero");
     struct Case
     {
         const char* assignment;
@@ -115,10 +115,10 @@ TEST_F(AnimatorComponentTest, ParametersAreSetByNameFromText)
     }
 }
 
-TEST_F(AnimatorComponentTest, DisabledOrFrozenAnimatorStandsStillUnlessItRunsOnRealTime)
+TEST_F(AnimatorTest, DisabledOrFrozenAnimatorStandsStillUnlessItRunsOnRealTime)
 {
     Load("Hero");
-    auto& animator = Get<AnimatorComponent>("Hero");
+    auto& animator = Get<Animator>("Hero");
     GameObject& body = Object("Hero/Body");
     animator.SetBool("Walk", true);
     Frames(2); // enter Idle and go on to Walk at once, then 0.02 s into Walk
@@ -139,11 +139,11 @@ TEST_F(AnimatorComponentTest, DisabledOrFrozenAnimatorStandsStillUnlessItRunsOnR
     EXPECT_NEAR(body.transform().localPosition().y, 0.08f, 1e-5f) << "real time goes on";
 }
 
-TEST_F(AnimatorComponentTest, EventsReachTheOverloadTheirArgumentFitsAndUnheardOnesAreReportedOnce)
+TEST_F(AnimatorTest, EventsReachTheOverloadTheirArgumentFitsAndUnheardOnesAreReportedOnce)
 {
     GameObject& hero = scene.CreateObject("Hero");
     hero.AddComponent<Testing::TestFootsteps>();
-    auto& animator = hero.AddComponent<AnimatorComponent>();
+    auto& animator = hero.AddComponent<Animator>();
     animator.SetController(AnimatorController::FromJson(nlohmann::json::parse(R"({"layers": [{"states": [
         {"name": "Talk", "clip": {"loop": true, "length": 1, "events": [
             {"time": 0.01, "function": "Say", "string": "hello"},
@@ -160,10 +160,10 @@ TEST_F(AnimatorComponentTest, EventsReachTheOverloadTheirArgumentFitsAndUnheardO
     EXPECT_EQ(log.Texts(Log::Level::Warning), Strings{hum});
 }
 
-TEST_F(AnimatorComponentTest, TakeOverSetsTheControllerAsideAndGivesItBackFromTheEntryState)
+TEST_F(AnimatorTest, TakeOverSetsTheControllerAsideAndGivesItBackFromTheEntryState)
 {
     Load("Hero");
-    auto& animator = Get<AnimatorComponent>("Hero");
+    auto& animator = Get<Animator>("Hero");
     animator.SetBool("Walk", true);
     Frames(4);
     ASSERT_TRUE(animator.BeginTakeOver());
@@ -178,7 +178,7 @@ TEST_F(AnimatorComponentTest, TakeOverSetsTheControllerAsideAndGivesItBackFromTh
     EXPECT_EQ(Step(), (Strings{"first enter Idle", "second enter Idle"}));
 }
 
-TEST_F(AnimatorComponentTest, MissingControllerVideoAndTrackAreReportedAndThePlayersPlayNothing)
+TEST_F(AnimatorTest, MissingControllerVideoAndTrackAreReportedAndThePlayersPlayNothing)
 {
     Load("Broken");
     std::string resources = Assets::ResourcesFolder().string();
@@ -194,9 +194,9 @@ TEST_F(AnimatorComponentTest, MissingControllerVideoAndTrackAreReportedAndThePla
     log.Clear();
     Frames(10);
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
-    EXPECT_FALSE(Get<AnimatorComponent>("Ghost").GetCurrentStateInfo(0));
-    EXPECT_EQ(Get<VideoPlayerComponent>("Screen").time(), 0);
-    EXPECT_NEAR(Get<PlayableDirectorComponent>("Stage").time(), 0.2, 1e-9) << "the rest of the wiring works";
+    EXPECT_FALSE(Get<Animator>("Ghost").GetCurrentStateInfo(0));
+    EXPECT_EQ(Get<VideoPlayer>("Screen").time(), 0);
+    EXPECT_NEAR(Get<PlayableDirector>("Stage").time(), 0.2, 1e-9) << "the rest of the wiring works";
 }
 
 /// Objects made by code, animated through an ObjectAnimationTarget.
@@ -248,7 +248,7 @@ TEST_F(ObjectAnimationTargetTest, WritesTransformsFlagsSwitchesAndComponentField
 TEST_F(ObjectAnimationTargetTest, SpritesAndColoursOfRenderersAndInterfaceImages)
 {
     auto& renderer = hand.AddComponent<SpriteRenderer>();
-    auto& image = arm.AddComponent<UIImage>();
+    auto& image = arm.AddComponent<Image>();
     target.SetSprite(B("Arm/Hand", "", "sprite"), "Sprites/Arrow");
     target.SetSprite(B("Arm", "", "sprite"), "Sprites/Crate");
     target.SetFloat(B("Arm", "Image", "color.g"), 0.5f);

@@ -1,8 +1,8 @@
 #include "AnimationComponentsTestSupport.h"
 
-#include "engine/anim/AnimatorComponent.h"
-#include "engine/anim/PlayableDirectorComponent.h"
-#include "engine/anim/SignalReceiverComponent.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/PlayableDirector.h"
+#include "engine/anim/SignalReceiver.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/media/Media.h"
 #include "engine/scene/Transform.h"
@@ -17,12 +17,12 @@ namespace
 
 /// The cut-scene: the director's timeline of 10 s moves the hero from (0, 0) at 2 s to (3, 6) at 5 s, opens the
 /// door from 1 to 4 s and cues "Open" at 3 s.
-class PlayableDirectorComponentTest : public Testing::AnimWorldTest
+class PlayableDirectorTest : public Testing::AnimWorldTest
 {
 protected:
     bool loaded = (Load("Cutscene"), true);
-    PlayableDirectorComponent& director = Get<PlayableDirectorComponent>("Director");
-    AnimatorComponent& heroAnimator = Get<AnimatorComponent>("Hero");
+    PlayableDirector& director = Get<PlayableDirector>("Director");
+    Animator& heroAnimator = Get<Animator>("Hero");
     GameObject& hero = Object("Hero");
     GameObject& door = Object("Door");
 
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(PlayableDirectorComponentTest, RangeFromTwoToFiveSecondsMovesTheHeroAndCuesOnce)
+TEST_F(PlayableDirectorTest, RangeFromTwoToFiveSecondsMovesTheHeroAndCuesOnce)
 {
     ASSERT_TRUE(log.Entries().empty()) << log.Entries().front().text;
     Frames(1); // the hero's Animator enters Idle
@@ -75,7 +75,7 @@ TEST_F(PlayableDirectorComponentTest, RangeFromTwoToFiveSecondsMovesTheHeroAndCu
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
 }
 
-TEST_F(PlayableDirectorComponentTest, WrapModesAtTheEndOfTheTimeline)
+TEST_F(PlayableDirectorTest, WrapModesAtTheEndOfTheTimeline)
 {
     struct Case
     {
@@ -103,7 +103,7 @@ TEST_F(PlayableDirectorComponentTest, WrapModesAtTheEndOfTheTimeline)
     }
 }
 
-TEST_F(PlayableDirectorComponentTest, RootSpeedTwoHalvesTheTimeTaken)
+TEST_F(PlayableDirectorTest, RootSpeedTwoHalvesTheTimeTaken)
 {
     director.SetInitialTime(2);
     director.Play();
@@ -119,7 +119,7 @@ TEST_F(PlayableDirectorComponentTest, RootSpeedTwoHalvesTheTimeTaken)
     EXPECT_TRUE(heroAnimator.IsTakenOver());
 }
 
-TEST_F(PlayableDirectorComponentTest, DisablingPausesAndGivesTheHeroBackUntilEnabledAgain)
+TEST_F(PlayableDirectorTest, DisablingPausesAndGivesTheHeroBackUntilEnabledAgain)
 {
     director.Play();
     Run(100);
@@ -134,7 +134,7 @@ TEST_F(PlayableDirectorComponentTest, DisablingPausesAndGivesTheHeroBackUntilEna
     EXPECT_NEAR(director.time(), 3.0, 1e-9) << "it went on from where it was";
 }
 
-TEST_F(PlayableDirectorComponentTest, BindingsByCodeAndTheirFailures)
+TEST_F(PlayableDirectorTest, BindingsByCodeAndTheirFailures)
 {
     const TimelineAsset& timeline = *director.timeline();
     const TimelineTrack& cues = *timeline.FindTrack("Cues");
@@ -142,10 +142,9 @@ TEST_F(PlayableDirectorComponentTest, BindingsByCodeAndTheirFailures)
 
     // A particular receiver; another object's lists no longer hear the cue.
     GameObject& other = scene.CreateObject("Other");
-    auto& receiver = other.AddComponent<SignalReceiverComponent>();
+    auto& receiver = other.AddComponent<SignalReceiver>();
     Strings heard;
-    receiver.delegateOnSignal.Add(this,
-                                  [&](SignalReceiverComponent&, const TimelineSignal& s) { heard.push_back(s.name); });
+    receiver.delegateOnSignal.Add(this, [&](SignalReceiver&, const TimelineSignal& s) { heard.push_back(s.name); });
     ASSERT_TRUE(director.SetGenericBinding("Cues", &receiver));
     director.SetInitialTime(2.9);
     director.Play();
@@ -170,7 +169,7 @@ TEST_F(PlayableDirectorComponentTest, BindingsByCodeAndTheirFailures)
 }
 
 /// The cut-scene with the audio device open (SDL's dummy driver in tests).
-class DirectorAudioTest : public PlayableDirectorComponentTest
+class DirectorAudioTest : public PlayableDirectorTest
 {
 protected:
     MediaSubsystems media = InstallMediaSubsystems(world, {.headless = true, .width = 32, .height = 32, .audio = true});
@@ -184,11 +183,11 @@ TEST_F(DirectorAudioTest, AudioTrackPlaysItsSoundThroughTheBoundAudioSource)
     ASSERT_TRUE(director.SetGenericBinding("Music", &speaker));
     director.Play();
     Frames(1);
-    EXPECT_TRUE(source.isPlaying());
+    EXPECT_TRUE(source.IsPlaying());
     EXPECT_EQ(source.clip().path, "Sounds/tone");
     EXPECT_FLOAT_EQ(source.volume(), 0.5f);
     director.Stop();
-    EXPECT_FALSE(source.isPlaying()) << "stopping the timeline stops its sounds";
+    EXPECT_FALSE(source.IsPlaying()) << "stopping the timeline stops its sounds";
 
     // Sources play from the start only: a sound that would start partway is left out, and said so once.
     director.SetInitialTime(0.5);
@@ -197,7 +196,7 @@ TEST_F(DirectorAudioTest, AudioTrackPlaysItsSoundThroughTheBoundAudioSource)
     director.Stop();
     director.Play();
     Frames(1);
-    EXPECT_FALSE(source.isPlaying());
+    EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(log.Texts(Log::Level::Warning),
               Strings{"PlayableDirector on \"Director\", track \"Music\": the sound \"Sounds/tone\" would start 0.52 s "
                       "in, but an audio source plays a sound from its start only; it is left out when it starts late"});

@@ -1,4 +1,4 @@
-#include "engine/video/VideoPlayer.h"
+#include "engine/video/VideoFilePlayer.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -6,20 +6,20 @@
 #include <unistd.h>
 
 using Engine::Log;
-using Engine::VideoPlayer;
+using Engine::VideoFilePlayer;
 
 namespace
 {
 
 /// Pixels that differ by more than a codec's rounding.
-size_t DifferingPixels(const Engine::Image& a, const Engine::Image& b)
+size_t DifferingPixels(const Engine::Picture& a, const Engine::Picture& b)
 {
     return Engine::Compare(a, b, 24).pixelsOverTolerance;
 }
 
 /// A two-second, 10 frames a second, 64 by 48 test picture with a running counter, made once per test
 /// process with the ffmpeg command; a key picture every 5 frames so that seeking has work to do.
-class VideoPlayerTest : public Testing::EngineTest
+class VideoFilePlayerTest : public Testing::EngineTest
 {
 protected:
     static std::filesystem::path video;
@@ -34,12 +34,12 @@ protected:
     }
     static void TearDownTestSuite() { std::filesystem::remove(video); }
 
-    VideoPlayer player;
+    VideoFilePlayer player;
 };
 
-std::filesystem::path VideoPlayerTest::video;
+std::filesystem::path VideoFilePlayerTest::video;
 
-TEST_F(VideoPlayerTest, PlaysHeadlessWithTimeAdvancingAndPicturesChanging)
+TEST_F(VideoFilePlayerTest, PlaysHeadlessWithTimeAdvancingAndPicturesChanging)
 {
     ASSERT_TRUE(player.Open(video));
     EXPECT_NEAR(player.length(), 2.0, 0.05);
@@ -47,12 +47,12 @@ TEST_F(VideoPlayerTest, PlaysHeadlessWithTimeAdvancingAndPicturesChanging)
     EXPECT_EQ(player.width(), 64);
     EXPECT_EQ(player.height(), 48);
     ASSERT_FALSE(player.frame().IsEmpty()) << "the first picture shows as soon as the file is open";
-    const Engine::Image first = player.frame();
+    const Engine::Picture first = player.frame();
     EXPECT_EQ(first.pixels.size(), 64u * 48u * 4u);
     EXPECT_EQ(first.At(0, 0) & 0xff, 0xffu) << "opaque";
 
     player.Play();
-    EXPECT_TRUE(player.isPlaying());
+    EXPECT_TRUE(player.IsPlaying());
     std::uint64_t version = player.frameVersion();
     for (int i = 0; i < 8; ++i)
         player.Update(0.1);
@@ -67,14 +67,14 @@ TEST_F(VideoPlayerTest, PlaysHeadlessWithTimeAdvancingAndPicturesChanging)
         player.Update(0.1);
     EXPECT_NEAR(player.time(), 0.8, 1e-9) << "speed 0 stops the video";
     EXPECT_EQ(player.frameVersion(), version);
-    EXPECT_TRUE(player.isPlaying());
+    EXPECT_TRUE(player.IsPlaying());
 
     player.SetPlaybackSpeed(2);
     player.Update(0.25);
     EXPECT_NEAR(player.time(), 1.3, 1e-9);
 }
 
-TEST_F(VideoPlayerTest, EndStopsOrLoopsAndStopRewinds)
+TEST_F(VideoFilePlayerTest, EndStopsOrLoopsAndStopRewinds)
 {
     ASSERT_TRUE(player.Open(video));
     int ends = 0;
@@ -83,7 +83,7 @@ TEST_F(VideoPlayerTest, EndStopsOrLoopsAndStopRewinds)
     for (int i = 0; i < 25; ++i)
         player.Update(0.1);
     EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(player.IsPlaying());
     EXPECT_DOUBLE_EQ(player.time(), player.length());
     EXPECT_NEAR(player.frameTime(), 1.9, 1e-6) << "the last picture stays";
 
@@ -92,16 +92,16 @@ TEST_F(VideoPlayerTest, EndStopsOrLoopsAndStopRewinds)
     player.Update(1.5);
     player.Update(1.0);
     EXPECT_EQ(ends, 2);
-    EXPECT_TRUE(player.isPlaying());
+    EXPECT_TRUE(player.IsPlaying());
     EXPECT_NEAR(player.time(), 0.5, 0.05);
 
     player.Stop();
-    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(player.IsPlaying());
     EXPECT_DOUBLE_EQ(player.time(), 0);
     EXPECT_NEAR(player.frameTime(), 0, 1e-6);
 }
 
-TEST_F(VideoPlayerTest, FrameAtDecodesAnyTimeTheSameWayTwice)
+TEST_F(VideoFilePlayerTest, FrameAtDecodesAnyTimeTheSameWayTwice)
 {
     ASSERT_TRUE(player.Open(video));
     auto late = player.FrameAt(1.75);
@@ -117,14 +117,14 @@ TEST_F(VideoPlayerTest, FrameAtDecodesAnyTimeTheSameWayTwice)
     EXPECT_NEAR(player.frameTime(), 1.0, 1e-6);
 }
 
-TEST_F(VideoPlayerTest, MissingOrCorruptFilePlaysNothing)
+TEST_F(VideoFilePlayerTest, MissingOrCorruptFilePlaysNothing)
 {
     auto missing = data.File("intro.mp4");
     EXPECT_FALSE(player.Open(missing));
     EXPECT_TRUE(log.Has(Log::Level::Error, "Video \"" + missing.string() + "\": the file is missing"));
     player.Play();
     EXPECT_TRUE(log.Has(Log::Level::Warning, "VideoPlayer: no video to play"));
-    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(player.length(), 0);
     player.Update(1);
     EXPECT_EQ(player.time(), 0);
@@ -134,7 +134,7 @@ TEST_F(VideoPlayerTest, MissingOrCorruptFilePlaysNothing)
     std::ofstream(corrupt) << "this is not a video file at all, only some text that looks nothing like one";
     EXPECT_FALSE(player.Open(corrupt));
     EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "Video \"" + corrupt.string() + "\": cannot be opened: "));
-    EXPECT_FALSE(player.isPrepared());
+    EXPECT_FALSE(player.IsPrepared());
     EXPECT_FALSE(player.FrameAt(0));
 }
 

@@ -2,10 +2,10 @@
 #include "../media/MediaTestSupport.h"
 
 #include "engine/core/Files.h"
-#include "engine/loop/HeadlessRunner.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UIImage.h"
-#include "engine/video/VideoPlayerComponent.h"
+#include "engine/ui/Image.h"
+#include "engine/video/VideoPlayer.h"
+#include "engine/world/HeadlessRunner.h"
 
 #include <gmock/gmock.h>
 
@@ -28,7 +28,7 @@ public:
         double time;
         std::size_t picture; ///< a hash of the pixels
     };
-    Ref<VideoPlayerComponent> video;
+    Ref<VideoPlayer> video;
 
     static std::vector<Sample>& Samples()
     {
@@ -38,7 +38,7 @@ public:
     static void Bind(TypeBuilder<TestVideoProbe>& t) { t.Field("video", &TestVideoProbe::video); }
     void LateUpdate() override
     {
-        if (VideoPlayerComponent* v = video.Get())
+        if (VideoPlayer* v = video.Get())
         {
             const auto& pixels = v->frame().pixels;
             Samples().push_back({v->time(), std::hash<std::string_view>()(std::string_view(
@@ -79,21 +79,21 @@ private:
     }
 };
 
-class VideoPlayerComponentTest : public Testing::MediaWorldTest
+class VideoPlayerTest : public Testing::MediaWorldTest
 {
 protected:
-    VideoPlayerComponentTest() : MediaWorldTest(64, 48)
+    VideoPlayerTest() : MediaWorldTest(64, 48)
     {
         Assets::SetFolder(VideoResources::Folder());
         Testing::AnimSeen().clear();
     }
-    ~VideoPlayerComponentTest() override { Assets::SetFolder(OSKELLE_ASSETS_DIR); }
+    ~VideoPlayerTest() override { Assets::SetFolder(OSKELLE_ASSETS_DIR); }
 };
 
-TEST_F(VideoPlayerComponentTest, HeadlessRunPlaysTheVideoWithTimeAndPictureAdvancingUntilSpeedZero)
+TEST_F(VideoPlayerTest, HeadlessRunPlaysTheVideoWithTimeAndPictureAdvancingUntilSpeedZero)
 {
     Testing::TestVideoProbe::Samples().clear();
-    HeadlessOptions options;
+    RunOptions options;
     options.scene = Testing::Fixture("anim/Scenes/Video.scene.json").string();
     options.frames = 30;
     options.frameDelta = 0.05;
@@ -115,25 +115,25 @@ TEST_F(VideoPlayerComponentTest, HeadlessRunPlaysTheVideoWithTimeAndPictureAdvan
     }
 }
 
-TEST_F(VideoPlayerComponentTest, PicturesShowOnTheSpriteRendererAndTheEndIsReported)
+TEST_F(VideoPlayerTest, PicturesShowOnTheSpriteRendererAndTheEndIsReported)
 {
     LoadFixtureScene("anim/Scenes/VideoScreen.scene.json");
     ASSERT_TRUE(log.Entries().empty()) << log.Entries().front().text;
-    auto& video = *world.Find("Screen")->GetComponent<VideoPlayerComponent>();
+    auto& video = *world.Find("Screen")->GetComponent<VideoPlayer>();
     auto& renderer = *world.Find("Screen")->GetComponent<SpriteRenderer>();
     EXPECT_NEAR(video.length(), 2.0, 0.05);
     int ends = 0;
-    video.delegateOnLoopPointReached.Add(this, [&](VideoPlayerComponent&) { ++ends; });
+    video.delegateOnLoopPointReached.Add(this, [&](VideoPlayer&) { ++ends; });
 
     Frames(1);
     ASSERT_TRUE(video.sprite());
     EXPECT_EQ(renderer.sprite.asset, video.sprite());
-    Image first = Screen();
+    Picture first = Screen();
     EXPECT_LE(Compare(first, video.frame(), 24).pixelsOverTolerance, 64u * 48u / 50)
         << "the screen shows the video's picture";
 
     Frames(25); // 0.52 s
-    Image later = Screen();
+    Picture later = Screen();
     EXPECT_GT(Compare(first, later, 24).pixelsOverTolerance, 0u) << "a later picture is drawn";
     EXPECT_LE(Compare(later, video.frame(), 24).pixelsOverTolerance, 64u * 48u / 50);
     EXPECT_EQ(video.texture().get(), renderer.sprite->GetTexture().get()) << "one texture, refilled";
@@ -141,15 +141,15 @@ TEST_F(VideoPlayerComponentTest, PicturesShowOnTheSpriteRendererAndTheEndIsRepor
     Frames(75); // 2.02 s: past the end
     EXPECT_EQ(Testing::AnimSeen(), Strings{"heard end"});
     EXPECT_EQ(ends, 1) << "code-side subscribers hear the end after the call list";
-    EXPECT_FALSE(video.isPlaying());
+    EXPECT_FALSE(video.IsPlaying());
     EXPECT_NEAR(video.time(), video.length(), 1e-9);
 }
 
-TEST_F(VideoPlayerComponentTest, PicturesShowOnAnInterfaceImageToo)
+TEST_F(VideoPlayerTest, PicturesShowOnAnInterfaceImageToo)
 {
     GameObject& screen = scene.CreateObject("Screen");
-    auto& image = screen.AddComponent<UIImage>();
-    auto& video = screen.AddComponent<VideoPlayerComponent>();
+    auto& image = screen.AddComponent<Image>();
+    auto& video = screen.AddComponent<VideoPlayer>();
     video.SetClip(AssetRef<VideoClip>{"Videos/Count", Assets::Load<VideoClip>("Videos/Count")});
     Frames(1);
     ASSERT_TRUE(video.sprite());
@@ -157,14 +157,14 @@ TEST_F(VideoPlayerComponentTest, PicturesShowOnAnInterfaceImageToo)
     EXPECT_EQ(video.sprite()->Size(), Vector2(0.64f, 0.48f)) << "100 pixels a unit";
 }
 
-TEST_F(VideoPlayerComponentTest, FileThatIsNoVideoIsReportedAndPlaysNothing)
+TEST_F(VideoPlayerTest, FileThatIsNoVideoIsReportedAndPlaysNothing)
 {
     GameObject& screen = scene.CreateObject("Screen");
-    auto& video = screen.AddComponent<VideoPlayerComponent>();
+    auto& video = screen.AddComponent<VideoPlayer>();
     video.SetClip(AssetRef<VideoClip>{"Videos/Broken", Assets::Load<VideoClip>("Videos/Broken")});
     std::string file = (VideoResources::Folder() / "Resources/Videos/Broken.mp4").string();
     EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "Video \"" + file + "\": ")) << "the decoder names the file";
-    EXPECT_FALSE(video.isPrepared());
+    EXPECT_FALSE(video.IsPrepared());
 
     log.Clear();
     video.Play();

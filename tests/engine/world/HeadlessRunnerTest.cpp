@@ -1,7 +1,7 @@
+#include "engine/world/HeadlessRunner.h"
 #include "../TestComponents.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
-#include "engine/loop/HeadlessRunner.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -22,9 +22,9 @@ protected:
     HeadlessRunnerTest() { Testing::ClearEvents(); }
     ~HeadlessRunnerTest() override { Assets::SetFolder(OSKELLE_ASSETS_DIR); }
 
-    HeadlessOptions Options(std::string script)
+    RunOptions Options(std::string script)
     {
-        HeadlessOptions o;
+        RunOptions o;
         o.scene = "Wiring";
         o.frames = 50;
         o.frameDelta = 0.02;
@@ -79,7 +79,7 @@ TEST_F(HeadlessRunnerTest, AWrongScriptOrSceneEndsTheRunBeforeItStarts)
                             "script: line 4: expected \"timescale <scale>\" with a scale of 0 or more",
                             "script: line 5: a quoted text is not closed"));
     log.Clear();
-    HeadlessOptions missing = Options("");
+    RunOptions missing = Options("");
     missing.scene = "Nowhere";
     EXPECT_EQ(HeadlessRunner(missing).Run(), 1);
     EXPECT_TRUE(log.Has(Log::Level::Error, "Scene \"Nowhere\" not loaded: Scenes/Nowhere.scene.json cannot be read"));

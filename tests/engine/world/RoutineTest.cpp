@@ -1,6 +1,6 @@
 #include "../TestComponents.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
+#include "engine/world/World.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>

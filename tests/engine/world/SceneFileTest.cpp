@@ -1,7 +1,7 @@
+#include "engine/world/SceneFile.h"
 #include "../TestComponents.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/scene/Transform.h"
 #include "support/TestSupport.h"
 
