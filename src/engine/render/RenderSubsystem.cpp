@@ -10,8 +10,6 @@
 #include "engine/scene/Transform.h"
 #include "engine/world/World.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 namespace Engine
@@ -61,15 +59,7 @@ PixelSize RenderSubsystem::displaySize() const
 void RenderSubsystem::UpdateInputScreen() const
 {
     PixelSize pixels = screenSize();
-    float pixelsPerPoint = 1;
-    if (_window)
-    {
-        int points = 0, ignored = 0;
-        SDL_GetWindowSize(_window->Native(), &points, &ignored);
-        if (points > 0)
-            pixelsPerPoint = float(_window->Size().width) / float(points);
-    }
-    Input::SetScreenSize(pixels.width, pixels.height, pixelsPerPoint);
+    Input::SetScreenSize(pixels.width, pixels.height, _window ? _window->PixelsPerPoint() : 1.0f);
 }
 
 std::optional<Picture> RenderSubsystem::CaptureScreen()

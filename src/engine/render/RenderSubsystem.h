@@ -47,6 +47,9 @@ public:
 
     Renderer& renderer() { return *_renderer; }
     Window* window() const { return _window.get(); }
+    /// Tells input the screen's size and how window points map to its pixels; the one place that maps them.
+    /// Called on every change of size (by this subsystem, and by input when the window reports one).
+    void UpdateInputScreen() const;
     bool isHeadless() const { return !_window; }
 
     /// The size of the screen picture in pixels.
@@ -94,7 +97,6 @@ private:
     void CollectRenderers(World& world);
     void DrawCamera(Camera& camera);
     void ReportVisibility(World& world);
-    void UpdateInputScreen() const;
 
     std::unique_ptr<Window> _window;
     std::unique_ptr<Renderer> _renderer;
