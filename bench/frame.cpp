@@ -2,6 +2,7 @@
 // routine each, beside the baselines run in the same process: a plain loop of 1,000 virtual calls and
 // 1,000 bare coroutine resumes. The last benchmark reports the ratios.
 
+#include "engine/world/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -132,7 +133,7 @@ struct Spinner : Engine::Component
 };
 
 /// Its routine does what a bare coroutine of the baseline does, with the same frame: count its resumptions.
-struct Waiter : Engine::Component
+struct Waiter : Engine::Behaviour
 {
     static Engine::Routine coSpin(long* n)
     {

@@ -188,9 +188,8 @@ void GlobalObject::Initialize()
     for (const std::string& name : levelNames)
     {
         std::string error;
-        auto asset = Engine::Assets::LoadErased(typeid(LevelData), "SceneData/" + name, &error);
-        if (asset)
-            _levelDataList.push_back(std::static_pointer_cast<const LevelData>(asset));
+        if (auto asset = Engine::Assets::LoadMutable<LevelData>("SceneData/" + name, &error))
+            _levelDataList.push_back(std::move(asset));
         else
             Engine::Log::Warning("LevelData with name '" + name + "' not found in Resources/SceneData.");
     }
@@ -334,8 +333,7 @@ LevelData* GlobalObject::GetLevelDataByName(std::string_view name)
     Engine::Log::Info("_levelDataList.Count = {}", _levelDataList.size());
     for (const auto& data : _levelDataList)
         if (data->name == name)
-            // Level data assets are made mutable by their loader and live for the run: they are the progress.
-            return const_cast<LevelData*>(data.get());
+            return data.get();
     return nullptr;
 }
 
@@ -1090,7 +1088,7 @@ void GlobalObject::onNativeUseCoinDidClose(std::string_view code)
 void GlobalObject::onNativePolicyDidAgree(std::string_view)
 {
     if (Engine::Component* screen = LiveScreen({NativeScreen::StartUp}))
-        Engine::Registry::SendMessage(screen->gameObject(), NativeCallback::PolicyDidAgree);
+        screen->gameObject().SendMessage(NativeCallback::PolicyDidAgree);
     else
         Engine::Log::Warning("onNativePolicyDidAgree: no start-up screen registered");
 }

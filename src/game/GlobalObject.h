@@ -240,7 +240,7 @@ private:
     /// The first registered screen of `order` that is still alive.
     Engine::Component* LiveScreen(std::initializer_list<NativeScreen> order);
 
-    std::vector<std::shared_ptr<const LevelData>> _levelDataList;
+    std::vector<std::shared_ptr<LevelData>> _levelDataList;
     Engine::Ref<Engine::AudioSource> _audioBGM, _audioEffect, _voice;
     std::string curEffectName;
     Engine::RoutineRef _bgmFade;

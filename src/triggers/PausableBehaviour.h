@@ -3,7 +3,7 @@
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
-#include "engine/world/Routine.h"
+#include "engine/world/Behaviour.h"
 
 #include <functional>
 
@@ -28,7 +28,7 @@ namespace Oskelle
 /// Firing a list that was never set up (a component made by code) or is empty calls nothing. A list may
 /// start, stop or fire anything, the firing component and the list itself included, so code after Invoke
 /// must read the component's state afresh.
-class PausableBehaviour : public Engine::Component
+class PausableBehaviour : public Engine::Behaviour
 {
 public:
     /// While true, every wait below started by this component stands still and the time does not count.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/AssetRef.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Delegate.h"
 #include "engine/math/Math.h"
@@ -105,7 +106,7 @@ public:
     /// The value's key in `data`, and the name lists and globals match it by.
     std::string variableName = "Default";
     /// Persistent store of the value: read at creation, written to its value file on every change.
-    Engine::AssetRef<GenericData> data;
+    Engine::MutableAssetRef<GenericData> data;
 
     TriggerEvent OnAwakeTriggerEvent;
     TriggerEvent OnStartTriggerEvent;
@@ -186,10 +187,8 @@ public:
 
     // ---- display
 
-    /// An Integer or String value becomes the text of a text component (interface text, world text mesh,
-    /// rich-text mesh); other types print nothing. No guard. A text component takes a new text through its
-    /// registered operation SetText(text), or else its registered text field "text"; a component with
-    /// neither is logged.
+    /// An Integer or String value becomes the text of a text component (an Engine::TextDisplay: interface text,
+    /// world text mesh); other types print nothing. No guard. Any other component is logged.
     void Print(Engine::Component* target) const;
 
     // ---- persistence

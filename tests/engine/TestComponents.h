@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/world/Behaviour.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/assets/Assets.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
@@ -18,7 +20,7 @@ void ClearEvents();
 std::vector<std::string> EventsWith(const std::string& prefix);
 
 /// Records its notifications as "<label>:<notification>"; per-frame ones only with `frames`.
-class Probe : public Engine::Component
+class Probe : public Engine::Behaviour
 {
 public:
     std::string label = "probe";

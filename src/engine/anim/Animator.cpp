@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/reflect/Priorities.h"
 #include "engine/anim/AnimationAssets.h"
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Log.h"
@@ -89,7 +90,7 @@ void Animator::Bind(TypeBuilder<Animator>& t)
         .Function<std::string_view>("Play", [](Animator& a, std::string_view state) { a.Play(state); })
         .Method<float>("SetSpeed", &Animator::SetSpeed)
         .Method("Rebind", &Animator::Rebind)
-        .Priority(UpdatePriority);
+        .Priority(Priorities::Animator);
 }
 
 Animator::Animator()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/AssetRef.h"
 #include "engine/anim/AnimatorPlayer.h"
 #include "engine/anim/ObjectAnimationTarget.h"
 #include "engine/assets/Assets.h"
@@ -39,10 +40,6 @@ public:
     /// Playback speed of every layer: 0 stands still, negative plays backwards.
     float speed = 1;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
-
-    /// Update order: after the ordinary components (and after the PlayableDirector component), so that a
-    /// parameter set in an update shows in the same frame.
-    static constexpr int UpdatePriority = 1000;
 
     static void Bind(TypeBuilder<Animator>& t);
 

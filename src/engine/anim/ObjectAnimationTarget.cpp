@@ -1,3 +1,4 @@
+#include "engine/reflect/FieldTraits.h"
 #include "engine/anim/ObjectAnimationTarget.h"
 
 #include "engine/assets/Assets.h"

@@ -1,5 +1,6 @@
 #include "engine/anim/PlayableDirector.h"
 
+#include "engine/reflect/Priorities.h"
 #include "engine/anim/AnimationAssets.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ObjectAnimationTarget.h"
@@ -138,7 +139,7 @@ void PlayableDirector::Bind(TypeBuilder<PlayableDirector>& t)
         .Method<double>("SetInitialTime", &PlayableDirector::SetInitialTime)
         .Method<double>("SetRootSpeed", &PlayableDirector::SetRootSpeed)
         .Method<AssetRef<TimelineAsset>>("SetTimeline", &PlayableDirector::SetTimeline)
-        .Priority(UpdatePriority);
+        .Priority(Priorities::PlayableDirector);
 }
 
 PlayableDirector::PlayableDirector() = default;

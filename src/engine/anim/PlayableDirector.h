@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/AssetRef.h"
 #include "engine/anim/DirectorPlayer.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Component.h"
@@ -50,9 +51,6 @@ public:
     double initialTime = 0;
     DirectorWrapMode wrapMode = DirectorWrapMode::Hold;
     DirectorUpdateMode updateMode = DirectorUpdateMode::GameTime;
-
-    /// Update order: after the ordinary components, before the Animator components.
-    static constexpr int UpdatePriority = 900;
 
     static void Bind(TypeBuilder<PlayableDirector>& t);
 

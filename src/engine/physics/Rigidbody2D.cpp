@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody2D.h"
 
+#include "engine/reflect/Priorities.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSubsystem.h"
@@ -41,7 +42,7 @@ void Rigidbody2D::Bind(TypeBuilder<Rigidbody2D>& t)
         .Method<float>("SetMass", &Rigidbody2D::SetMass)
         .Method("WakeUp", &Rigidbody2D::WakeUp)
         .Method("Sleep", &Rigidbody2D::Sleep)
-        .Priority(-100);
+        .Priority(Priorities::Rigidbody2D);
 }
 
 Rigidbody2D::~Rigidbody2D()

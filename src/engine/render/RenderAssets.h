@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/FieldTraits.h"
 #include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
 #include "engine/render/Sprite.h"

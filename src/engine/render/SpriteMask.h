@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/AssetRef.h"
 #include "engine/assets/Assets.h"
 #include "engine/render/RendererComponent.h"
 

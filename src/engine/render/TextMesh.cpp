@@ -31,7 +31,7 @@ void TextMesh::Bind(TypeBuilder<TextMesh>& t)
         .Field("alignment", &TextMesh::alignment)
         .Field("lineSpacing", &TextMesh::lineSpacing)
         .Field("richText", &TextMesh::richText)
-        .Method<std::string>("SetText", &TextMesh::SetText);
+        .Method<std::string_view>("SetText", &TextMesh::SetText);
 }
 
 TextMesh::Key TextMesh::CurrentKey() const

@@ -2,6 +2,7 @@
 
 #include "engine/render/RendererComponent.h"
 #include "engine/text/FontField.h"
+#include "engine/text/TextDisplay.h"
 #include "engine/text/TextLayout.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ enum class TextAlignment
 /// The picture of the text is made again only after the text or its style (font, size, alignment, line
 /// spacing, rich text, the text language) changes; the colour tints it, so colour changes cost nothing.
 /// Colour tags of rich text are multiplied by `color`.
-class TextMesh : public RendererComponent
+class TextMesh : public RendererComponent, public TextDisplay
 {
 public:
     std::string text;
@@ -44,7 +45,10 @@ public:
 
     static void Bind(TypeBuilder<TextMesh>& t);
 
-    void SetText(const std::string& value) { text = value; }
+    const std::string& GetText() const override { return text; }
+    void SetText(std::string_view value) override { text = value; }
+    const Font& GetFont() const override { return font; }
+    void SetFont(const Font& value) override { font = value; }
 
     /// The picture of the current text (made if needed); null for an empty text.
     std::shared_ptr<const Picture> picture() const;

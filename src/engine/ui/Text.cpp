@@ -39,7 +39,7 @@ void Text::Bind(TypeBuilder<Text>& t)
         .Field("supportRichText", &Text::supportRichText)
         .Field("horizontalOverflow", &Text::horizontalOverflow)
         .Field("verticalOverflow", &Text::verticalOverflow)
-        .Function<std::string>("SetText", [](Text& self, const std::string& value) { self.SetText(value); })
+        .Method<std::string_view>("SetText", &Text::SetText)
         .Method<int>("SetFontSize", &Text::SetFontSize);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/text/Font.h"
+#include "engine/text/TextDisplay.h"
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
 
@@ -37,7 +38,7 @@ enum class VerticalWrapMode
 /// The picture is drawn at the screen's pixel density (the font size times the canvas's scale factor) and
 /// made again only when the text, its style, its size on the screen or the language changes; a change of
 /// the colour's alpha or of the state tint costs nothing.
-class Text : public Graphic
+class Text : public Graphic, public TextDisplay
 {
 public:
     std::string text;
@@ -54,7 +55,10 @@ public:
 
     static void Bind(TypeBuilder<Text>& t);
 
-    void SetText(std::string_view value) { text = value; }
+    const std::string& GetText() const override { return text; }
+    void SetText(std::string_view value) override { text = value; }
+    const Font& GetFont() const override { return font; }
+    void SetFont(const Font& value) override { font = value; }
     void SetFontSize(int size) { fontSize = size; }
 
     /// How the text is set at a scale (pixels per canvas unit).

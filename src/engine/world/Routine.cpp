@@ -3,12 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/world/Behaviour.h"
 
 #include <deque>
 #include <exception>
-#include <unordered_map>
 
 namespace Engine
 {
@@ -18,7 +17,7 @@ namespace Detail
 /// The part of a task's bookkeeping that the frame loop does not touch.
 struct RoutineLinks
 {
-    Component* owner = nullptr;
+    Behaviour* owner = nullptr;
     RoutineTask* ownerPrev = nullptr;
     RoutineTask* ownerNext = nullptr;
     RoutineTask* nextFree = nullptr;
@@ -74,30 +73,11 @@ Links& LinksOf(const Task& t) { return Tasks().links[t.index]; }
 
 constexpr double TimeTolerance = 1e-6;
 
-// The first of the routines each component owns; the rest are linked through their RoutineLinks.
-std::unordered_map<const Component*, Task*>& Heads()
-{
-    static std::unordered_map<const Component*, Task*> heads;
-    return heads;
-}
 } // namespace
 
-Detail::RoutineTask* RoutineScheduler::FirstOf(const Component& owner)
-{
-    if (!owner._hasRoutines)
-        return nullptr;
-    auto it = Heads().find(&owner);
-    return it == Heads().end() ? nullptr : it->second;
-}
+Detail::RoutineTask* RoutineScheduler::FirstOf(const Behaviour& owner) { return owner._firstRoutine; }
 
-void RoutineScheduler::SetFirst(Component& owner, Task* first)
-{
-    if (first)
-        Heads()[&owner] = first;
-    else
-        Heads().erase(&owner);
-    owner._hasRoutines = first != nullptr;
-}
+void RoutineScheduler::SetFirst(Behaviour& owner, Task* first) { owner._firstRoutine = first; }
 
 void* Routine::promise_type::operator new(std::size_t size)
 {
@@ -149,7 +129,7 @@ void Routine::promise_type::unhandled_exception()
     {
     }
     Task* task = RoutineScheduler::current.Task();
-    Component* owner = task ? LinksOf(*task).owner : nullptr;
+    Behaviour* owner = task ? LinksOf(*task).owner : nullptr;
     std::string where = owner ? owner->gameObject().Path() : std::string("(no owner)");
     Log::Error("Routine on \"{}\" ended by an error: {}", where, what);
     if (task)
@@ -212,7 +192,7 @@ RoutineScheduler::~RoutineScheduler()
             End(t, false);
 }
 
-RoutineRef RoutineScheduler::Start(Component& owner, Routine routine)
+RoutineRef RoutineScheduler::Start(Behaviour& owner, Routine routine)
 {
     Routine::Handle h = routine.Release();
     if (!h)
@@ -255,7 +235,7 @@ void RoutineScheduler::Stop(RoutineRef routine)
         RequestEnd(*routine._task);
 }
 
-void RoutineScheduler::StopAll(Component& owner)
+void RoutineScheduler::StopAll(Behaviour& owner)
 {
     while (Task* t = FirstOf(owner))
         RequestEnd(*t);

@@ -9,7 +9,7 @@
 namespace Engine
 {
 
-class Component;
+class Behaviour;
 class RoutineScheduler;
 class Time;
 
@@ -29,7 +29,7 @@ struct RoutineTask;
 ///         }
 ///     }
 ///
-/// A Routine value is a routine not yet started. Start it on a component (Component::StartRoutine), which
+/// A Routine value is a routine not yet started. Start it on a component (Behaviour::StartRoutine), which
 /// owns it from then on and ends it when its object is deactivated or destroyed; or co_await it from inside
 /// another routine, which runs it there and goes on when it ends. Dropping a Routine that never started
 /// frees it. Inside a routine, `this` and anything captured stay valid only as long as the owner lives,
@@ -244,11 +244,11 @@ public:
 
     /// Runs `routine` on `owner` up to its first wait and returns a handle to it. Not running when the
     /// routine ended before its first wait or `routine` is empty.
-    RoutineRef Start(Component& owner, Routine routine);
+    RoutineRef Start(Behaviour& owner, Routine routine);
     /// Ends the routine; a routine that stops itself ends at its next wait.
     void Stop(RoutineRef routine);
     /// Ends every routine `owner` started (when it is deactivated, destroyed, or asked to).
-    static void StopAll(Component& owner);
+    static void StopAll(Behaviour& owner);
 
     /// Frame points, called by the world in its frame order.
     void ResumePhysicsStep() { ResumeAll(_physicsStep, PhysicsStep, _physicsStepClean); }
@@ -404,8 +404,8 @@ private:
     /// Frees the task's coroutines and wakes the routines waiting on it: at once when it finished by
     /// itself, at the next frame routine step when it was stopped.
     void End(Detail::RoutineTask& task, bool finished);
-    static Detail::RoutineTask* FirstOf(const Component& owner);
-    static void SetFirst(Component& owner, Detail::RoutineTask* first);
+    static Detail::RoutineTask* FirstOf(const Behaviour& owner);
+    static void SetFirst(Behaviour& owner, Detail::RoutineTask* first);
     /// Takes the task off its owner's list (it keeps running until it ends).
     static void Unlink(Detail::RoutineTask& task);
     /// Asks a task to end: at once, or at its next wait when it is running.

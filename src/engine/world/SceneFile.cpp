@@ -4,6 +4,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -129,34 +130,44 @@ struct StructureCheck
 };
 } // namespace
 
-/// Resolves the ids of one file and names its entries in messages.
-class SceneBuilder::Reader : public FieldReader
+Object* SceneFileReader::FindObject(std::string_view id)
 {
-public:
-    using FieldReader::FieldReader;
-    std::unordered_map<std::string, GameObject*> objects;
-    std::unordered_map<std::string, Component*> components;
+    auto it = objects.find(std::string(id));
+    return it == objects.end() ? nullptr : it->second;
+}
 
-    GameObject* FindObject(std::string_view id) override
-    {
-        auto it = objects.find(std::string(id));
-        return it == objects.end() ? nullptr : it->second;
-    }
-    Component* FindComponent(std::string_view id, Component* (*accepts)(Component*)) override
-    {
-        if (auto it = components.find(std::string(id)); it != components.end())
-            return accepts(it->second);
-        if (GameObject* o = FindObject(id))
-            for (std::size_t i = 0; i < o->componentCount(); ++i)
-                if (Component* c = accepts(o->GetComponentAt(i)))
-                    return c;
-        return nullptr;
-    }
-};
+Object* SceneFileReader::FindComponent(std::string_view id, const Accepts& accepts)
+{
+    if (auto it = components.find(std::string(id)); it != components.end())
+        return accepts(*it->second) ? it->second : nullptr;
+    if (auto it = objects.find(std::string(id)); it != objects.end())
+        for (std::size_t i = 0; i < it->second->componentCount(); ++i)
+            if (Component* c = it->second->GetComponentAt(i); accepts(*c))
+                return c;
+    return nullptr;
+}
+
+std::shared_ptr<const void> SceneFileReader::LoadAsset(std::type_index type, std::string_view path)
+{
+    std::string error;
+    auto asset = Assets::LoadErased(type, path, &error);
+    if (!asset)
+        Error(error);
+    return asset;
+}
+
+std::shared_ptr<void> SceneFileReader::LoadMutableAsset(std::type_index type, std::string_view path)
+{
+    std::string error;
+    auto asset = Assets::LoadMutableErased(type, path, &error);
+    if (!asset)
+        Error(error);
+    return asset;
+}
 
 bool SceneBuilder::CheckStructure(const nlohmann::json& document, const std::string& source, bool isTemplate)
 {
-    Reader reader(source);
+    SceneFileReader reader(source);
     StructureCheck check{reader, {}, 0};
     if (!document.is_object())
     {
@@ -193,7 +204,7 @@ bool SceneBuilder::CheckStructure(const nlohmann::json& document, const std::str
 
 SceneBuilder::SceneBuilder(const nlohmann::json& document, std::string source, Scene& scene, bool isTemplate)
     : _document(document), _source(std::move(source)), _scene(scene), _isTemplate(isTemplate),
-      _reader(std::make_unique<Reader>(_source))
+      _reader(std::make_unique<SceneFileReader>(_source))
 {
     if (!CheckStructure(_document, _source, isTemplate))
     {
@@ -420,7 +431,7 @@ void SceneBuilder::ReadAllFields()
     {
         FieldReader::Entry where(*_reader, f.entryName);
         const TypeInfo& type = *f.component->type();
-        void* self = f.component;
+        void* self = SelfOf(f.component);
         if (f.fields)
             Registry::ReadFields(type, self, *f.fields, *_reader);
         // Every call list of a loaded component is set up, also those the file leaves out.

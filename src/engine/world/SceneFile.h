@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/reflect/FieldReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -33,6 +35,21 @@ public:
 private:
     nlohmann::json _document;
     std::string _source;
+};
+
+/// Reads fields as scene files do: the objects and components of the file by the ids it was given, and assets
+/// through the resource loader.
+class SceneFileReader : public FieldReader
+{
+public:
+    using FieldReader::FieldReader;
+    std::unordered_map<std::string, GameObject*> objects;
+    std::unordered_map<std::string, Component*> components;
+
+    Object* FindObject(std::string_view id) override;
+    Object* FindComponent(std::string_view id, const Accepts& accepts) override;
+    std::shared_ptr<const void> LoadAsset(std::type_index type, std::string_view path) override;
+    std::shared_ptr<void> LoadMutableAsset(std::type_index type, std::string_view path) override;
 };
 
 /// Builds scene objects from a scene or template document: first the objects and their components (no
@@ -71,7 +88,6 @@ public:
     static bool CheckStructure(const nlohmann::json& document, const std::string& source, bool isTemplate);
 
 private:
-    class Reader;
     struct PendingObject
     {
         const nlohmann::json* entry;
@@ -92,7 +108,7 @@ private:
     std::string _source;
     Scene& _scene;
     bool _isTemplate;
-    std::unique_ptr<Reader> _reader;
+    std::unique_ptr<SceneFileReader> _reader;
     std::vector<PendingObject> _objects;
     std::vector<PendingFields> _fields;
     std::vector<GameObject*> _roots;

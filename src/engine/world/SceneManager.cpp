@@ -34,7 +34,7 @@ bool IsValidSceneName(std::string_view name)
 }
 } // namespace
 
-SceneManager::SceneManager(World& world) : _world(world), _kept(new Scene(world, "KeptAcrossLoads"))
+SceneManager::SceneManager(World& world) : _world(world), _kept(new Scene(world, world, "KeptAcrossLoads"))
 {
     _kept->_loaded = true;
     _kept->_kept = true;
@@ -49,7 +49,7 @@ std::filesystem::path SceneManager::ScenePath(std::string_view name)
 
 Scene& SceneManager::CreateScene(std::string name)
 {
-    std::unique_ptr<Scene> scene(new Scene(_world, std::move(name)));
+    std::unique_ptr<Scene> scene(new Scene(_world, _world, std::move(name)));
     Scene& s = *scene;
     s._loaded = true;
     _scenes.push_back(std::move(scene));
@@ -78,7 +78,7 @@ std::unique_ptr<Scene> SceneManager::Read(const std::filesystem::path& file, std
         Log::Error("Scene \"{}\" not loaded: {} is not a valid JSON document: {}", name, source, error);
         return nullptr;
     }
-    std::unique_ptr<Scene> scene(new Scene(_world, std::move(name), file));
+    std::unique_ptr<Scene> scene(new Scene(_world, _world, std::move(name), file));
     *builder = SceneBuilder::ForScene(*document, source, *scene);
     if ((*builder)->failed())
     {

@@ -106,7 +106,7 @@ void World::Deactivate(std::vector<Ref<Component>>& components)
             StopBeingLive(*c);
     for (const Ref<Component>& ref : components)
         if (Component* c = ref.Get(); c && !c->_gameObject->_activeInHierarchy)
-            c->StopAllRoutines();
+            c->EndOwnedWork();
 }
 
 void World::BecomeLive(Component& c)
@@ -226,7 +226,7 @@ void World::DestroyObjects(const std::vector<GameObject*>& roots)
         if (Component* c = ref.Get())
         {
             c->_destroying = true;
-            c->StopAllRoutines();
+            c->EndOwnedWork();
         }
     for (const Ref<Component>& ref : components)
         if (Component* c = ref.Get(); c && c->_awoken)
@@ -259,7 +259,7 @@ void World::DestroyNow(Component& c)
     if (!ref)
         return;
     c._destroying = true;
-    c.StopAllRoutines();
+    c.EndOwnedWork();
     if (c._awoken)
     {
         c._awoken = false;

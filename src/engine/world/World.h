@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Ref.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/world/Routine.h"
 #include "engine/world/SceneManager.h"
 #include "engine/world/Subsystem.h"
@@ -50,18 +51,18 @@ struct WorldOptions
 /// began to wait. Components added during a step join from the next step on.
 ///
 /// Main thread only. World::Current() is the world most recently made and not yet destroyed.
-class World
+class World : public Lifecycle
 {
 public:
     explicit World(WorldOptions options = {});
-    ~World();
+    ~World() override;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     static World* Current();
 
     Time& time() { return _time; }
-    const Time& time() const { return _time; }
+    const Time& time() const override { return _time; }
     SceneManager& scenes() { return *_scenes; }
     RoutineScheduler& routines() { return *_routines; }
 
@@ -120,27 +121,23 @@ public:
     }
 
 private:
-    friend class Component;
-    friend class GameObject;
     friend class SceneManager;
     friend class SceneBuilder;
-    friend void Destroy(Object*);
-    friend void DestroyImmediate(Object*);
 
-    // Component life, called by objects and scene loading.
+    // Component life, called by objects (through Lifecycle) and scene loading.
     /// By type priority, then creation order.
     static void SortByOrder(std::vector<Ref<Component>>& components);
-    void ComponentCreated(Component& c);
-    void Activate(std::vector<Ref<Component>>& components);
-    void Deactivate(std::vector<Ref<Component>>& components);
-    void BecomeLive(Component& c);
-    void StopBeingLive(Component& c);
+    void ComponentCreated(Component& c) override;
+    void Activate(std::vector<Ref<Component>>& components) override;
+    void Deactivate(std::vector<Ref<Component>>& components) override;
+    void BecomeLive(Component& c) override;
+    void StopBeingLive(Component& c) override;
     void QueueStart(Component& c);
     void RunStarts();
-    void QueueDestroy(Object& object);
+    void QueueDestroy(Object& object) override;
     void FlushDestroyed();
-    void DestroyNow(GameObject& object);
-    void DestroyNow(Component& component);
+    void DestroyNow(GameObject& object) override;
+    void DestroyNow(Component& component) override;
     /// Destroys whole hierarchies: OnDisable on every live component, then OnDestroy, then the memory.
     void DestroyObjects(const std::vector<GameObject*>& roots);
     void PhysicsSteps();

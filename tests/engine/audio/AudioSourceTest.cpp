@@ -1,3 +1,4 @@
+#include "engine/world/SceneFile.h"
 #include "engine/audio/AudioSource.h"
 #include "../media/MediaTestSupport.h"
 #include "AudioTestSupport.h"
@@ -146,7 +147,7 @@ TEST_F(AudioSourceTest, ClipsLoadByResourcePathOnceAndMissingOnesAreReported)
 
     GameObject& o = scene.CreateObject("Speaker");
     auto& source = o.AddComponent<AudioSource>();
-    FieldReader reader("test.json");
+    SceneFileReader reader("test.json");
     EXPECT_FALSE(Registry::ReadFields(*source.type(), &static_cast<Component&>(source),
                                       nlohmann::json::parse(R"({"clip": "Sounds/Nothing", "volume": 0.25})"), reader));
     EXPECT_THAT(log.Texts(Log::Level::Error),

@@ -1,3 +1,5 @@
+#include "engine/world/SceneFile.h"
+#include "engine/reflect/FieldTraits.h"
 #include "../TestComponents.h"
 #include "engine/assets/Assets.h"
 #include "engine/reflect/Registry.h"
@@ -16,17 +18,17 @@ namespace
 {
 
 /// Resolves ids to the objects of the test's scene by name.
-struct NameReader : FieldReader
+struct NameReader : SceneFileReader
 {
     Scene& scene;
-    NameReader(Scene& s) : FieldReader("test.json"), scene(s) {}
-    GameObject* FindObject(std::string_view id) override { return scene.Find(id); }
-    Component* FindComponent(std::string_view id, Component* (*accepts)(Component*)) override
+    NameReader(Scene& s) : SceneFileReader("test.json"), scene(s) {}
+    Object* FindObject(std::string_view id) override { return scene.Find(id); }
+    Object* FindComponent(std::string_view id, const Accepts& accepts) override
     {
         GameObject* o = scene.Find(id);
         for (std::size_t i = 0; o && i < o->componentCount(); ++i)
-            if (Component* c = accepts(o->GetComponentAt(i)))
-                return c;
+            if (accepts(*o->GetComponentAt(i)))
+                return o->GetComponentAt(i);
         return nullptr;
     }
 };
@@ -176,9 +178,9 @@ TEST_F(RegistryTest, SendMessageCallsEveryComponentThatHasTheOperation)
 {
     auto& second = target.gameObject().AddComponent<Target>();
     second.label = "second";
-    EXPECT_TRUE(Registry::SendMessage(target.gameObject(), "Say", CallArg::Text("x")));
+    EXPECT_TRUE(target.gameObject().SendMessage("Say", CallArg::Text("x")));
     EXPECT_THAT(Events(), ElementsAre("target:Say x", "second:Say x"));
-    EXPECT_FALSE(Registry::SendMessage(target.gameObject(), "Jump"));
+    EXPECT_FALSE(target.gameObject().SendMessage("Jump"));
     EXPECT_TRUE(log.Has(Log::Level::Error, "No component of \"Lamp\" has an operation \"Jump\" taking no argument"));
 }
 

@@ -1,3 +1,4 @@
+#include "engine/world/SceneFile.h"
 #include "../media/MediaTestSupport.h"
 #include "RenderTestSupport.h"
 #include "engine/core/Files.h"
@@ -138,7 +139,7 @@ TEST_F(RenderComponentsTest, FieldsThatDoNotFitAreReportedWithTheEntry)
     for (const Case& c : cases)
     {
         log.Clear();
-        FieldReader reader("test.json");
+        SceneFileReader reader("test.json");
         EXPECT_FALSE(Registry::ReadFields(*sprite.type(), &static_cast<Component&>(sprite),
                                           nlohmann::json::parse(c.json), reader));
         EXPECT_THAT(log.Texts(Log::Level::Error), ElementsAre(c.message)) << c.json;
@@ -147,7 +148,7 @@ TEST_F(RenderComponentsTest, FieldsThatDoNotFitAreReportedWithTheEntry)
     EXPECT_EQ(sprite.sprite.asset, nullptr);
 
     log.Clear();
-    FieldReader reader("test.json");
+    SceneFileReader reader("test.json");
     EXPECT_FALSE(Registry::ReadFields(*text.type(), &static_cast<Component&>(text),
                                       nlohmann::json::parse(R"({"font": "Fonts/Nothing", "fontSize": 20})"), reader));
     EXPECT_THAT(log.Texts(Log::Level::Error),
@@ -386,7 +387,7 @@ TEST_F(RenderComponentsTest, CameraDrawsIntoARenderTextureThatASpriteShowsTheSam
 
     // Render textures by resource path: the camera's target and the sprite showing it are one.
     Assets::SetFolder(Testing::Fixture("media"));
-    FieldReader reader("test.json");
+    SceneFileReader reader("test.json");
     ASSERT_TRUE(Registry::ReadFields(*closeUp.type(), &static_cast<Component&>(closeUp),
                                      nlohmann::json::parse(R"({"targetTexture": "RenderTextures/CloseUp"})"), reader));
     auto shown = Assets::Load<Sprite>("RenderTextures/CloseUp");

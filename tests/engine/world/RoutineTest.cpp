@@ -1,5 +1,6 @@
 #include "../TestComponents.h"
 #include "engine/scene/GameObject.h"
+#include "engine/world/Behaviour.h"
 #include "engine/world/World.h"
 #include "support/TestSupport.h"
 
@@ -62,7 +63,7 @@ Routine Held(int* alive)
 }
 
 /// Owns routines and does nothing else.
-struct Host : Component
+struct Host : Behaviour
 {
 };
 
@@ -70,7 +71,7 @@ class RoutineTest : public Testing::WorldTest
 {
 protected:
     RoutineTest() { Testing::ClearEvents(); }
-    Component& host = scene.CreateObject("Host").AddComponent<Host>();
+    Behaviour& host = scene.CreateObject("Host").AddComponent<Host>();
 };
 
 TEST_F(RoutineTest, ScaledSecondsCountGameTimeAndStandStillAtTimeScaleZero)
@@ -158,7 +159,7 @@ TEST_F(RoutineTest, DisablingTheComponentLeavesItsRoutinesRunning)
 TEST_F(RoutineTest, DestroyingTheOwnerMidWaitFreesTheRoutine)
 {
     int alive = 0;
-    Component& other = scene.CreateObject("Other").AddComponent<Host>();
+    Behaviour& other = scene.CreateObject("Other").AddComponent<Host>();
     RoutineRef held = other.StartRoutine(Held(&alive));
     RoutineRef waiter = host.StartRoutine(WaitOn("waiter", held));
     Destroy(&other.gameObject());
@@ -183,7 +184,7 @@ TEST_F(RoutineTest, WaitingOnAnotherRoutineResumesWhenItEnds)
 
 TEST_F(RoutineTest, AwaitedRoutinesRunInsideTheAwaitingOne)
 {
-    auto outer = [](Component* self) -> Routine {
+    auto outer = [](Behaviour* self) -> Routine {
         Mark("begin");
         co_await NextFrames("nested", 2);
         co_await Seconds("nested seconds", 0.02);
@@ -225,7 +226,7 @@ TEST_F(RoutineTest, RoutinesStoppedByAnotherInTheSameStepDoNotRunAgain)
     };
     RoutineRef before = host.StartRoutine(NextFrames("before", 5));
     RoutineRef after;
-    Component& other = scene.CreateObject("Other").AddComponent<Host>();
+    Behaviour& other = scene.CreateObject("Other").AddComponent<Host>();
     other.StartRoutine(stopper(&before, &after));
     after = host.StartRoutine(NextFrames("after", 5));
     Frames(3);
@@ -235,20 +236,20 @@ TEST_F(RoutineTest, RoutinesStoppedByAnotherInTheSameStepDoNotRunAgain)
 
 TEST_F(RoutineTest, RoutineMayStopItselfOrDestroyItsOwnObjectNow)
 {
-    auto selfStop = [](Component* self) -> Routine {
+    auto selfStop = [](Behaviour* self) -> Routine {
         self->StopAllRoutines();
         Mark("goes on to its next wait");
         co_await WaitForNextFrame{};
         Mark("never");
     };
     host.StartRoutine(selfStop(&host));
-    auto selfDestroy = [](Component* self) -> Routine {
+    auto selfDestroy = [](Behaviour* self) -> Routine {
         co_await WaitForNextFrame{};
         DestroyImmediate(&self->gameObject());
         co_await WaitForNextFrame{};
         Mark("never");
     };
-    Component& doomed = scene.CreateObject("Doomed").AddComponent<Host>();
+    Behaviour& doomed = scene.CreateObject("Doomed").AddComponent<Host>();
     doomed.StartRoutine(selfDestroy(&doomed));
     Frames(3);
     EXPECT_THAT(Events(), ElementsAre("goes on to its next wait@0"));
