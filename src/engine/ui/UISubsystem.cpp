@@ -11,7 +11,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UICanvas.h"
-#include "engine/world/HeadlessRunner.h"
 #include "engine/world/World.h"
 
 #include <algorithm>
@@ -374,11 +373,6 @@ UISubsystem& InstallUISubsystem(World& world)
         Log::Warning("The interface is installed before the input and render subsystems: its widgets would see "
                      "each frame's input late and be drawn under the scene");
     return world.AddSubsystem<UISubsystem>(world);
-}
-
-void AddUIToHeadlessRuns()
-{
-    HeadlessRunner::AddSetup([](World& world, const RunOptions&) { InstallUISubsystem(world); });
 }
 
 } // namespace Engine

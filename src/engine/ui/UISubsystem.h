@@ -129,7 +129,5 @@ private:
 /// Adds the interface subsystem to a world, after its media subsystems (InstallMediaSubsystems); a world that
 /// has one keeps it.
 UISubsystem& InstallUISubsystem(World& world);
-/// Installs the interface in every headless run, after the media (call it after AddMediaToHeadlessRuns).
-void AddUIToHeadlessRuns();
 
 } // namespace Engine

@@ -16,12 +16,6 @@ namespace Engine
 
 namespace
 {
-std::vector<HeadlessRunner::Setup>& Setups()
-{
-    static std::vector<HeadlessRunner::Setup> setups;
-    return setups;
-}
-
 std::filesystem::path& CurrentOut()
 {
     static std::filesystem::path out;
@@ -375,13 +369,14 @@ bool CommandScript::Run(World& world, const Command& c)
 
 // ---- runner
 
-HeadlessRunner::HeadlessRunner(RunOptions options) : _options(std::move(options)) {}
+HeadlessRunner::HeadlessRunner(RunOptions options, Installation install)
+    : _options(std::move(options)), _install(std::move(install))
+{
+}
 
 HeadlessRunner::~HeadlessRunner() = default;
 
 const std::filesystem::path& HeadlessRunner::OutFolder() { return CurrentOut(); }
-
-void HeadlessRunner::AddSetup(Setup setup) { Setups().push_back(std::move(setup)); }
 
 int HeadlessRunner::Run()
 {
@@ -417,8 +412,8 @@ int HeadlessRunner::Run()
         return 2;
 
     _world = std::make_unique<World>(WorldOptions{.frameDelta = _options.frameDelta > 0 ? _options.frameDelta : 1.0 / 60});
-    for (const Setup& setup : Setups())
-        setup(*_world, _options);
+    if (_install)
+        _install(*_world);
     Log::Info("Headless run: scene \"{}\", up to {} frames of {:.4f} s", _options.scene, _options.frames,
               _world->time().fixedFrameDelta());
     const std::string& scene = _options.scene;

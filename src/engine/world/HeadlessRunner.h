@@ -55,18 +55,20 @@ private:
     std::string _source;
 };
 
+/// What a run of the game plays and where it keeps its files, in a window or headless.
 struct RunOptions
 {
     /// A scene name (assets/Scenes/<name>.scene.json) or the path of a scene file.
     std::string scene = "Demo";
-    /// Frames to run at most; a quit command or World::Quit ends the run earlier.
+    /// Headless: frames to run at most; a quit command or World::Quit ends the run earlier.
     long long frames = 300;
-    /// Real seconds each frame takes; every run with the same inputs is the same.
+    /// Headless: real seconds each frame takes; every run with the same inputs is the same.
     double frameDelta = 1.0 / 60.0;
     std::filesystem::path dataFolder;
     /// Where the log file "oskelle.log" goes (and what other modules write, such as screenshots).
     std::filesystem::path outFolder;
     std::filesystem::path assetsFolder;
+    /// Headless: a script of timed commands, from a file or as text.
     std::filesystem::path scriptFile;
     std::string scriptText;
 };
@@ -77,25 +79,25 @@ struct RunOptions
 class HeadlessRunner
 {
 public:
-    explicit HeadlessRunner(RunOptions options);
+    /// What a run adds to its world before the scene loads (media, interface, the game's services); the
+    /// same installation serves every world of the game, in a window or headless.
+    using Installation = std::function<void(World&)>;
+
+    explicit HeadlessRunner(RunOptions options, Installation install = {});
     ~HeadlessRunner();
 
     /// 0 when the run went through; 1 when the scene could not be loaded; 2 when the script is wrong.
     int Run();
-    /// The running world (from Run on), for hooks that add subsystems before the first frame.
+    /// The running world (from Run on).
     World* world() const { return _world.get(); }
     long long framesRun() const { return _framesRun; }
 
     /// The folder of the current run's output ("--out"); empty when there is none.
     static const std::filesystem::path& OutFolder();
 
-    /// Registers a step run on every runner's world before its scene loads: how the physics, rendering,
-    /// input and audio modules add their subsystems to a headless run.
-    using Setup = std::function<void(World&, const RunOptions&)>;
-    static void AddSetup(Setup setup);
-
 private:
     RunOptions _options;
+    Installation _install;
     std::unique_ptr<World> _world;
     long long _framesRun = 0;
 };

@@ -100,13 +100,13 @@ TEST_F(MediaTest, WithoutMediaScreenAndCamerasUseTheDefaultResolution)
 
 TEST_F(MediaTest, HeadlessRunsGetMediaAndWriteScreenshotsIntoTheirOutputFolder)
 {
-    AddMediaToHeadlessRuns({.width = 160, .height = 120, .audio = false, .screenshotInterval = 0.49});
     RunOptions run;
     run.scene = Testing::Fixture("render/Components.scene.json").string();
     run.frames = 30;
     run.frameDelta = 0.05;
     run.outFolder = data.File("out");
-    HeadlessRunner runner(run);
+    HeadlessRunner runner(run, Testing::HeadlessInstallation({.width = 160, .height = 120, .audio = false,
+                                                               .screenshotInterval = 0.49}));
     ASSERT_EQ(runner.Run(), 0);
     // The first frame, then every 0.49 s of real time: frames 1, 11 and 21 of 30.
     std::vector<std::string> shots;
