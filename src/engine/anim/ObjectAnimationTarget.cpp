@@ -285,7 +285,7 @@ ObjectAnimationTarget::Slot* ObjectAnimationTarget::Find(const PropertyBinding& 
 
 void* ObjectAnimationTarget::FieldAddress(const Slot& slot) const
 {
-    return slot.field->address(static_cast<void*>(slot.component.Get()));
+    return slot.field->address(SelfOf(slot.component.Get()));
 }
 
 void ObjectAnimationTarget::SetFloat(const PropertyBinding& binding, float value)

@@ -28,8 +28,6 @@ ENGINE_REGISTER_TYPE(CapsuleCollider2D);
 ENGINE_REGISTER_TYPE(PolygonCollider2D);
 ENGINE_REGISTER_TYPE(EdgeCollider2D);
 
-// ---- the subsystem
-
 PhysicsSubsystem::PhysicsSubsystem() : _collision(std::make_unique<Collision2D>())
 {
     _world.SetContactListener([this](const ContactReport& r) { Deliver(r); });
@@ -136,8 +134,6 @@ template <typename T> bool PhysicsSubsystem::LeaveLive(std::vector<T*>& list, T&
     component._liveIndex = -1;
     return true;
 }
-
-// ---- bodies
 
 void PhysicsSubsystem::AddBody(Rigidbody2D& body)
 {
@@ -275,8 +271,6 @@ void PhysicsSubsystem::ReassignColliders(GameObject& below)
         if (c->_liveIndex >= 0 && c->_physics == this)
             SyncCollider(*c, false, false);
 }
-
-// ---- colliders
 
 void PhysicsSubsystem::AddCollider(Collider2D& collider)
 {
@@ -429,8 +423,6 @@ void PhysicsSubsystem::SyncTransforms()
     for (Collider2D* c : _liveColliders)
         SyncCollider(*c, false, true);
 }
-
-// ---- the step
 
 void PhysicsSubsystem::OnPhysicsStep(World&, double step)
 {

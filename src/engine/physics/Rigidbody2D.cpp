@@ -87,8 +87,6 @@ void Rigidbody2D::ApplySimulated()
         _physics->physicsWorld().SetSimulated(_body, _simulated && _liveIndex >= 0);
 }
 
-// ---- properties
-
 void Rigidbody2D::SetBodyType(BodyType type)
 {
     _bodyType = type;

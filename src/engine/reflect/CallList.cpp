@@ -153,8 +153,6 @@ void CallListBase::Fire(const void* firing, std::type_index firingType, Object* 
     }
 }
 
-// ---- files
-
 bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const FiringInfo& firing)
 {
     _setUp = true;

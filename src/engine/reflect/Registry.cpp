@@ -30,8 +30,6 @@ Store& TheStore()
 
 } // namespace
 
-// ---- the registry
-
 std::vector<Registry::Pending>& Registry::PendingTypes()
 {
     static std::vector<Pending> pending;
@@ -213,8 +211,6 @@ void Registry::CopyFields(const TypeInfo& type, void* to, const void* from, Fiel
     for (const FieldInfo* f : type.AllFields())
         f->type->copy(f->address(to), f->address(const_cast<void*>(from)), copier);
 }
-
-// ---- types
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const
 {

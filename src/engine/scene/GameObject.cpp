@@ -317,8 +317,6 @@ std::string GameObject::Path() const
     return path;
 }
 
-// ---- layers
-
 namespace
 {
 std::array<std::string, 32>& LayerNames()
@@ -370,8 +368,6 @@ std::uint32_t Layers::GetMask(std::initializer_list<std::string_view> names)
             mask |= 1u << layer;
     return mask;
 }
-
-// ---- destruction
 
 void Destroy(Object* object)
 {

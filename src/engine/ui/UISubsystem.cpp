@@ -90,8 +90,6 @@ PixelSize UISubsystem::ScreenSizeOf(const World& world)
     return RenderSubsystem::DefaultResolution;
 }
 
-// ---- layout
-
 void UISubsystem::UpdateLayout(World& world)
 {
     const std::vector<UICanvas*> roots = UICanvas::RootCanvases(world);
@@ -102,8 +100,6 @@ void UISubsystem::UpdateLayout(World& world)
         roots[i]->LayOut(_canvases[i].graphics);
     }
 }
-
-// ---- hit test
 
 std::vector<UIRaycastHit> UISubsystem::RaycastAll(Vector2 screen) const
 {
@@ -163,8 +159,6 @@ std::vector<Touch> UISubsystem::SceneTouches() const
             touches.push_back(t);
     return touches;
 }
-
-// ---- pointer events
 
 void UISubsystem::OnFrameStart(World& world)
 {
@@ -337,8 +331,6 @@ void UISubsystem::Release(Pointer& p, Vector2 position, bool cancelled)
     p.event.pointerDrag = nullptr;
     p.event.dragging = false;
 }
-
-// ---- drawing
 
 void UISubsystem::OnDraw(World& world)
 {

@@ -102,7 +102,7 @@ nlohmann::ordered_json StateOf(GameObject& o)
         cj["type"] = c->typeName();
         cj["enabled"] = c->enabled();
         if (c->type())
-            cj["fields"] = Registry::WriteFields(*c->type(), c);
+            cj["fields"] = Registry::WriteFields(*c->type(), SelfOf(c));
         j["components"].push_back(std::move(cj));
     }
     j["children"] = nlohmann::ordered_json::array();
@@ -111,8 +111,6 @@ nlohmann::ordered_json StateOf(GameObject& o)
     return j;
 }
 } // namespace
-
-// ---- script
 
 std::optional<CommandScript> CommandScript::Parse(std::string_view text, std::string_view source)
 {
@@ -285,17 +283,13 @@ bool CommandScript::Run(World& world, const Command& c)
     std::string typeName = target.substr(0, target.find('.'));
     std::string operation = target.substr(target.find('.') + 1);
     Object* receiver = object;
-    const TypeInfo* type = Registry::Find(typeid(GameObject));
     if (typeName != "GameObject")
+        receiver = object->GetComponent(typeName);
+    const TypeInfo* type = receiver ? receiver->type() : nullptr;
+    if (!type)
     {
-        Component* component = object->GetComponent(typeName);
-        if (!component || !component->type())
-        {
-            fail("\"" + object->Path() + "\" has no " + typeName);
-            return true;
-        }
-        receiver = component;
-        type = component->type();
+        fail("\"" + object->Path() + "\" has no " + typeName);
+        return true;
     }
     CallArg arg;
     if (c.words.size() > 3)
@@ -366,8 +360,6 @@ bool CommandScript::Run(World& world, const Command& c)
     Registry::Invoke(*receiver, operation, arg);
     return true;
 }
-
-// ---- runner
 
 HeadlessRunner::HeadlessRunner(RunOptions options, Installation install)
     : _options(std::move(options)), _install(std::move(install))

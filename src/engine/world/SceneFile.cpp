@@ -442,8 +442,6 @@ void SceneBuilder::ReadAllFields()
     _fields.clear();
 }
 
-// ---- templates
-
 std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string_view text, std::string source)
 {
     std::string error;

@@ -59,8 +59,6 @@ World::~World()
 
 World* World::Current() { return currentWorld; }
 
-// ---- component life
-
 void World::ComponentCreated(Component& c)
 {
     int priority = c.type() ? c.type()->priority : 0;
@@ -175,8 +173,6 @@ void World::RunStarts()
     }
 }
 
-// ---- destruction
-
 void World::QueueDestroy(Object& object) { _destroyQueue.emplace_back(&object); }
 
 void World::FlushDestroyed()
@@ -276,8 +272,6 @@ void World::DestroyNow(Component& c)
     }
 }
 
-// ---- the frame
-
 void World::Frame()
 {
     double real;
@@ -356,8 +350,6 @@ void World::RunFrames(int count)
     }
 }
 
-// ---- application events
-
 namespace
 {
 std::vector<Ref<Component>> LiveComponents(SceneManager& scenes)
@@ -403,8 +395,6 @@ void World::SetApplicationPause(bool paused)
         if (Component* c = ref.Get())
             c->OnApplicationPause(paused);
 }
-
-// ---- copies
 
 namespace
 {
@@ -481,7 +471,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
     std::vector<std::pair<const Component*, Component*>> pairs;
     GameObject& copy = CloneTree(original, nullptr, *scene, map, pairs);
     for (const auto& [from, to] : pairs)
-        Registry::CopyFields(*from->type(), to, const_cast<Component*>(from), map);
+        Registry::CopyFields(*from->type(), SelfOf(to), SelfOf(const_cast<Component*>(from)), map);
     const Transform& source = original.transform();
     if (parent)
     {
@@ -507,7 +497,7 @@ GameObject* World::Instantiate(const GameObject& original, Vector3 position, Qua
     std::vector<std::pair<const Component*, Component*>> pairs;
     GameObject& copy = CloneTree(original, nullptr, *scene, map, pairs);
     for (const auto& [from, to] : pairs)
-        Registry::CopyFields(*from->type(), to, const_cast<Component*>(from), map);
+        Registry::CopyFields(*from->type(), SelfOf(to), SelfOf(const_cast<Component*>(from)), map);
     if (parent)
         copy.SetParent(&parent->gameObject(), false);
     copy.transform().SetPosition(position);
