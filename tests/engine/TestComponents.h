@@ -13,6 +13,16 @@
 namespace Testing
 {
 
+/// Reads fields as scene files do, with the ids of the fields resolved to the objects of `scene` by name and to
+/// the components on them.
+struct NameReader : Engine::SceneFileReader
+{
+    Engine::Scene& scene;
+    NameReader(Engine::Scene& s, std::string source) : SceneFileReader(std::move(source)), scene(s) {}
+    Engine::Object* FindObject(std::string_view id) override;
+    Engine::Object* FindComponent(std::string_view id, const Accepts& accepts) override;
+};
+
 /// What the test components did, in order ("a:Awake", "t:Add 3").
 std::vector<std::string>& Events();
 void ClearEvents();

@@ -464,7 +464,7 @@ GameObject* World::ActivateCopy(GameObject* copy, bool active)
     return ref.Get();
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays)
+GameObject& World::Clone(const GameObject& original, Transform* parent)
 {
     Scene* scene = SceneForNewObject(parent);
     CloneMap map;
@@ -472,6 +472,12 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
     GameObject& copy = CloneTree(original, nullptr, *scene, map, pairs);
     for (const auto& [from, to] : pairs)
         Registry::CopyFields(*from->type(), SelfOf(to), SelfOf(const_cast<Component*>(from)), map);
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays)
+{
+    GameObject& copy = Clone(original, parent);
     const Transform& source = original.transform();
     if (parent)
     {
@@ -492,12 +498,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
 
 GameObject* World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent)
 {
-    Scene* scene = SceneForNewObject(parent);
-    CloneMap map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    GameObject& copy = CloneTree(original, nullptr, *scene, map, pairs);
-    for (const auto& [from, to] : pairs)
-        Registry::CopyFields(*from->type(), SelfOf(to), SelfOf(const_cast<Component*>(from)), map);
+    GameObject& copy = Clone(original, parent);
     if (parent)
         copy.SetParent(&parent->gameObject(), false);
     copy.transform().SetPosition(position);

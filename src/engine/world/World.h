@@ -142,6 +142,8 @@ private:
     void DestroyObjects(const std::vector<GameObject*>& roots);
     void PhysicsSteps();
     Scene* SceneForNewObject(Transform* parent);
+    /// An inactive copy of `original` with its field values, as a root of the scene new objects go to.
+    GameObject& Clone(const GameObject& original, Transform* parent);
     GameObject* Build(const ObjectTemplate& source, Transform* parent, bool& active);
     GameObject* ActivateCopy(GameObject* copy, bool active);
 

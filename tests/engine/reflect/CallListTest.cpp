@@ -13,21 +13,6 @@ using Testing::Target;
 namespace
 {
 
-/// Resolves ids to objects of the scene by name, and to the components on them.
-struct NameReader : FieldReader
-{
-    Scene& scene;
-    NameReader(Scene& s) : FieldReader("calls.json"), scene(s) {}
-    Object* FindObject(std::string_view id) override { return scene.Find(id); }
-    Object* FindComponent(std::string_view id, const Accepts& accepts) override
-    {
-        GameObject* o = scene.Find(id);
-        for (std::size_t i = 0; o && i < o->componentCount(); ++i)
-            if (accepts(*o->GetComponentAt(i)))
-                return o->GetComponentAt(i);
-        return nullptr;
-    }
-};
 
 /// Fires its list again from inside the list, `times` times.
 class Echo : public Component
@@ -78,7 +63,7 @@ protected:
 
     bool Load(Target::TriggerEvent& list, const char* json)
     {
-        NameReader reader(scene);
+        Testing::NameReader reader(scene, "calls.json");
         return list.Read(nlohmann::json::parse(json), reader, Target::TriggerEvent::Firing());
     }
 };

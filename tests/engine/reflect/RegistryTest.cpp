@@ -17,21 +17,6 @@ using Testing::Target;
 namespace
 {
 
-/// Resolves ids to the objects of the test's scene by name.
-struct NameReader : SceneFileReader
-{
-    Scene& scene;
-    NameReader(Scene& s) : SceneFileReader("test.json"), scene(s) {}
-    Object* FindObject(std::string_view id) override { return scene.Find(id); }
-    Object* FindComponent(std::string_view id, const Accepts& accepts) override
-    {
-        GameObject* o = scene.Find(id);
-        for (std::size_t i = 0; o && i < o->componentCount(); ++i)
-            if (accepts(*o->GetComponentAt(i)))
-                return o->GetComponentAt(i);
-        return nullptr;
-    }
-};
 
 class RegistryTest : public Testing::WorldTest
 {
@@ -48,7 +33,7 @@ protected:
 
     bool Read(const char* json)
     {
-        NameReader reader(scene);
+        Testing::NameReader reader(scene, "test.json");
         return Registry::ReadFields(*everything.type(), &static_cast<Component&>(everything),
                                     nlohmann::json::parse(json), reader);
     }
