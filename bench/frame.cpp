@@ -2,10 +2,10 @@
 // routine each, beside the baselines run in the same process: a plain loop of 1,000 virtual calls and
 // 1,000 bare coroutine resumes. The last benchmark reports the ratios.
 
-#include "engine/world/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/Behaviour.h"
 #include "engine/world/World.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/reflect/AssetRef.h"
 #include "engine/assets/Assets.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
 #include "engine/world/Behaviour.h"

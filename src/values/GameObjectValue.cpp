@@ -1,11 +1,11 @@
 #include "values/GameObjectValue.h"
 
-#include "engine/text/TextDisplay.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/text/TextDisplay.h"
 #include "engine/text/Utf8.h"
 #include "values/GenericData.h"
 

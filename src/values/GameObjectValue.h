@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/reflect/AssetRef.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Delegate.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
 #include "engine/reflect/Ref.h"
 #include "engine/scene/Component.h"

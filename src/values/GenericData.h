@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/reflect/AssetRef.h"
 #include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/Ref.h"
 #include "engine/scene/GameObject.h"
 

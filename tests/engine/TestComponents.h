@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/world/Behaviour.h"
-#include "engine/reflect/AssetRef.h"
 #include "engine/assets/Assets.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
+#include "engine/world/Behaviour.h"
 #include "engine/world/SceneFile.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "native/NativeSubsystem.h"
 #include "engine/world/World.h"
 #include "native/NativeBridge.h"
+#include "native/NativeSubsystem.h"
 #include "native/RecordingNativeLayer.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,3 @@
-#include "ui/Localization.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/reflect/Registry.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/world/SceneManager.h"
 #include "support/TestSupport.h"
+#include "ui/Localization.h"
 #include "ui/LocalizationManager.h"
 
 #include <algorithm>

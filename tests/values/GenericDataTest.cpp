@@ -1,7 +1,7 @@
-#include "values/GenericData.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "support/TestSupport.h"
+#include "values/GenericData.h"
 
 #include <bit>
 #include <cmath>

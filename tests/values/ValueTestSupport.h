@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/reflect/CallList.h"
-#include "engine/text/TextDisplay.h"
 #include "engine/scene/Component.h"
+#include "engine/text/TextDisplay.h"
 #include "support/TestSupport.h"
 #include "values/GameObjectValue.h"
 

@@ -1,10 +1,10 @@
 #include "engine/anim/Animator.h"
 
-#include "engine/reflect/Priorities.h"
 #include "engine/anim/AnimationAssets.h"
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/Priorities.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 

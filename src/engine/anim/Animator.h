@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/reflect/AssetRef.h"
 #include "engine/anim/AnimatorPlayer.h"
 #include "engine/anim/ObjectAnimationTarget.h"
 #include "engine/assets/Assets.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/scene/Component.h"
 
 #include <memory>

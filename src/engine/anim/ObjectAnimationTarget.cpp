@@ -1,5 +1,5 @@
-#include "engine/reflect/FieldTraits.h"
 #include "engine/anim/ObjectAnimationTarget.h"
+#include "engine/reflect/FieldTraits.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"

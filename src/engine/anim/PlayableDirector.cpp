@@ -1,6 +1,5 @@
 #include "engine/anim/PlayableDirector.h"
 
-#include "engine/reflect/Priorities.h"
 #include "engine/anim/AnimationAssets.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ObjectAnimationTarget.h"
@@ -8,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/Priorities.h"
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>

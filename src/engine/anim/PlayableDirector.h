@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/reflect/AssetRef.h"
 #include "engine/anim/DirectorPlayer.h"
 #include "engine/assets/Assets.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/scene/Component.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/reflect/AssetRef.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/scene/Component.h"
 
 namespace Engine

@@ -1,9 +1,9 @@
 #include "engine/physics/Rigidbody2D.h"
 
-#include "engine/reflect/Priorities.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSubsystem.h"
+#include "engine/reflect/Priorities.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Transform.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/reflect/FieldTraits.h"
 #include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/render/Sprite.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/reflect/AssetRef.h"
 #include "engine/assets/Assets.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/render/RendererComponent.h"
 
 namespace Engine

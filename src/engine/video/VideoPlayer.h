@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/reflect/AssetRef.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Delegate.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
 #include "engine/video/VideoClip.h"

@@ -1,10 +1,10 @@
-#include "engine/world/SceneFile.h"
-#include "engine/audio/AudioSource.h"
 #include "../media/MediaTestSupport.h"
 #include "AudioTestSupport.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSubsystem.h"
+#include "engine/world/SceneFile.h"
 
 #include <gmock/gmock.h>
 

@@ -1,9 +1,9 @@
-#include "engine/world/SceneFile.h"
-#include "engine/reflect/FieldTraits.h"
 #include "../TestComponents.h"
 #include "engine/assets/Assets.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/world/SceneFile.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,3 @@
-#include "engine/world/SceneFile.h"
 #include "../media/MediaTestSupport.h"
 #include "RenderTestSupport.h"
 #include "engine/core/Files.h"
@@ -12,6 +11,7 @@
 #include "engine/render/SpriteShapeRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/SceneFile.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 #include "../TestComponents.h"
-#include "engine/scene/GameObject.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "support/TestSupport.h"
 

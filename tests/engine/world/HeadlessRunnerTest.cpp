@@ -1,7 +1,7 @@
-#include "engine/world/HeadlessRunner.h"
 #include "../TestComponents.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
+#include "engine/world/HeadlessRunner.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
-#include "engine/world/SceneFile.h"
 #include "../TestComponents.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/SceneFile.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
