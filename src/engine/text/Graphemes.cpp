@@ -17,6 +17,7 @@ template <typename Text, typename Next> std::vector<std::size_t> StartsOf(Text t
     std::vector<std::size_t> starts;
     if (size == 0)
         return starts;
+    starts.reserve(size);
     starts.push_back(0);
     if (icu::BreakIterator* iterator = Utf16Text::ClusterIterator())
     {

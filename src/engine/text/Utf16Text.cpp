@@ -58,7 +58,19 @@ std::unique_ptr<icu::BreakIterator> Made(icu::BreakIterator* iterator, UErrorCod
 
 Utf16Text::Utf16Text(std::u32string_view text)
 {
-    _units.reserve(text.size());
+    // Most text lies in the Basic Multilingual Plane, where a code point is one unit at its own offset: copied
+    // in one pass without branches, then redone code point by code point if some lie outside it.
+    _units.resize(text.size());
+    char32_t outside = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char32_t c = text[i];
+        outside |= static_cast<char32_t>(c >= 0xD800 && (c < 0xE000 || c > 0xFFFF));
+        _units[i] = static_cast<char16_t>(c);
+    }
+    if (!outside)
+        return;
+    _units.clear();
     for (size_t i = 0; i < text.size(); ++i)
         Add(text[i], i);
     if (!_native.empty())

@@ -34,9 +34,12 @@ public:
         UText text = UTEXT_INITIALIZER;
         utext_openUChars(&text, _units.data(), static_cast<std::int64_t>(_units.size()), &status);
         iterator.setText(&text, status);
-        if (U_SUCCESS(status))
+        if (U_SUCCESS(status) && _native.empty())
             for (std::int32_t b = iterator.next(); b != icu::BreakIterator::DONE; b = iterator.next())
-                visit(_native.empty() ? static_cast<std::size_t>(b) : static_cast<std::size_t>(_native[b]));
+                visit(static_cast<std::size_t>(b));
+        else if (U_SUCCESS(status))
+            for (std::int32_t b = iterator.next(); b != icu::BreakIterator::DONE; b = iterator.next())
+                visit(static_cast<std::size_t>(_native[b]));
         utext_close(&text);
     }
 

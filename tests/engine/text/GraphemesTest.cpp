@@ -55,12 +55,16 @@ TEST(Graphemes, ClustersAreWhatAReaderTakesForOneCharacter)
     }
 }
 
-TEST(Graphemes, MalformedBytesAreClustersOfTheirOwn)
+TEST(Graphemes, MalformedCodeUnitsAreClustersOfTheirOwn)
 {
     // Each stray byte decodes to one U+FFFD; the offsets after them still land on the right bytes.
     const std::string text = "a\xFF\xFE"
                              "e\u0301\xF0\x9F";
     EXPECT_EQ(Graphemes::Starts(std::string_view(text)), (std::vector<std::size_t>{0, 1, 2, 3, 6, 7}));
+
+    // Surrogates in UTF-32 text are no characters: each stands alone, and a pair of them makes no emoji.
+    const std::u32string surrogates = {U'a', 0xD83D, 0xDC4D, U'\U0001F44D', 0x110000, U'b'};
+    EXPECT_EQ(Graphemes::Starts(std::u32string_view(surrogates)), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST(Graphemes, FloorMovesAPositionToTheStartOfItsCluster)
