@@ -56,9 +56,10 @@ public:
 
     /// Greedy wrapping: each line takes as much as fits into `maxWidth` and ends at the last allowed break;
     /// a word longer than a whole line is cut between grapheme clusters (never inside a letter with its marks,
-    /// an emoji sequence or a flag). `advances[i]` is the width code point i adds to its line, plus `kerning[i]`
-    /// unless it begins the line (kerning may be empty). A `maxWidth` of 0 or less breaks only at newlines.
-    /// Empty text has no lines; a text ending in a newline ends with an empty line.
+    /// an emoji sequence or a flag) and never before a character that adds no width. `advances[i]` is the width
+    /// code point i adds to its line, plus `kerning[i]` unless it begins the line (kerning may be empty). A
+    /// `maxWidth` of 0 or less breaks only at newlines. Empty text has no lines; a text ending in a newline ends
+    /// with an empty line.
     static std::vector<Line> Wrap(std::u32string_view text, std::span<const float> advances, float maxWidth,
                                   std::span<const float> kerning = {}, TextLanguage language = TextLanguage::English);
 };
