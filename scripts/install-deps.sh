@@ -9,6 +9,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  default-jdk-headless
   graphviz sox python3 fonts-noto-cjk fonts-dejavu-core
   fonts-comic-neue fonts-lxgw-wenkai fonts-seto fonts-arphic-ukai
 )
