@@ -1,4 +1,5 @@
 #include "JavaTest.h"
+#include "NativeTest.h"
 
 #include "native/android/AndroidNativeLayer.h"
 #include "native/android/Jni.h"
@@ -24,7 +25,16 @@ protected:
     jstring Text(std::string_view utf8) { return Jni::NewText(env, utf8); }
 };
 
-TEST_F(AndroidNativeLayerTest, EveryCallReachesTheActivityWithItsArgumentsAndItsAnswerComesBack)
+TEST_F(AndroidNativeLayerTest, EveryCallReachesTheActivityWithItsArguments)
+{
+    Testing::CallEveryNativeMethod(layer);
+    EXPECT_EQ(JavaCalls(), Testing::EveryNativeCall());
+    // The thread that started the VM plays SDL's thread, where the game makes its calls.
+    EXPECT_EQ(JavaCallThreads(), std::vector<std::string>(Testing::EveryNativeCall().size(), "main"));
+    EXPECT_TRUE(log.Texts(Log::Level::Error).empty());
+}
+
+TEST_F(AndroidNativeLayerTest, AskingCallsGiveTheActivitysAnswers)
 {
     Jni::LocalFrame frame(env, 4);
     CallStatic(activityClass, "setFeature", "(Ljava/lang/String;Z)V",
@@ -35,48 +45,13 @@ TEST_F(AndroidNativeLayerTest, EveryCallReachesTheActivityWithItsArgumentsAndIts
     EXPECT_TRUE(layer.nativeIsFeatrueEnable("share"));
     EXPECT_FALSE(layer.nativeIsFeatrueEnable("ads"));
     EXPECT_TRUE(layer.nativeIsPlacementReady("kGameOver_Video"));
-    layer.showPolicy("");
-    layer.initializeSDK();
-    layer.nativeShowMyBanner();
-    layer.displayInterstitial(2);
-    layer.nativeAnalyticsLogEvent("level_start:level_id,2:level_duration,0");
-    layer.more();
-    layer.nativeShowLeaderboard();
-    layer.nativeShareContent("Lumbrette|Chapter|/p.jpg|https://example.org");
+    EXPECT_FALSE(layer.nativeIsPlacementReady("kRewardHint"));
     EXPECT_EQ(layer.nativeGetUninstallCounts(), 4);
     EXPECT_FALSE(layer.nativeUDHasKey("QLMX_REDDOT_MORE"));
     EXPECT_EQ(layer.nativeUDGetIntegerForKey("QLMX_REDDOT_MORE"), 0);
     layer.nativeUDSetIntegerForKey("QLMX_REDDOT_MORE", -7);
     EXPECT_TRUE(layer.nativeUDHasKey("QLMX_REDDOT_MORE"));
     EXPECT_EQ(layer.nativeUDGetIntegerForKey("QLMX_REDDOT_MORE"), -7);
-    layer.nativeAskForGetCoin("kRewardVideo;1;text;0");
-    layer.nativeAskForUseCoin("kRewardHint;1;text;0");
-    layer.NativeShowMessage("no network");
-
-    EXPECT_EQ(JavaCalls(), (std::vector<std::string>{
-                               "nativeIsFeatrueEnable(share)",
-                               "nativeIsFeatrueEnable(ads)",
-                               "nativeIsPlacementReady(kGameOver_Video)",
-                               "showPolicy()",
-                               "initializeSDK()",
-                               "nativeShowMyBanner()",
-                               "displayInterstitial(2)",
-                               "nativeAnalyticsLogEvent(level_start:level_id,2:level_duration,0)",
-                               "more()",
-                               "nativeShowLeaderboard()",
-                               "nativeShareContent(Lumbrette|Chapter|/p.jpg|https://example.org)",
-                               "nativeGetUninstallCounts()",
-                               "nativeUDHasKey(QLMX_REDDOT_MORE)",
-                               "nativeUDGetIntegerForKey(QLMX_REDDOT_MORE)",
-                               "nativeUDSetIntegerForKey(QLMX_REDDOT_MORE, -7)",
-                               "nativeUDHasKey(QLMX_REDDOT_MORE)",
-                               "nativeUDGetIntegerForKey(QLMX_REDDOT_MORE)",
-                               "nativeAskForGetCoin(kRewardVideo;1;text;0)",
-                               "nativeAskForUseCoin(kRewardHint;1;text;0)",
-                               "NativeShowMessage(no network)",
-                           }));
-    EXPECT_EQ(JavaCallThreads(), std::vector<std::string>(20, "main")); // the thread that plays the game's
-    EXPECT_TRUE(log.Texts(Log::Level::Error).empty());
 }
 
 TEST_F(AndroidNativeLayerTest, CallsFromAThreadThatNeverReturnsToJavaLeaveNoLocalReferencesBehind)
