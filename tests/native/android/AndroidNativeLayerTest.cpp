@@ -225,6 +225,11 @@ TEST_F(AndroidNativeLayerTest, MethodsMissingFromTheActivityAreFoundWhenTheLayer
     EXPECT_TRUE(log.Entries().empty());                  // missing methods are reported once, not on every call
     EXPECT_FALSE(env.ExceptionCheck());
     env.DeleteGlobalRef(outdated);
+
+    AndroidNativeLayer unbound(env, nullptr);
+    EXPECT_TRUE(log.Has(Log::Level::Error,
+                        "The game's activity class cannot be reached: every native call gives its neutral result"));
+    EXPECT_EQ(unbound.nativeUDGetIntegerForKey("QLMX_REDDOT_MORE"), 0);
 }
 
 TEST_F(AndroidNativeLayerTest, CallbacksGoToTheNewestLayerAndAreDroppedWithNone)
