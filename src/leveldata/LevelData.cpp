@@ -1,4 +1,4 @@
-#include "level/LevelData.h"
+#include "leveldata/LevelData.h"
 
 #include "engine/core/Log.h"
 #include "engine/expr/ExpressionCache.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/JsonWriter.h"
-#include "level/HoldItem.h"
-#include "level/SceneData.h"
-#include "level/StateHistory.h"
-#include "level/TaskData.h"
+#include "leveldata/HoldItem.h"
+#include "leveldata/SceneData.h"
+#include "leveldata/StateHistory.h"
+#include "leveldata/TaskData.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "level/LevelData.h"
+#include "leveldata/LevelData.h"
 
 #include <algorithm>
 #include <chrono>

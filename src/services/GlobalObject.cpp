@@ -1,4 +1,4 @@
-#include "game/GlobalObject.h"
+#include "services/GlobalObject.h"
 
 #include "engine/anim/AnimatorComponent.h"
 #include "engine/assets/Assets.h"

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "base/PausableBehaviour.h"
 #include "engine/loop/Routine.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
-#include "level/LevelData.h"
-#include "level/LevelTask.h"
-#include "triggers/PausableBehaviour.h"
-#include "ui/LocalizationManager.h"
+#include "leveldata/LevelData.h"
+#include "services/LocalizationManager.h"
 #include "values/GenericData.h"
 
 #include <functional>
@@ -24,6 +23,8 @@ class AudioSource;
 
 namespace Oskelle
 {
+
+class LevelTask;
 
 /// The screens that receive native callbacks. Each is a component of its own class (the start-up, home,
 /// game-over and game-menu screens); until those classes exist, any component registered under the kind

@@ -1,4 +1,4 @@
-#include "ui/LocalizationManager.h"
+#include "services/LocalizationManager.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"

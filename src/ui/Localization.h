@@ -3,7 +3,7 @@
 #include "engine/reflect/CallList.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Component.h"
-#include "ui/LocalizationManager.h"
+#include "services/LocalizationManager.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "services/LocalizationManager.h"
 #include "support/TestSupport.h"
-#include "ui/LocalizationManager.h"
 
 #include <algorithm>
 #include <sstream>
