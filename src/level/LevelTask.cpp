@@ -1,5 +1,6 @@
 #include "level/LevelTask.h"
 
+#include "base/Priorities.h"
 #include "engine/core/Log.h"
 #include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
@@ -48,8 +49,7 @@ void LevelTask::Bind(Engine::TypeBuilder<LevelTask>& t)
         .Field("data", &LevelTask::data)
         .Method("FlushAllItemsInScene", &LevelTask::FlushAllItemsInScene)
         .Method<std::string>("AddScore", &LevelTask::AddScore)
-        // Created before the scene's Task components, which register with it when they are created.
-        .Priority(-100);
+        .Priority(Priorities::LevelTask);
 }
 
 LevelTask* LevelTask::GetInstance()

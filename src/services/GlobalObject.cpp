@@ -1,5 +1,6 @@
 #include "services/GlobalObject.h"
 
+#include "base/Priorities.h"
 #include "engine/anim/AnimatorComponent.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
@@ -143,8 +144,7 @@ void GlobalObject::Bind(Engine::TypeBuilder<GlobalObject>& t)
         .Method("StopVoice", &GlobalObject::StopVoice)
         .Method("ShowScore", &GlobalObject::ShowScore)
         .Function<int>("ShakeCamera", [](GlobalObject& g, int times) { g.ShakeCamera(times, 0.5f); })
-        // The game-wide object is made before the scene's components that reach for it.
-        .Priority(-200);
+        .Priority(Priorities::GlobalObject);
 }
 
 // ---- instance and start-up

@@ -1,5 +1,6 @@
 #include "values/GameObjectOperation.h"
 
+#include "base/Priorities.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
@@ -289,8 +290,7 @@ void GameObjectOperation::Bind(Engine::TypeBuilder<GameObjectOperation>& t)
         .Field("initVariableList", &GameObjectOperation::initVariableList)
         .Method("Compute", &GameObjectOperation::Compute)
         .Method<std::string>("Compute", &GameObjectOperation::Compute)
-        // After the values, so that its first computation reads inputs already restored from their data.
-        .Priority(10);
+        .Priority(Priorities::GameObjectOperation);
 }
 
 ENGINE_REGISTER_TYPE(GameObjectOperation);
