@@ -474,6 +474,7 @@ void PropertiesSaver::ClearAllToSave()
 {
     gameObjectsToSave.clear();
     transformsToSave.clear();
+    renderersToSave.clear();
     componentsToSave.clear();
 }
 

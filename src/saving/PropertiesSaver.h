@@ -179,6 +179,7 @@ public:
     void Save(int index);
     /// Takes the values of the snapshot's entries from the scene again, for the objects it already covers.
     void Save(Saver& saver);
+    /// Empties the four working lists.
     void ClearAllToSave();
     /// Drops the object, transform and renderer entries whose target no longer exists.
     void ClearMissingItems();
