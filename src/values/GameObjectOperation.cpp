@@ -222,6 +222,17 @@ std::string FloatText(float f)
     return fmt::format("{}", f);
 }
 
+/// A Float input as a literal of a formula: FloatText, with ".0" after a whole number, since the evaluator reads
+/// digits alone as a 64-bit integer, whose arithmetic differs (4000000000 * 4000000000 wraps).
+std::string FloatLiteral(float f)
+{
+    std::string text = FloatText(f);
+    if (std::isfinite(f) && text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+/// Vector texts are read by the vector functions as 32-bit floats, never by the evaluator.
 std::string VectorText(Vector3 v)
 {
     return fmt::format("vector3({}, {}, {})", FloatText(v.x), FloatText(v.y), FloatText(v.z));
@@ -482,7 +493,7 @@ std::string GameObjectOperation::ReplaceIndicesWithValues(std::string_view text)
                 out += input->boolVar ? "true" : "false";
                 break;
             case GameObjectValue::Type::Float:
-                out += FloatText(input->floatVar);
+                out += FloatLiteral(input->floatVar);
                 break;
             case GameObjectValue::Type::Integer:
                 out += fmt::format("{}", input->IntVar);
@@ -499,7 +510,7 @@ std::string GameObjectOperation::ReplaceIndicesWithValues(std::string_view text)
         else if (member == "boolVar")
             out += input->boolVar ? "true" : "false";
         else if (member == "floatVar")
-            out += FloatText(input->floatVar);
+            out += FloatLiteral(input->floatVar);
         else if (member == "IntVar")
             out += fmt::format("{}", input->IntVar);
         else if (member == "vector3Var")
