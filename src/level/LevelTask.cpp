@@ -16,8 +16,7 @@ ENGINE_REGISTER_TYPE(LevelTask);
 
 namespace
 {
-/// The controller of the running level, registered when it is created. The game-wide services hold it
-/// (their `levelTask`) once they exist; until then it is kept here. A handle, so a destroyed controller
+/// The controller of the running level, registered when it is created. A handle, so a destroyed controller
 /// reads as none.
 Engine::Ref<LevelTask> registeredController;
 
@@ -157,7 +156,6 @@ void LevelTask::FlushAllItemsInScene()
         if (self && i < tasksInScene.size() && tasksInScene[i] == ref)
             ++i;
     }
-    // The inventory display refreshes here too, once the level's interface exists.
 }
 
 void LevelTask::SetTask(Task* task)
@@ -190,7 +188,6 @@ void LevelTask::AddScore(const std::string& taskState)
         return;
     levelData->scoreTasks.push_back(taskState);
     levelData->Save();
-    // The game-wide services show the score display here once they exist.
     Engine::Log::Info("Add Score: {}", taskState);
 }
 

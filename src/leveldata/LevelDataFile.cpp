@@ -31,8 +31,6 @@ std::vector<SceneData> CopyPlacements(const std::vector<SceneData>& list)
 
 } // namespace
 
-// ---- the level data file
-
 std::filesystem::path LevelData::FilePath() const
 {
     return Engine::DataFolder::File(name + ".json");
@@ -160,8 +158,6 @@ std::optional<LevelData> LevelData::LoadAssetFile(const std::filesystem::path& f
     return FromAsset(file.stem().string(), *text);
 }
 
-// ---- reset and history
-
 void LevelData::ResetData()
 {
     BreadthFirstTraversal(&rootTask,
@@ -277,8 +273,6 @@ bool LevelData::CompareStateIDs(const std::vector<std::string>& list1, const std
 {
     return list1 == list2;
 }
-
-// ---- checks
 
 bool LevelData::CheckValidCurrentStateID(const TaskData* taskData)
 {

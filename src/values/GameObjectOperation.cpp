@@ -306,8 +306,6 @@ void GameObjectOperation::Bind(Engine::TypeBuilder<GameObjectOperation>& t)
 
 ENGINE_REGISTER_TYPE(GameObjectOperation);
 
-// ---- life
-
 void GameObjectOperation::Awake()
 {
     InitializeDefaultVariables();
@@ -351,8 +349,6 @@ void GameObjectOperation::OnNumberChanged(GameObjectValue*)
 {
     Compute();
 }
-
-// ---- computing
 
 void GameObjectOperation::Compute()
 {
@@ -527,8 +523,6 @@ std::string GameObjectOperation::ReplaceIndicesWithValues(std::string_view text)
     return out;
 }
 
-// ---- hooks
-
 void GameObjectOperation::EvaluateFunction(std::string_view name, Engine::Expr::FunctionArgs& args) const
 {
     if (name == "length")
@@ -608,8 +602,6 @@ Vector3 GameObjectOperation::GetVectorFromParameter(std::string_view param)
     }
     return {c[0], c[1], c[2]};
 }
-
-// ---- checking
 
 bool GameObjectOperation::ValidateFormula(std::string_view text) const
 {
