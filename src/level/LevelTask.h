@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/PausableBehaviour.h"
 #include "engine/assets/Assets.h"
-#include "level/LevelData.h"
-#include "triggers/PausableBehaviour.h"
+#include "leveldata/LevelData.h"
 
 #include <string>
 #include <vector>

@@ -155,8 +155,6 @@ const char* GameObjectValue::TypeName(Type type)
     return "Unknown";
 }
 
-// ---- guards
-
 bool GameObjectValue::Is(Type required) const
 {
     if (type == required)
@@ -190,8 +188,6 @@ std::int32_t GameObjectValue::ClampInteger(std::int32_t v) const
         v = IntVar4;
     return v;
 }
-
-// ---- changing the value
 
 void GameObjectValue::AssignBoolean(bool v)
 {
@@ -445,8 +441,6 @@ void GameObjectValue::Dirty()
     delegateOnNumberChanged.Invoke(this);
 }
 
-// ---- comparing
-
 void GameObjectValue::CompareInteger(std::int32_t i)
 {
     if (!IsLive() || !Is(Type::Integer))
@@ -503,8 +497,6 @@ void GameObjectValue::Compare(GameObjectValue* gov)
         Log::Error("Compare type not support");
 }
 
-// ---- lists and globals
-
 GameObjectValue* GameObjectValue::FindInList(std::string_view name) const
 {
     for (const auto& entry : listVar)
@@ -544,8 +536,6 @@ void GameObjectValue::GetGlobal(GameObjectValue* gov)
         Log::Error("{} GetGlobal {}return null!!", gameObject().Path(), gov->variableName);
 }
 
-// ---- display
-
 void GameObjectValue::Print(Engine::Component* target) const
 {
     const Engine::TypeInfo* info = target ? target->type() : nullptr;
@@ -569,8 +559,6 @@ void GameObjectValue::Print(Engine::Component* target) const
     else
         *static_cast<std::string*>(field->address(Engine::SelfOf(target))) = std::move(text);
 }
-
-// ---- persistence
 
 std::string GameObjectValue::GetSavePath(std::string_view name)
 {
@@ -625,8 +613,6 @@ void GameObjectValue::InitializeDataSetter()
         break;
     }
 }
-
-// ---- life
 
 void GameObjectValue::Awake()
 {

@@ -1,5 +1,5 @@
 #include "engine/core/Files.h"
-#include "level/LevelTestSupport.h"
+#include "leveldata/LevelTestSupport.h"
 
 #include <fstream>
 
@@ -56,7 +56,7 @@ TEST_F(LevelDataFile, FileIsTheCompactRecordInDeclarationOrder)
     Small();
     level.Save();
     EXPECT_EQ(level.FilePath(), data.File("test_level.json"));
-    EXPECT_EQ(Testing::ReadFile(level.FilePath()), Testing::ReadFile(Testing::Fixture("level/small_level.json")));
+    EXPECT_EQ(Testing::ReadFile(level.FilePath()), Testing::ReadFile(Testing::Fixture("leveldata/small_level.json")));
 
     // Read back into a fresh asset of the same version, every field comes back.
     LevelData again;

@@ -1,4 +1,4 @@
-#include "game/GlobalObject.h"
+#include "services/GlobalObject.h"
 
 #include "../engine/audio/AudioTestSupport.h"
 #include "../engine/media/MediaTestSupport.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/JsonWriter.h"
-#include "level/HoldItem.h"
-#include "level/SceneData.h"
-#include "level/StateHistory.h"
-#include "level/TaskData.h"
+#include "leveldata/HoldItem.h"
+#include "leveldata/SceneData.h"
+#include "leveldata/StateHistory.h"
+#include "leveldata/TaskData.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -99,8 +99,6 @@ public:
         field("currentHistory", self.currentHistory);
     }
 
-    // ---- tree and paths
-
     /// `taskID` when `parentPath` is empty, else `parentPath` + "/" + `taskID`.
     static std::string GetValidatePath(std::string_view parentPath, std::string_view taskID);
     /// The task's path from its own `parentPath` and `taskID`; empty for none.
@@ -141,8 +139,6 @@ public:
     /// Empties every node's transitions. A level-editing operation.
     void DeteteTransitionAll();
 
-    // ---- states and transitions
-
     static TaskData::State* GetState(TaskData* taskData, std::string_view stateID);
     static const TaskData::State* GetState(const TaskData* taskData, std::string_view stateID);
     static const TaskData::State* GetCurrentState(const TaskData* taskData);
@@ -159,8 +155,6 @@ public:
     std::vector<TaskData::Transition> GetTransitionsWithNextState(const TaskData* taskData,
                                                                   std::string_view stateID) const;
     std::vector<TaskData::Transition> GetPrevTransitions(const TaskData* taskData) const;
-
-    // ---- names and conditions
 
     /// Resolves a name relative to `taskData` to a full state name ("open", "THIS.open", "PARENT.lit",
     /// ".lit", "key.taken", "lock.shut", "hall/lamp.on").
@@ -186,8 +180,6 @@ public:
     std::vector<std::set<std::string>> ExtractTrueVariables(const TaskData* taskData,
                                                             std::string_view expression) const;
 
-    // ---- firing
-
     /// The named trigger: moves the task that `vairable` names (resolved relative to `senderTaskData`) to the
     /// named state along a transition whose condition holds, or directly when forced and no transition toward
     /// it is blocked. Then settles. True when a state changed. `doStateUpdateCallBack0` reports the triggered
@@ -201,8 +193,6 @@ public:
     void DoUpdateState(TaskData* taskData, std::string nextStateID, const StateCallback& doStateUpdateCallBack);
     /// Settles the whole tree: one automatic transition a pass, each pass from the root, at most 101 passes.
     void UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpdateCallBack);
-
-    // ---- the level data file
 
     /// data folder / name + ".json".
     std::filesystem::path FilePath() const;
@@ -226,8 +216,6 @@ public:
     /// FromAsset of a file, named after the file without ".json".
     static std::optional<LevelData> LoadAssetFile(const std::filesystem::path& file);
 
-    // ---- reset and history
-
     /// Every task to its first state (a task without states gets "actived"), settled; lists emptied, status
     /// locked, a fresh "INIT" snapshot as the resume point and only checkpoint; saved.
     void ResetData();
@@ -244,8 +232,7 @@ public:
     std::vector<StateHistory> DeepCopyHistoryList(const std::vector<StateHistory>& historySrc) const;
     static bool CompareStateIDs(const std::vector<std::string>& list1, const std::vector<std::string>& list2);
 
-    // ---- checks for level-editing tools
-
+    /// Whether the current state is one of the task's states; this and the checks below serve level-editing tools.
     static bool CheckValidCurrentStateID(const TaskData* taskData);
     /// False, with an error naming each duplicated ID, when two states share an ID.
     static bool CheckStateDuplicated(const TaskData* taskData);

@@ -1,5 +1,5 @@
-#include "triggers/PausableBehaviour.h"
-#include "TriggersTestSupport.h"
+#include "base/PausableBehaviour.h"
+#include "support/FrameMarks.h"
 #include "support/TestSupport.h"
 
 #include "engine/scene/GameObject.h"

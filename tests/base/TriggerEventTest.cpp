@@ -1,6 +1,6 @@
-#include "TriggersTestSupport.h"
+#include "base/PausableBehaviour.h"
+#include "support/FrameMarks.h"
 #include "support/TestSupport.h"
-#include "triggers/PausableBehaviour.h"
 
 #include "engine/reflect/CallList.h"
 #include "engine/scene/GameObject.h"
@@ -89,8 +89,7 @@ protected:
 
     void LoadWiring()
     {
-        ASSERT_TRUE(
-            world.scenes().LoadSceneFile(Testing::Fixture("triggers/pause-wiring.scene.json"), LoadMode::Additive));
+        ASSERT_TRUE(world.scenes().LoadSceneFile(Testing::Fixture("base/pause-wiring.scene.json"), LoadMode::Additive));
         ASSERT_EQ(log.Count(Log::Level::Error), 0u) << (log.Entries().empty() ? "" : log.Entries().back().text);
         GameObject* door = world.Find("Door");
         GameObject* lever = world.Find("Switch");

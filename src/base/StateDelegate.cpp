@@ -1,8 +1,8 @@
-#include "triggers/StateDelegate.h"
+#include "base/StateDelegate.h"
 
+#include "base/PausableBehaviour.h"
 #include "engine/anim/AnimatorComponent.h"
 #include "engine/scene/GameObject.h"
-#include "triggers/PausableBehaviour.h"
 
 #include <vector>
 

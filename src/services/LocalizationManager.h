@@ -3,11 +3,9 @@
 #include "engine/text/Font.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace Oskelle
 {
@@ -59,20 +57,14 @@ public:
     LocalizationManager& Initialize(eSupportLanguage language);
     /// The full change to the stored "Language" (English unless it names one of the Chinese languages).
     LocalizationManager& InitializeFromStorage();
-    /// Rebuilds the table of the current language from "MyLocalization", loads its font, sets the text engine's
-    /// language and tells the listeners.
+    /// Rebuilds the table of the current language from "MyLocalization", loads its font and sets the text engine's
+    /// language. Components already showing texts keep them; they translate again when they start again.
     void Dirty();
     /// The table of the current language read from the named text asset; empty (and logged) when the asset is
     /// missing. A key given again in a later row is not taken: the first row wins, with a warning naming it.
     TextTable GenerateTextDict(std::string_view csvFile) const;
     /// The text of `key`, or `key` itself when the table has none.
     std::string GetLocalText(std::string_view key) const;
-
-    /// A listener called after every full change (Dirty), once the table and font are the new language's;
-    /// filed under `owner`, by which it is removed. Listeners may add and remove listeners while called; one
-    /// removed meanwhile is not called any more.
-    void AddLanguageListener(const void* owner, std::function<void()> listener);
-    void RemoveLanguageListener(const void* owner);
 
     /// A font by short name ("XiaolaiSC", "SetoFont", "DK", "MyFont", "vessaly-zh"); the default font otherwise.
     static Engine::Font GetFont(std::string_view font);
@@ -100,7 +92,6 @@ public:
 
 private:
     eSupportLanguage _currentLanguage = English;
-    std::vector<std::pair<const void*, std::function<void()>>> _listeners;
 };
 
 } // namespace Oskelle

@@ -8,7 +8,7 @@
 namespace Testing
 {
 
-/// What the trigger tests saw, in order: "<tag>@<frame>".
+/// What a test marked, in order: "<tag>@<frame>".
 inline std::vector<std::string>& Seen()
 {
     static std::vector<std::string> seen;

@@ -1,4 +1,4 @@
-#include "triggers/PausableBehaviour.h"
+#include "base/PausableBehaviour.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

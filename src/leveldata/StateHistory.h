@@ -1,7 +1,7 @@
 #pragma once
 
-#include "level/HoldItem.h"
-#include "level/SceneData.h"
+#include "leveldata/HoldItem.h"
+#include "leveldata/SceneData.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/LevelData.h"
+#include "leveldata/LevelData.h"
 #include "support/TestSupport.h"
 
 #include <string>

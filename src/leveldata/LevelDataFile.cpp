@@ -3,7 +3,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "level/LevelData.h"
+#include "leveldata/LevelData.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,8 +30,6 @@ std::vector<SceneData> CopyPlacements(const std::vector<SceneData>& list)
 }
 
 } // namespace
-
-// ---- the level data file
 
 std::filesystem::path LevelData::FilePath() const
 {
@@ -160,8 +158,6 @@ std::optional<LevelData> LevelData::LoadAssetFile(const std::filesystem::path& f
     return FromAsset(file.stem().string(), *text);
 }
 
-// ---- reset and history
-
 void LevelData::ResetData()
 {
     BreadthFirstTraversal(&rootTask,
@@ -277,8 +273,6 @@ bool LevelData::CompareStateIDs(const std::vector<std::string>& list1, const std
 {
     return list1 == list2;
 }
-
-// ---- checks
 
 bool LevelData::CheckValidCurrentStateID(const TaskData* taskData)
 {

@@ -1,5 +1,5 @@
 #include "engine/expr/ExpressionCache.h"
-#include "level/LevelTestSupport.h"
+#include "leveldata/LevelTestSupport.h"
 
 using Engine::Log;
 using Oskelle::LevelData;

@@ -1,5 +1,6 @@
-#include "game/GlobalObject.h"
+#include "services/GlobalObject.h"
 
+#include "base/Priorities.h"
 #include "engine/anim/AnimatorComponent.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
@@ -143,11 +144,8 @@ void GlobalObject::Bind(Engine::TypeBuilder<GlobalObject>& t)
         .Method("StopVoice", &GlobalObject::StopVoice)
         .Method("ShowScore", &GlobalObject::ShowScore)
         .Function<int>("ShakeCamera", [](GlobalObject& g, int times) { g.ShakeCamera(times, 0.5f); })
-        // The game-wide object is made before the scene's components that reach for it.
-        .Priority(-200);
+        .Priority(Priorities::GlobalObject);
 }
-
-// ---- instance and start-up
 
 GlobalObject* GlobalObject::Instance()
 {
@@ -321,8 +319,6 @@ void GlobalObject::ApplyResolution(int width, int height)
         Engine::Screen::SetResolution(width, height, true);
 }
 
-// ---- levels
-
 int GlobalObject::GetLevelId(std::string_view levelName) const
 {
     auto it = std::find(levelNames.begin(), levelNames.end(), levelName);
@@ -405,8 +401,6 @@ void GlobalObject::ReplayFromDefault()
     UnlockLevel(GetCurrentLevelId());
     GoToChapter(GetCurrentLevelId());
 }
-
-// ---- scene flow
 
 void GlobalObject::LoadScene(const std::string& scene)
 {
@@ -496,8 +490,6 @@ void GlobalObject::Continue()
     LoadScene("HomeScene");
 }
 
-// ---- dream transitions
-
 void GlobalObject::SetAnimatorIntegerSetter(AnimatorIntegerSetter setter)
 {
     AnimatorSetter() = setter ? std::move(setter) : AnimatorIntegerSetter(&DefaultAnimatorIntegerSetter);
@@ -551,8 +543,6 @@ void GlobalObject::DreamContinue(const std::string& bgm)
               });
 }
 
-// ---- freezes
-
 void GlobalObject::RestoreTimeScale()
 {
     if (Engine::World* world = CurrentWorld())
@@ -592,8 +582,6 @@ void GlobalObject::Resume()
     RestoreTimeScale();
     resumeEffect();
 }
-
-// ---- music
 
 Engine::AudioSource* GlobalObject::audioBGM() const
 {
@@ -737,8 +725,6 @@ void GlobalObject::SetVoiceScaler(float scaler)
     Engine::PrefsStore::SetFloat("VoiceScaler", scaler);
 }
 
-// ---- effects and voice
-
 void GlobalObject::PlayEffect(const std::string& fileName, float volume)
 {
     Engine::AudioSource* player = audioEffect();
@@ -791,8 +777,6 @@ void GlobalObject::StopVoice()
     if (voice())
         voice()->Stop();
 }
-
-// ---- overlay, camera, helpers
 
 void GlobalObject::NotifySucceed(const std::string& name, int score)
 {
@@ -904,8 +888,6 @@ std::shared_ptr<GenericData> GlobalObject::GetEntryData()
     return GenericData::Get("EntryData");
 }
 
-// ---- play time, focus, quitting
-
 void GlobalObject::Update()
 {
     if (_isPlayingGame)
@@ -947,8 +929,6 @@ void GlobalObject::OnDestroy()
     if (localizationManager)
         localizationManager.reset();
 }
-
-// ---- native layer
 
 bool GlobalObject::nIsFeatrueEnable(std::string_view name)
 {

@@ -1,4 +1,4 @@
-#include "level/LevelTestSupport.h"
+#include "leveldata/LevelTestSupport.h"
 
 using Engine::Log;
 using Oskelle::LevelData;

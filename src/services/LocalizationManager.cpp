@@ -1,4 +1,4 @@
-#include "ui/LocalizationManager.h"
+#include "services/LocalizationManager.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -75,11 +75,6 @@ void LocalizationManager::Dirty()
     font = Engine::Font::Load(FontPathOf(_currentLanguage));
     auto language = static_cast<Engine::TextLanguage>(std::clamp<std::int32_t>(_currentLanguage, English, Japanese));
     Engine::Fonts::SetLanguage(language);
-
-    auto snapshot = _listeners;
-    for (const auto& [owner, listener] : snapshot)
-        if (std::any_of(_listeners.begin(), _listeners.end(), [o = owner](const auto& l) { return l.first == o; }))
-            listener();
 }
 
 LocalizationManager::TextTable LocalizationManager::GenerateTextDict(std::string_view csvFile) const
@@ -135,16 +130,6 @@ std::string LocalizationManager::GetLocalText(std::string_view key) const
 {
     auto it = textDict.find(key);
     return it == textDict.end() ? std::string(key) : it->second;
-}
-
-void LocalizationManager::AddLanguageListener(const void* owner, std::function<void()> listener)
-{
-    _listeners.emplace_back(owner, std::move(listener));
-}
-
-void LocalizationManager::RemoveLanguageListener(const void* owner)
-{
-    std::erase_if(_listeners, [owner](const auto& l) { return l.first == owner; });
 }
 
 Engine::Font LocalizationManager::GetFont(std::string_view font)

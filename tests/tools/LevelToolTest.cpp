@@ -1,6 +1,6 @@
 #include "engine/core/Files.h"
-#include "level/LevelDataDot.h"
-#include "level/LevelTestSupport.h"
+#include "leveldata/LevelDataDot.h"
+#include "leveldata/LevelTestSupport.h"
 
 #include <sys/wait.h>
 
@@ -69,9 +69,9 @@ TEST_F(LevelTool, ChecksTheShippedLevelAndDrawsItForDot)
 
 TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
 {
-    Output check = Shell(Tool() + " check " + Testing::Fixture("level/broken_level.json").string());
+    Output check = Shell(Tool() + " check " + Testing::Fixture("leveldata/broken_level.json").string());
     EXPECT_EQ(check.status, 1);
-    const std::string f = Testing::Fixture("level/broken_level.json").string();
+    const std::string f = Testing::Fixture("leveldata/broken_level.json").string();
     EXPECT_EQ(check.out,
               f + ": lost: error: Invalid Current State ID : nowhere\n" + f +
                   ": twice: error: Erorr: Duplicate state names found:\n    a\n    b\n" + f +

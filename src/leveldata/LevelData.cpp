@@ -1,4 +1,4 @@
-#include "level/LevelData.h"
+#include "leveldata/LevelData.h"
 
 #include "engine/core/Log.h"
 #include "engine/expr/ExpressionCache.h"
@@ -159,8 +159,6 @@ template <typename Node, typename Visit> void Traverse(Node* root, Visit&& visit
 } // namespace
 
 LevelData::Platform LevelData::platform;
-
-// ---- tree and paths
 
 std::string LevelData::GetValidatePath(std::string_view parentPath, std::string_view taskID)
 {
@@ -345,8 +343,6 @@ void LevelData::DeteteTransitionAll()
     Traverse(&rootTask, [](TaskData& t) { t.transitionList.clear(); });
 }
 
-// ---- states and transitions
-
 const TaskData::State* LevelData::GetState(const TaskData* taskData, std::string_view stateID)
 {
     if (!taskData)
@@ -477,8 +473,6 @@ std::vector<TaskData::Transition> LevelData::GetPrevTransitions(const TaskData* 
 {
     return taskData ? CopyCandidates(taskData, taskData->currentStateID, false) : std::vector<TaskData::Transition>{};
 }
-
-// ---- names and conditions
 
 void LevelData::AppendValidVariableString(const TaskData* t, std::string_view name, std::string& out) const
 {
@@ -746,8 +740,6 @@ std::vector<std::set<std::string>> LevelData::ExtractTrueVariables(const TaskDat
     }
     return assignments;
 }
-
-// ---- firing
 
 bool LevelData::Trigger(const TaskData* sender, std::string_view vairable, bool force,
                         const StateCallback& doStateUpdateCallBack0, const StateCallback& doStateUpdateCallBack1)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/StateHistory.h"
+#include "leveldata/StateHistory.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "level/LevelDataDot.h"
+#include "leveldata/LevelDataDot.h"
 
 #include <fmt/format.h>
 

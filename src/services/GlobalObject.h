@@ -1,12 +1,11 @@
 #pragma once
 
+#include "base/PausableBehaviour.h"
 #include "engine/loop/Routine.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
-#include "level/LevelData.h"
-#include "level/LevelTask.h"
-#include "triggers/PausableBehaviour.h"
-#include "ui/LocalizationManager.h"
+#include "leveldata/LevelData.h"
+#include "services/LocalizationManager.h"
 #include "values/GenericData.h"
 
 #include <functional>
@@ -25,9 +24,11 @@ class AudioSource;
 namespace Oskelle
 {
 
-/// The screens that receive native callbacks. Each is a component of its own class (the start-up, home,
-/// game-over and game-menu screens); until those classes exist, any component registered under the kind
-/// receives the callback through its registered operation of the callback's name.
+class LevelTask;
+
+/// The screens that receive native callbacks (the start-up, home, game-over and game-menu screens). A screen
+/// registers a component under its kind, and a callback reaches that component through its registered operation
+/// of the callback's name, so the screens, on the floors above, need no type known here.
 enum class NativeScreen
 {
     StartUp,
@@ -85,8 +86,6 @@ public:
     /// Whether an instance is held and alive, without making one.
     static bool HasInstance();
 
-    // ---- levels
-
     int GetLevelCount() const { return static_cast<int>(_levelDataList.size()); }
     /// Index in levelNames, -1 when absent.
     int GetLevelId(std::string_view levelName) const;
@@ -108,8 +107,6 @@ public:
     void ResetAllGameData();
     void ReplayFromDefault();
 
-    // ---- scene flow
-
     /// End all freezes, then load at once or in the background.
     void LoadScene(const std::string& scene);
     void LoadSceneAsync(const std::string& scene);
@@ -124,10 +121,10 @@ public:
     void PreviousChapter();
     void Continue();
 
-    // ---- dream transitions of the main camera
-
+    /// The main camera's dream transition in ("EventId" 1), after a DreamExit only.
     void DreamEnter();
-    /// Plays `soundName` as an effect, starts the exit animation and calls `action` 0.1 s of scaled time later.
+    /// Plays `soundName` as an effect, starts the main camera's exit animation ("EventId" 2) and calls `action`
+    /// 0.1 s of scaled time later.
     void DreamExit(const std::string& soundName, std::function<void()> action);
     void DreamContinue(const std::string& bgm);
     /// Sets an integer animation parameter on an object's animation player; replaceable (tests). The default
@@ -135,16 +132,12 @@ public:
     using AnimatorIntegerSetter = std::function<bool(Engine::GameObject& object, std::string_view name, int value)>;
     static void SetAnimatorIntegerSetter(AnimatorIntegerSetter setter);
 
-    // ---- freezes and pause
-
     void AddFreeze();
     void RemoveFreeze();
     void ResetFreeze();
     int freezeCount() const { return _freezeCount; }
     void Pause();
     void Resume();
-
-    // ---- audio
 
     /// Music by clip name under "Sounds/"; "[None]" stops it. `duration` in seconds.
     void PlayBGM(const std::string& name, bool loop, bool fadeIn, float duration);
@@ -169,8 +162,6 @@ public:
     Engine::AudioSource* audioEffect() const;
     Engine::AudioSource* voice() const;
 
-    // ---- overlay, camera, helpers
-
     /// Forwarded to the overlay's "GlobalCanvas" component through its registered operations.
     void NotifySucceed(const std::string& name, int score);
     void ShowScore();
@@ -187,8 +178,6 @@ public:
     float timeElapsed() const { return _timeElpased; }
     void timeElapsed(float value) { _timeElpased = value; }
     float totalGameDuration() const { return _totalGameDuration; }
-
-    // ---- native layer
 
     bool nIsFeatrueEnable(std::string_view name);
     bool nIsPlacementReady(std::string_view placement);
