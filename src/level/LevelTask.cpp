@@ -1,5 +1,6 @@
 #include "level/LevelTask.h"
 
+#include "base/Priorities.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -15,8 +16,7 @@ ENGINE_REGISTER_TYPE(LevelTask);
 
 namespace
 {
-/// The controller of the running level, registered when it is created. The game-wide services hold it
-/// (their `levelTask`) once they exist; until then it is kept here. A handle, so a destroyed controller
+/// The controller of the running level, registered when it is created. A handle, so a destroyed controller
 /// reads as none.
 Engine::Ref<LevelTask> registeredController;
 
@@ -48,8 +48,7 @@ void LevelTask::Bind(Engine::TypeBuilder<LevelTask>& t)
         .Field("data", &LevelTask::data)
         .Method("FlushAllItemsInScene", &LevelTask::FlushAllItemsInScene)
         .Method<std::string>("AddScore", &LevelTask::AddScore)
-        // Created before the scene's Task components, which register with it when they are created.
-        .Priority(-100);
+        .Priority(Priorities::LevelTask);
 }
 
 LevelTask* LevelTask::GetInstance()
@@ -157,7 +156,6 @@ void LevelTask::FlushAllItemsInScene()
         if (self && i < tasksInScene.size() && tasksInScene[i] == ref)
             ++i;
     }
-    // The inventory display refreshes here too, once the level's interface exists.
 }
 
 void LevelTask::SetTask(Task* task)
@@ -190,7 +188,6 @@ void LevelTask::AddScore(const std::string& taskState)
         return;
     levelData->scoreTasks.push_back(taskState);
     levelData->Save();
-    // The game-wide services show the score display here once they exist.
     Engine::Log::Info("Add Score: {}", taskState);
 }
 

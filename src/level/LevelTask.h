@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/PausableBehaviour.h"
 #include "engine/assets/Assets.h"
 #include "engine/reflect/AssetRef.h"
-#include "level/LevelData.h"
-#include "triggers/PausableBehaviour.h"
+#include "leveldata/LevelData.h"
 
 #include <string>
 #include <vector>

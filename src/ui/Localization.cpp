@@ -46,23 +46,6 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 void Localization::OnEnable()
 {
     TriggerTranslation();
-    if (!isActiveAndEnabled() || _following)
-        return; // the list turned this component off, or it is following already
-    _following = &LocalizationManager::Instance();
-    _following->AddLanguageListener(this,
-                                    [self = Engine::Ref<Localization>(this)]
-                                    {
-                                        if (Localization* l = self.Get(); l && l->isActiveAndEnabled())
-                                            l->TriggerTranslation();
-                                    });
-}
-
-void Localization::OnDisable()
-{
-    // A manager no longer registered may be gone; the listener it holds checks its handle before calling.
-    if (_following && _following == &LocalizationManager::Instance())
-        _following->RemoveLanguageListener(this);
-    _following = nullptr;
 }
 
 void Localization::TriggerTranslation()

@@ -156,8 +156,6 @@ const char* GameObjectValue::TypeName(Type type)
     return "Unknown";
 }
 
-// ---- guards
-
 bool GameObjectValue::Is(Type required) const
 {
     if (type == required)
@@ -191,8 +189,6 @@ std::int32_t GameObjectValue::ClampInteger(std::int32_t v) const
         v = IntVar4;
     return v;
 }
-
-// ---- changing the value
 
 void GameObjectValue::AssignBoolean(bool v)
 {
@@ -446,8 +442,6 @@ void GameObjectValue::Dirty()
     delegateOnNumberChanged.Invoke(this);
 }
 
-// ---- comparing
-
 void GameObjectValue::CompareInteger(std::int32_t i)
 {
     if (!IsLive() || !Is(Type::Integer))
@@ -504,8 +498,6 @@ void GameObjectValue::Compare(GameObjectValue* gov)
         Log::Error("Compare type not support");
 }
 
-// ---- lists and globals
-
 GameObjectValue* GameObjectValue::FindInList(std::string_view name) const
 {
     for (const auto& entry : listVar)
@@ -545,8 +537,6 @@ void GameObjectValue::GetGlobal(GameObjectValue* gov)
         Log::Error("{} GetGlobal {}return null!!", gameObject().Path(), gov->variableName);
 }
 
-// ---- display
-
 void GameObjectValue::Print(Engine::Component* target) const
 {
     auto* display = dynamic_cast<Engine::TextDisplay*>(target);
@@ -561,8 +551,6 @@ void GameObjectValue::Print(Engine::Component* target) const
     else if (type == Type::String)
         display->SetText(strVar);
 }
-
-// ---- persistence
 
 std::string GameObjectValue::GetSavePath(std::string_view name)
 {
@@ -617,8 +605,6 @@ void GameObjectValue::InitializeDataSetter()
         break;
     }
 }
-
-// ---- life
 
 void GameObjectValue::Awake()
 {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/PausableBehaviour.h"
 #include "engine/assets/Assets.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/world/World.h"
 #include "support/TestSupport.h"
-#include "triggers/PausableBehaviour.h"
 
 #include <string>
 #include <vector>
