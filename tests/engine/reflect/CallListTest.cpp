@@ -13,7 +13,6 @@ using Testing::Target;
 namespace
 {
 
-
 /// Fires its list again from inside the list, `times` times.
 class Echo : public Component
 {

@@ -17,7 +17,6 @@ using Testing::Target;
 namespace
 {
 
-
 class RegistryTest : public Testing::WorldTest
 {
 protected:
