@@ -5,9 +5,9 @@
 
 #include "base/PausableBehaviour.h"
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 
 #include <benchmark/benchmark.h>
 

@@ -133,10 +133,10 @@ void PausableBehaviour::DestoryGameObject(Engine::GameObject* obj)
     Engine::Destroy(obj);
 }
 
-void PausableBehaviour::OnStateEnter(Engine::Animator&, const Engine::AnimatorStateInfo&, int) {}
+void PausableBehaviour::OnStateEnter(Engine::AnimatorPlayer&, const Engine::AnimatorStateInfo&, int) {}
 
-void PausableBehaviour::OnStateUpdate(Engine::Animator&, const Engine::AnimatorStateInfo&, int) {}
+void PausableBehaviour::OnStateUpdate(Engine::AnimatorPlayer&, const Engine::AnimatorStateInfo&, int) {}
 
-void PausableBehaviour::OnStateExit(Engine::Animator&, const Engine::AnimatorStateInfo&, int) {}
+void PausableBehaviour::OnStateExit(Engine::AnimatorPlayer&, const Engine::AnimatorStateInfo&, int) {}
 
 } // namespace Oskelle

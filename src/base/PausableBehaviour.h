@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/anim/AnimatorStateInfo.h"
-#include "engine/loop/Routine.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
+#include "engine/world/Behaviour.h"
 
 #include <functional>
 
@@ -28,7 +28,7 @@ namespace Oskelle
 /// Firing a list that was never set up (a component made by code) or is empty calls nothing. A list may
 /// start, stop or fire anything, the firing component and the list itself included, so code after Invoke
 /// must read the component's state afresh.
-class PausableBehaviour : public Engine::Component
+class PausableBehaviour : public Engine::Behaviour
 {
 public:
     /// While true, every wait below started by this component stands still and the time does not count.
@@ -63,11 +63,14 @@ public:
     void DestoryGameObject(Engine::GameObject* obj);
 
     /// An animation state of the animation player on this component's object was entered.
-    virtual void OnStateEnter(Engine::Animator& animator, const Engine::AnimatorStateInfo& stateInfo, int layerIndex);
+    virtual void OnStateEnter(Engine::AnimatorPlayer& animator, const Engine::AnimatorStateInfo& stateInfo,
+                              int layerIndex);
     /// Declared beside the other two; the animation layer does not forward state updates.
-    virtual void OnStateUpdate(Engine::Animator& animator, const Engine::AnimatorStateInfo& stateInfo, int layerIndex);
+    virtual void OnStateUpdate(Engine::AnimatorPlayer& animator, const Engine::AnimatorStateInfo& stateInfo,
+                               int layerIndex);
     /// An animation state was left.
-    virtual void OnStateExit(Engine::Animator& animator, const Engine::AnimatorStateInfo& stateInfo, int layerIndex);
+    virtual void OnStateExit(Engine::AnimatorPlayer& animator, const Engine::AnimatorStateInfo& stateInfo,
+                             int layerIndex);
 
 private:
     /// The pause wait: one physics step at a time while paused, then the end of the current frame.

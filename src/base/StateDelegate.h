@@ -11,10 +11,8 @@ namespace Oskelle
 class StateDelegate : public Engine::StateMachineBehaviour
 {
 public:
-    void OnStateEnter(Engine::AnimatorComponent& animator, const Engine::AnimatorStateInfo& stateInfo,
-                      int layerIndex) override;
-    void OnStateExit(Engine::AnimatorComponent& animator, const Engine::AnimatorStateInfo& stateInfo,
-                     int layerIndex) override;
+    void OnStateEnter(Engine::Animator& animator, const Engine::AnimatorStateInfo& stateInfo, int layerIndex) override;
+    void OnStateExit(Engine::Animator& animator, const Engine::AnimatorStateInfo& stateInfo, int layerIndex) override;
 };
 
 } // namespace Oskelle

@@ -2,9 +2,9 @@
 
 #include "base/Priorities.h"
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 #include "level/Task.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ Engine::Ref<LevelTask> registeredController;
 /// of the data folder over it when it carries the asset's version, as when the asset is enabled in play.
 const bool levelDataKindRegistered = []
 {
-    Engine::Assets::RegisterKind<LevelData>(
+    Engine::Assets::RegisterChangeableKind<LevelData>(
         "level data", {".json"},
         [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<LevelData>
         {
@@ -74,8 +74,8 @@ LevelData* LevelTask::GetData()
     LevelTask* controller = GetInstance();
     if (!controller || !controller->data)
         return nullptr;
-    // Level data assets are made mutable by their loader and live for the run: they are the level's progress.
-    return const_cast<LevelData*>(controller->data.get());
+    // Level data assets are loaded changeable and live for the run: they are the level's progress.
+    return controller->data.get();
 }
 
 void LevelTask::AddTask(Task* task)
@@ -109,7 +109,7 @@ LevelData::StateCallback Refresher(LevelTask& controller)
 
 bool LevelTask::Trigger(Task* task, const std::string& stateVairable, bool force)
 {
-    LevelData* levelData = const_cast<LevelData*>(data.get());
+    LevelData* levelData = data.get();
     if (!task || !levelData)
         return false;
     const LevelData::StateCallback refresh = Refresher(*this);
@@ -118,7 +118,7 @@ bool LevelTask::Trigger(Task* task, const std::string& stateVairable, bool force
 
 bool LevelTask::TriggerNext(Task* task)
 {
-    LevelData* levelData = const_cast<LevelData*>(data.get());
+    LevelData* levelData = data.get();
     if (!task || !levelData)
         return false;
     const LevelData::StateCallback refresh = Refresher(*this);
@@ -160,7 +160,7 @@ void LevelTask::FlushAllItemsInScene()
 
 void LevelTask::SetTask(Task* task)
 {
-    LevelData* levelData = const_cast<LevelData*>(data.get());
+    LevelData* levelData = data.get();
     if (!task || !levelData)
         return;
     levelData->SetTaskDataToPath(task->ToTaskData(), task->GetPath());
@@ -181,7 +181,7 @@ void LevelTask::TestThisState(LevelData* levelData, TaskData* taskData, const st
 
 void LevelTask::AddScore(const std::string& taskState)
 {
-    LevelData* levelData = const_cast<LevelData*>(data.get());
+    LevelData* levelData = data.get();
     if (!levelData)
         return;
     if (std::find(levelData->scoreTasks.begin(), levelData->scoreTasks.end(), taskState) != levelData->scoreTasks.end())

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RendererComponent.h"

@@ -1,14 +1,13 @@
 #include "services/GlobalObject.h"
 
 #include "base/Priorities.h"
-#include "engine/anim/AnimatorComponent.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/core/Time.h"
-#include "engine/loop/World.h"
 #include "engine/media/Device.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -17,9 +16,10 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneFile.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/SceneFile.h"
+#include "engine/world/SceneManager.h"
+#include "engine/world/World.h"
 #include "native/NativeBridge.h"
 #include "native/NativeCodes.h"
 
@@ -39,7 +39,7 @@ Engine::Ref<GlobalObject> heldInstance;
 
 bool DefaultAnimatorIntegerSetter(Engine::GameObject& object, std::string_view name, int value)
 {
-    auto* animator = object.GetComponent<Engine::AnimatorComponent>();
+    auto* animator = object.GetComponent<Engine::Animator>();
     if (!animator)
         return false;
     animator->SetInteger(name, value);
@@ -186,9 +186,8 @@ void GlobalObject::Initialize()
     for (const std::string& name : levelNames)
     {
         std::string error;
-        auto asset = Engine::Assets::LoadErased(typeid(LevelData), "SceneData/" + name, &error);
-        if (asset)
-            _levelDataList.push_back(std::static_pointer_cast<const LevelData>(asset));
+        if (auto asset = Engine::Assets::LoadMutable<LevelData>("SceneData/" + name, &error))
+            _levelDataList.push_back(std::move(asset));
         else
             Engine::Log::Warning("LevelData with name '" + name + "' not found in Resources/SceneData.");
     }
@@ -330,8 +329,7 @@ LevelData* GlobalObject::GetLevelDataByName(std::string_view name)
     Engine::Log::Info("_levelDataList.Count = {}", _levelDataList.size());
     for (const auto& data : _levelDataList)
         if (data->name == name)
-            // Level data assets are made mutable by their loader and live for the run: they are the progress.
-            return const_cast<LevelData*>(data.get());
+            return data.get();
     return nullptr;
 }
 
@@ -764,7 +762,7 @@ void GlobalObject::PlayVoice(std::shared_ptr<const Engine::AudioClip> clip, floa
     Engine::AudioSource* player = voice();
     if (!player)
         return;
-    if (player->isPlaying())
+    if (player->IsPlaying())
         player->Stop();
     player->SetClip(std::move(clip));
     player->SetVolume(VoiceScaler * volume);
@@ -901,7 +899,7 @@ void GlobalObject::OnApplicationFocus(bool hasFocus)
         return;
     if (!hasFocus)
     {
-        _isPlaying = player->isPlaying();
+        _isPlaying = player->IsPlaying();
         if (_isPlaying)
             player->Pause();
     }
@@ -1070,7 +1068,7 @@ void GlobalObject::onNativeUseCoinDidClose(std::string_view code)
 void GlobalObject::onNativePolicyDidAgree(std::string_view)
 {
     if (Engine::Component* screen = LiveScreen({NativeScreen::StartUp}))
-        Engine::Registry::SendMessage(screen->gameObject(), NativeCallback::PolicyDidAgree);
+        screen->gameObject().SendMessage(NativeCallback::PolicyDidAgree);
     else
         Engine::Log::Warning("onNativePolicyDidAgree: no start-up screen registered");
 }

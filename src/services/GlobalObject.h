@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/PausableBehaviour.h"
-#include "engine/loop/Routine.h"
+#include "engine/world/Routine.h"
 #include "engine/math/Math.h"
-#include "engine/scene/Ref.h"
+#include "engine/reflect/Ref.h"
 #include "leveldata/LevelData.h"
 #include "services/LocalizationManager.h"
 #include "values/GenericData.h"
@@ -229,7 +229,7 @@ private:
     /// The first registered screen of `order` that is still alive.
     Engine::Component* LiveScreen(std::initializer_list<NativeScreen> order);
 
-    std::vector<std::shared_ptr<const LevelData>> _levelDataList;
+    std::vector<std::shared_ptr<LevelData>> _levelDataList;
     Engine::Ref<Engine::AudioSource> _audioBGM, _audioEffect, _voice;
     std::string curEffectName;
     Engine::RoutineRef _bgmFade;

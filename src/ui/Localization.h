@@ -17,12 +17,10 @@ namespace Oskelle
 /// call the operations below with the arguments of their language (the font, the text component, the sprite
 /// renderer). A change of language reaches a component when it is enabled again (as when its scene loads).
 ///
-/// It works on the engine's text and sprite components through the registry, by registered type name:
-/// "Text" (interface text), "TextMesh" (world text mesh), "TextMeshPro" (advanced text) and
-/// "SpriteRenderer". A text component shows the text of its registered text field "text" and is given a new
-/// one through its operation SetText(text) when it has one, else through that field; its font is its field
-/// "font", given as a font resource path. A sprite renderer's sprite is its field "sprite", an asset
-/// reference by resource path. A component type that binds these plugs in without any change here.
+/// It works on the engine's text and sprite components through their typed operations: an interface Text, a
+/// world TextMesh (both an Engine::TextDisplay, which gives and takes the text and the font), an advanced text
+/// (a type registered as "TextMeshPro" that is a TextDisplay), and a SpriteRenderer, whose sprite it loads by
+/// resource path.
 class Localization : public Engine::Component
 {
 public:

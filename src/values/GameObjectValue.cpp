@@ -5,6 +5,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/text/TextDisplay.h"
 #include "engine/text/Utf8.h"
 #include "values/GenericData.h"
 
@@ -408,7 +409,7 @@ void GameObjectValue::RandomNew()
 
 void GameObjectValue::Dirty()
 {
-    if (GenericData* store = GenericData::Of(data))
+    if (GenericData* store = data.get())
     {
         switch (type)
         {
@@ -538,26 +539,17 @@ void GameObjectValue::GetGlobal(GameObjectValue* gov)
 
 void GameObjectValue::Print(Engine::Component* target) const
 {
-    const Engine::TypeInfo* info = target ? target->type() : nullptr;
-    const Engine::MethodInfo* setText = info ? info->FindMethod("SetText", Engine::ArgKind::Text) : nullptr;
-    const Engine::FieldInfo* field = info ? info->FindField("text") : nullptr;
-    if (!setText && !(field && field->type->kind == Engine::FieldKind::String))
+    auto* display = dynamic_cast<Engine::TextDisplay*>(target);
+    if (!display)
     {
         Log::Error("{}: Print needs a text component, got {}", gameObject().Path(),
                    target ? std::string(target->typeName()) : std::string("none"));
         return;
     }
-    std::string text;
     if (type == Type::Integer)
-        text = fmt::format("{}", IntVar);
+        display->SetText(fmt::format("{}", IntVar));
     else if (type == Type::String)
-        text = strVar;
-    else
-        return;
-    if (setText)
-        setText->invoke(Engine::SelfOf(target), Engine::CallArg::Text(std::move(text)));
-    else
-        *static_cast<std::string*>(field->address(Engine::SelfOf(target))) = std::move(text);
+        display->SetText(strVar);
 }
 
 std::string GameObjectValue::GetSavePath(std::string_view name)
@@ -567,7 +559,7 @@ std::string GameObjectValue::GetSavePath(std::string_view name)
 
 GenericData* GameObjectValue::LoadData()
 {
-    GenericData* store = GenericData::Of(data);
+    GenericData* store = data.get();
     if (!store || !store->Load(GetSavePath(store->name)))
         return nullptr;
     return store;
@@ -575,13 +567,13 @@ GenericData* GameObjectValue::LoadData()
 
 bool GameObjectValue::SaveData()
 {
-    GenericData* store = GenericData::Of(data);
+    GenericData* store = data.get();
     return store && store->Save(GetSavePath(store->name));
 }
 
 void GameObjectValue::InitializeDataSetter()
 {
-    GenericData* store = GenericData::Of(data);
+    GenericData* store = data.get();
     if (!store)
         return;
     // Storing here does not write the file: the entry goes with the asset's next save by any value.

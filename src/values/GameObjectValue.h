@@ -3,9 +3,10 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Delegate.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
+#include "engine/reflect/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <string>
@@ -105,7 +106,7 @@ public:
     /// The value's key in `data`, and the name lists and globals match it by.
     std::string variableName = "Default";
     /// Persistent store of the value: read at creation, written to its value file on every change.
-    Engine::AssetRef<GenericData> data;
+    Engine::MutableAssetRef<GenericData> data;
 
     TriggerEvent OnAwakeTriggerEvent;
     TriggerEvent OnStartTriggerEvent;
@@ -179,10 +180,8 @@ public:
     /// The first live entry named `name`, or null.
     GameObjectValue* FindInList(std::string_view name) const;
 
-    /// An Integer or String value becomes the text of a text component (interface text, world text mesh,
-    /// rich-text mesh); other types print nothing. No guard. A text component takes a new text through its
-    /// registered operation SetText(text), or else its registered text field "text"; a component with
-    /// neither is logged.
+    /// An Integer or String value becomes the text of a text component (an Engine::TextDisplay: interface text,
+    /// world text mesh); other types print nothing. No guard. Any other component is logged.
     void Print(Engine::Component* target) const;
 
     /// The persistent data folder, the directory separator, `name` and ".json".

@@ -13,8 +13,8 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/SceneManager.h"
 #include "native/NativeBridge.h"
 #include "native/RecordingNativeLayer.h"
 
@@ -238,7 +238,7 @@ TEST_F(GlobalObjectTest, MusicKeepsThePlayingClipStopsOnNoneAndFadesRestartTheCl
     Engine::AudioSource& music = *g.audioBGM();
 
     g.PlayBGM("YourMorningSmile", true, false, 1);
-    ASSERT_TRUE(music.isPlaying());
+    ASSERT_TRUE(music.IsPlaying());
     ASSERT_TRUE(Testing::WaitFor([&] { return music.time() > 0.2f; }));
     float playedFor = music.time();
     g.PlayBGM("YourMorningSmile", true, false, 1);
@@ -261,11 +261,11 @@ TEST_F(GlobalObjectTest, MusicKeepsThePlayingClipStopsOnNoneAndFadesRestartTheCl
 
     g.StopBGM(true, 0.1f);
     Frames(10);
-    EXPECT_TRUE(music.isPlaying());
+    EXPECT_TRUE(music.IsPlaying());
     EXPECT_FLOAT_EQ(music.volume(), 0.0f);
 
     g.PlayBGM("[None]", true, false, 1);
-    EXPECT_FALSE(music.isPlaying());
+    EXPECT_FALSE(music.IsPlaying());
     EXPECT_FALSE(music.clip());
     EXPECT_FLOAT_EQ(music.volume(), 0.5f);
 }
@@ -277,17 +277,17 @@ TEST_F(GlobalObjectTest, EffectsAndFocus)
     StoreCurrentVersion();
     GlobalObject& g = Global();
     g.PlayEffect("LevelEnd", 0.5f);
-    EXPECT_TRUE(g.audioEffect()->isPlaying());
+    EXPECT_TRUE(g.audioEffect()->IsPlaying());
     EXPECT_FLOAT_EQ(g.audioEffect()->volume(), 0.375f);
     g.PlayEffect("NoSuchEffect", 1);
     EXPECT_FALSE(g.audioEffect()->clip());
-    EXPECT_FALSE(g.audioEffect()->isPlaying());
+    EXPECT_FALSE(g.audioEffect()->IsPlaying());
 
     g.PlayBGMFallBack();
     world.SetApplicationFocus(false);
-    EXPECT_TRUE(g.audioBGM()->isPaused());
+    EXPECT_TRUE(g.audioBGM()->IsPaused());
     world.SetApplicationFocus(true);
-    EXPECT_TRUE(g.audioBGM()->isPlaying());
+    EXPECT_TRUE(g.audioBGM()->IsPlaying());
 }
 
 TEST_F(GlobalObjectTest, ASecondShakeWhileOneRunsIsIgnoredAndTheCameraGoesBack)

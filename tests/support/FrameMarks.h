@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/loop/World.h"
+#include "engine/world/World.h"
 
 #include <string>
 #include <vector>

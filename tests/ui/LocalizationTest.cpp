@@ -1,8 +1,12 @@
 #include "ui/Localization.h"
 #include "engine/assets/Assets.h"
 #include "engine/reflect/Registry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/text/TextDisplay.h"
+#include "engine/ui/Text.h"
+#include "engine/world/SceneManager.h"
 #include "services/LocalizationManager.h"
 #include "support/TestSupport.h"
 
@@ -14,34 +18,55 @@ using Oskelle::LocalizationManager;
 namespace
 {
 
+/// An advanced text: a text component of the game's own that plugs into Localization by registering as
+/// "TextMeshPro" and showing its text through Engine::TextDisplay.
+struct AdvancedText : Component, Engine::TextDisplay
+{
+    std::string text;
+    Engine::Font font;
+    const std::string& GetText() const override { return text; }
+    void SetText(std::string_view t) override { text = t; }
+    const Engine::Font& GetFont() const override { return font; }
+    void SetFont(const Engine::Font& f) override { font = f; }
+};
+
+/// A component with a registered "text" field that is no text display: Localization leaves it alone.
+struct TextLookalike : Component
+{
+    std::string text = "kPlay";
+    static void Bind(Engine::TypeBuilder<TextLookalike>& t) { t.Field("text", &TextLookalike::text); }
+};
+
+void RegisterTestTypes()
+{
+    if (!Engine::Registry::Find("TextMeshPro"))
+        Engine::Registry::Add<AdvancedText>("TextMeshPro");
+    if (!Engine::Registry::Find("TextLookalike"))
+        Engine::Registry::Add<TextLookalike>("TextLookalike");
+}
+
+/// What a text component shows and in which font.
+const std::string& ShownText(Component& c) { return dynamic_cast<Engine::TextDisplay&>(c).GetText(); }
+std::string ShownFont(Component& c) { return dynamic_cast<Engine::TextDisplay&>(c).GetFont().Path(); }
+/// The resource path of a sprite renderer's sprite; empty for none.
+std::string ShownSprite(Component& c)
+{
+    auto& renderer = dynamic_cast<Engine::SpriteRenderer&>(c);
+    return renderer.sprite.asset ? renderer.sprite.path : std::string();
+}
+
 /// A world whose scenes and resources come from tests/fixtures/localization, with a registered manager. Texts,
-/// fonts and sprites are the engine's components, reached through the registry as a scene file reaches them.
+/// fonts and sprites are the engine's components, read through their typed operations.
 class LocalizationTest : public Testing::WorldTest
 {
 protected:
     LocalizationTest()
     {
+        RegisterTestTypes();
         Engine::Assets::SetFolder(Testing::Fixture("localization"));
         LocalizationManager::SetInstance(&manager);
     }
     ~LocalizationTest() override { Engine::Assets::SetFolder(OSKELLE_ASSETS_DIR); }
-
-    /// A component of a registered type on a new object.
-    Component& Add(Engine::GameObject& object, std::string_view type)
-    {
-        return *object.AddComponent(*Engine::Registry::Find(type));
-    }
-    /// A field of a component as a scene file would write it.
-    static nlohmann::ordered_json Field(Component& c, std::string_view name)
-    {
-        const Engine::FieldInfo* f = c.type()->FindField(name);
-        return f->type->write(f->address(Engine::SelfOf(&c)));
-    }
-    static void SetText(Component& c, const std::string& text)
-    {
-        const Engine::FieldInfo* f = c.type()->FindField("text");
-        *static_cast<std::string*>(f->address(Engine::SelfOf(&c))) = text;
-    }
 
     LocalizationManager manager;
 };
@@ -60,34 +85,72 @@ TEST_F(LocalizationTest, TextComponentsShowTheirTextUpToTheFirstBar)
 {
     manager.Initialize(LocalizationManager::SimpleChinese);
     Engine::GameObject& object = scene.CreateObject("Label");
-    Component& ui = Add(object, "Text");
-    Component& mesh = Add(object, "TextMesh");
+    auto& ui = object.AddComponent<Engine::Text>();
+    auto& mesh = object.AddComponent<Engine::TextMesh>();
     auto& localization = object.AddComponent<Localization>();
 
-    SetText(ui, "kTitle");
-    SetText(mesh, "not|in the table");
+    ui.SetText("kTitle");
+    mesh.SetText("not|in the table");
     localization.Localize();
-    EXPECT_EQ(Field(ui, "text"), "丢失的钥匙") << "the interface text comes first";
-    EXPECT_EQ(Field(mesh, "text"), "not|in the table");
+    EXPECT_EQ(ui.text, "丢失的钥匙") << "the interface text comes first";
+    EXPECT_EQ(mesh.text, "not|in the table");
     localization.LocalizeTextMesh();
-    EXPECT_EQ(Field(mesh, "text"), "not") << "a key without entry shows itself up to the bar";
+    EXPECT_EQ(mesh.text, "not") << "a key without entry shows itself up to the bar";
 
     localization.SetFont("XiaolaiSC");
-    EXPECT_EQ(Field(ui, "font"), "Fonts/XiaolaiSC-Regular");
-    EXPECT_EQ(Field(mesh, "font"), "Default");
+    EXPECT_EQ(ui.font.Path(), "Fonts/XiaolaiSC-Regular");
+    EXPECT_EQ(mesh.font.Path(), "Default");
+    mesh.SetFont(Engine::Font::Load("Fonts/SetoFont"));
     localization.SetTextMeshFont("no such font");
-    EXPECT_EQ(Field(mesh, "font"), "Default");
+    EXPECT_EQ(mesh.font.Path(), "Default") << "an unknown short name gives the default font";
 
     // After a change of language the same key is looked up again; a text set from elsewhere is a new key.
     manager.SetCurrentLanguage(LocalizationManager::TraditionalChinese);
     localization.LocalizeText();
-    EXPECT_EQ(Field(ui, "text"), "遺失的鑰匙");
-    SetText(ui, "kHello");
+    EXPECT_EQ(ui.text, "遺失的鑰匙");
+    ui.SetText("kHello");
     localization.LocalizeText();
-    EXPECT_EQ(Field(ui, "text"), "你好");
+    EXPECT_EQ(ui.text, "你好");
 
     localization.LocalizeTextMeshPro();
     EXPECT_TRUE(log.Has(Log::Level::Warning, "Localization on Label: no TextMeshPro component to translate"));
+}
+
+TEST_F(LocalizationTest, TextsAreReachedAsTextDisplaysAndSpritesThroughTheRenderer)
+{
+    manager.Initialize(LocalizationManager::SimpleChinese);
+    Engine::GameObject& object = scene.CreateObject("Sign");
+    auto& lookalike = object.AddComponent<TextLookalike>();
+    Component& advanced = *object.AddComponent(*Engine::Registry::Find("TextMeshPro"));
+    auto& sprite = object.AddComponent<Engine::SpriteRenderer>();
+    auto& localization = object.AddComponent<Localization>();
+
+    // A registered "text" field alone makes no text component.
+    localization.LocalizeText(&lookalike);
+    EXPECT_EQ(lookalike.text, "kPlay");
+    EXPECT_TRUE(log.Has(Log::Level::Warning, "Localization on Sign: no Text component to translate"));
+
+    // The game's advanced text plugs in as a TextDisplay under its registered name.
+    dynamic_cast<Engine::TextDisplay&>(advanced).SetText("kPlay");
+    localization.LocalizeTextMeshPro();
+    EXPECT_EQ(ShownText(advanced), "开始");
+    localization.SetTextMeshProFontAsset("Fonts/SetoFont");
+    EXPECT_EQ(ShownFont(advanced), "Fonts/SetoFont");
+
+    // A sprite renderer gets the localized sprite by resource path, and none when there is no such sprite.
+    ASSERT_TRUE(sprite.LoadSprite("Badges/start-en"));
+    localization.SetTextSprite(&sprite);
+    EXPECT_EQ(ShownSprite(sprite), "Localized/start-cn");
+    manager.SetCurrentLanguage(LocalizationManager::TraditionalChinese);
+    localization.SetTextSprite(&sprite);
+    EXPECT_EQ(sprite.sprite.asset, nullptr);
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Warning, "Localization on Sign: sprite \"Localized/start-zh\" cannot be "
+                                                      "used (Resource \"Localized/start-zh\" (sprite) not found"));
+    manager.SetCurrentLanguage(LocalizationManager::English);
+    localization.SetTextSprite(&sprite);
+    EXPECT_EQ(ShownSprite(sprite), "Localized/start-en") << "the sprite follows from the name it had first";
+    localization.SetTextSprite(&lookalike);
+    EXPECT_TRUE(log.Has(Log::Level::Warning, "Localization on Sign: no SpriteRenderer to give a localized sprite"));
 }
 
 TEST_F(LocalizationTest, AComponentTranslatesWhenItIsEnabledAndPicksUpALanguageChangeOnlyThen)
@@ -100,14 +163,14 @@ TEST_F(LocalizationTest, AComponentTranslatesWhenItIsEnabledAndPicksUpALanguageC
     Component& sprite = *title.Find("Badge")->GetComponent("SpriteRenderer");
     auto& titleLocalization = *title.Find("Title")->GetComponent<Localization>();
     auto& badgeLocalization = *title.Find("Badge")->GetComponent<Localization>();
-    EXPECT_EQ(Field(text, "text"), "Play") << "translated when enabled";
-    EXPECT_EQ(Field(text, "font"), "Fonts/DK Crayon Crumble");
-    EXPECT_EQ(Field(sprite, "sprite"), "Localized/start-en");
+    EXPECT_EQ(ShownText(text), "Play") << "translated when enabled";
+    EXPECT_EQ(ShownFont(text), "Fonts/DK Crayon Crumble");
+    EXPECT_EQ(ShownSprite(sprite), "Localized/start-en");
 
     // Components that stay enabled keep what they show.
     manager.SetCurrentLanguage(LocalizationManager::SimpleChinese);
-    EXPECT_EQ(Field(text, "text"), "Play");
-    EXPECT_EQ(Field(sprite, "sprite"), "Localized/start-en");
+    EXPECT_EQ(ShownText(text), "Play");
+    EXPECT_EQ(ShownSprite(sprite), "Localized/start-en");
 
     // Enabled again, each fires its new language's list, translating from the key it first showed.
     for (Localization* l : {&titleLocalization, &badgeLocalization})
@@ -115,29 +178,29 @@ TEST_F(LocalizationTest, AComponentTranslatesWhenItIsEnabledAndPicksUpALanguageC
         l->SetEnabled(false);
         l->SetEnabled(true);
     }
-    EXPECT_EQ(Field(text, "text"), "开始");
-    EXPECT_EQ(Field(text, "font"), "Fonts/XiaolaiSC-Regular");
-    EXPECT_EQ(Field(sprite, "sprite"), "Localized/start-cn");
+    EXPECT_EQ(ShownText(text), "开始");
+    EXPECT_EQ(ShownFont(text), "Fonts/XiaolaiSC-Regular");
+    EXPECT_EQ(ShownSprite(sprite), "Localized/start-cn");
 
     manager.SetCurrentLanguage(LocalizationManager::TraditionalChinese);
     badgeLocalization.gameObject().SetActive(false);
     badgeLocalization.gameObject().SetActive(true);
-    EXPECT_EQ(Field(sprite, "sprite"), nullptr) << "there is no start-zh";
+    EXPECT_EQ(ShownSprite(sprite), "") << "there is no start-zh";
     EXPECT_TRUE(
         log.HasSubstring(Log::Level::Warning, "Localization on Badge: sprite \"Localized/start-zh\" cannot be used"));
-    EXPECT_EQ(Field(text, "text"), "开始") << "the title was not enabled again";
+    EXPECT_EQ(ShownText(text), "开始") << "the title was not enabled again";
 
     // A scene loaded after the change starts in the new language; a language without a list changes nothing.
     ASSERT_TRUE(world.scenes().LoadScene("Title"));
     Engine::Scene& again = *world.scenes().activeScene();
     Component& newText = *again.Find("Title")->GetComponent("TextMesh");
-    EXPECT_EQ(Field(newText, "text"), "開始");
-    EXPECT_EQ(Field(newText, "font"), "Fonts/SetoFont");
+    EXPECT_EQ(ShownText(newText), "開始");
+    EXPECT_EQ(ShownFont(newText), "Fonts/SetoFont");
     manager.SetCurrentLanguage(LocalizationManager::Japanese);
     auto& newLocalization = *again.Find("Title")->GetComponent<Localization>();
     newLocalization.SetEnabled(false);
     newLocalization.SetEnabled(true);
-    EXPECT_EQ(Field(newText, "text"), "開始");
+    EXPECT_EQ(ShownText(newText), "開始");
 }
 
 } // namespace
