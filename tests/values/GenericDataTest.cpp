@@ -1,6 +1,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "support/FileFaults.h"
+#include "support/KillLoop.h"
 #include "support/TestSupport.h"
 #include "values/GenericData.h"
 
@@ -354,6 +355,35 @@ TEST_F(GenericDataTest, ADamagedOrUnreadableValueFileGoesOnFromItsPreviousVersio
         ASSERT_TRUE(d.Save(file));
         EXPECT_EQ(Testing::ReadFile(Files::PreviousVersion(file)), good);
         std::filesystem::remove(data.File(aside[0]));
+    }
+}
+
+TEST_F(GenericDataTest, AKillAtAnyMomentLeavesTheAcknowledgedValuesOrTheNextOnes)
+{
+    store.SetString("padding", std::string(64 << 10, 'x')); // a file long enough to be killed in the middle of
+    store.SetInteger("n", 0);
+    ASSERT_TRUE(store.Save(file));
+    std::mt19937 random(26);
+    for (int round = 0; round < 24; ++round)
+    {
+        int acknowledged = Testing::KillAtRandom(
+            [this](const std::function<void(int)>& acknowledge)
+            {
+                for (int i = store.GetInteger("n") + 1;; ++i)
+                {
+                    store.SetInteger("n", i);
+                    if (store.Save(file))
+                        acknowledge(i);
+                }
+            },
+            random);
+        ASSERT_GT(acknowledged, 0) << "round " << round;
+        log.Clear();
+        ASSERT_TRUE(store.Load(file)) << "round " << round;
+        EXPECT_TRUE(log.Entries().empty()) << "round " << round << ": the file itself is whole";
+        int n = store.GetInteger("n");
+        EXPECT_TRUE(n == acknowledged || n == acknowledged + 1)
+            << "round " << round << ": acknowledged " << acknowledged << ", saved " << n;
     }
 }
 
