@@ -7,6 +7,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/world/World.h"
 
+#include <cmath>
+
 namespace Oskelle
 {
 
@@ -21,10 +23,25 @@ void DemoBeacon::Bind(Engine::TypeBuilder<DemoBeacon>& t)
         .Method<float>("SetPeriod", &DemoBeacon::SetPeriod);
 }
 
-void DemoBeacon::Start() { _beating = StartRoutine(coBeat()); }
+bool DemoBeacon::IsValidPeriod(float seconds) const
+{
+    if (seconds > 0 && std::isfinite(seconds))
+        return true;
+    Log::Warning("DemoBeacon of \"{}\": a period of {} s is not above 0; the beacon does not beat",
+                 gameObject().Path(), seconds);
+    return false;
+}
+
+void DemoBeacon::Start()
+{
+    if (IsValidPeriod(period))
+        _beating = StartRoutine(coBeat());
+}
 
 void DemoBeacon::SetPeriod(float seconds)
 {
+    if (!IsValidPeriod(seconds))
+        return;
     period = seconds;
     StopRoutine(_beating);
     _beating = StartRoutine(coBeat());

@@ -11,7 +11,8 @@ namespace Oskelle
 {
 
 /// The demo scene's clock: every `period` seconds of game time it logs a beat, places a spark from its
-/// template and fires `onBeat`. `beats` above 0 stops it after that many.
+/// template and fires `onBeat`. `beats` above 0 stops it after that many. A period of 0 or less is refused
+/// with a warning (the beacon then does not beat).
 class DemoBeacon : public Engine::Behaviour
 {
 public:
@@ -27,10 +28,11 @@ public:
 
     static void Bind(Engine::TypeBuilder<DemoBeacon>& t);
     void Start() override;
-    /// Restarts the beat with a new period in seconds.
+    /// Restarts the beat with a new period in seconds; a period of 0 or less is refused (logged).
     void SetPeriod(float seconds);
 
 private:
+    bool IsValidPeriod(float seconds) const;
     Engine::Routine coBeat();
     Engine::RoutineRef _beating;
 };

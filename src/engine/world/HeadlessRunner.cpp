@@ -6,6 +6,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/QuitSignals.h"
 #include "engine/world/World.h"
 
 #include <charconv>
@@ -403,6 +404,8 @@ int HeadlessRunner::Run()
     if (!script)
         return 2;
 
+    // Before the media start, so that SDL leaves the quit signals to the frame loop.
+    QuitSignals quitSignals;
     _world = std::make_unique<World>(WorldOptions{.frameDelta = _options.frameDelta > 0 ? _options.frameDelta : 1.0 / 60});
     if (_install)
         _install(*_world);
