@@ -243,7 +243,8 @@ public:
     static bool CheckValidCurrentStateID(const TaskData* taskData);
     /// False, with an error naming each duplicated ID, when two states share an ID.
     static bool CheckStateDuplicated(const TaskData* taskData);
-    /// Every resolved name of the condition, "_prev_equal" names aside, is an existing state.
+    /// Every resolved name of the condition, "_prev_equal" names aside, is an existing state, and the game's
+    /// parser reads the condition.
     bool CheckValidCondition(const TaskData* taskData, std::string_view condition) const;
     /// All checks over one task; logs the first failure.
     bool CheckValidTaskData(const TaskData* taskData) const;

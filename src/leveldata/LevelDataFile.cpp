@@ -3,6 +3,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
+#include "engine/expr/ExpressionCache.h"
 #include "leveldata/LevelData.h"
 
 #include <algorithm>
@@ -342,7 +343,9 @@ bool LevelData::CheckValidCondition(const TaskData* taskData, std::string_view c
     for (const std::string& id : GetValidDependentVariableStrings(taskData, condition))
         if (id.find("_prev_equal") == std::string::npos && !StateVariable(id))
             return false;
-    return true;
+    // The condition must also be one the game can read: the same parser as in play.
+    return condition.empty() ||
+           Engine::Expr::ExpressionCache::Shared().Get(MakeComputerable(GetValidCondition(taskData, condition)))->IsValid();
 }
 
 bool LevelData::CheckValidTaskData(const TaskData* taskData) const

@@ -17,6 +17,15 @@ namespace
 
 using Strings = std::vector<std::string>;
 
+/// "PARENT.dark && PARENT.dark && ..." with 201 terms.
+std::string LongChain()
+{
+    std::string chain = "PARENT.dark";
+    for (int i = 1; i < 201; ++i)
+        chain += " && PARENT.dark";
+    return chain;
+}
+
 class LevelDataFile : public Testing::LevelTest
 {
 protected:
@@ -423,6 +432,16 @@ TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
          "shut",
          {{.prevStateID = "shut", .nextStateID = "open", .condition = "THIS._prev_equal || PARENT.dark"}},
          ""},
+        // What the game cannot parse fails the check, even without a name in it; a long flat chain parses.
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut", .nextStateID = "open", .condition = "(((("}},
+         "Invalid condition : room/door.shut.conditoin = (((("},
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut", .nextStateID = "open", .condition = "key.taken &&"}},
+         "Invalid condition : room/door.shut.conditoin = key.taken &&"},
+        {{{"shut"}, {"open"}}, "shut", {{.prevStateID = "shut", .nextStateID = "open", .condition = LongChain()}}, ""},
         {{{"shut"}, {"open"}},
          "shut",
          {{.prevStateID = "shut", .nextStateID = "ajar"}},
