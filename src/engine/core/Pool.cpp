@@ -22,7 +22,7 @@ void* Blocks::Allocate(std::size_t size)
         c.free = b->next;
         return b;
     }
-    if (c.cursor + rounded > c.end)
+    if (static_cast<std::size_t>(c.end - c.cursor) < rounded) // both null before the first chunk
     {
         // Chunks start on a cache line, so blocks of 64 bytes never straddle two.
         void* chunk = ::operator new(chunkBytes, std::align_val_t(64));
@@ -51,7 +51,16 @@ void Blocks::Free(void* block, std::size_t size) noexcept
     c.free = b;
 }
 
+// Under AddressSanitizer (GCC says so with __SANITIZE_ADDRESS__, clang through __has_feature) every block is
+// its own allocation, so that the sanitizer sees each one.
 #if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_POOL_OF_SINGLE_ALLOCATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_POOL_OF_SINGLE_ALLOCATIONS 1
+#endif
+#endif
+#if defined(ENGINE_POOL_OF_SINGLE_ALLOCATIONS)
 
 void* Allocate(std::size_t size, Arena) { return ::operator new(size); }
 void Free(void* block, std::size_t, Arena) noexcept { ::operator delete(block); }
