@@ -24,6 +24,15 @@ const bool headlessDrivers = [] {
     return true;
 }();
 
+// Temporary files of the tests and of the programs they start go to the build's own folder, which CTest checks
+// is empty after the tests (tests/TemporaryFolder.cmake).
+const bool temporaryFolder = [] {
+    std::error_code ec;
+    std::filesystem::create_directories(OSKELLE_TEST_TMP, ec);
+    ::setenv("TMPDIR", OSKELLE_TEST_TMP, 1);
+    return true;
+}();
+
 } // namespace
 
 Engine::HeadlessRunner::Installation HeadlessInstallation(Engine::MediaOptions media)

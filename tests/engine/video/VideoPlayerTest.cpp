@@ -60,23 +60,29 @@ class VideoResources
 public:
     static const std::filesystem::path& Folder()
     {
-        static const std::filesystem::path folder = Make();
-        return folder;
+        // Removed with the process's statics; a handler registered while the static is being made would run
+        // after it is gone and remove nothing.
+        static const VideoResources resources;
+        return resources._folder;
     }
 
 private:
-    static std::filesystem::path Make()
+    VideoResources()
+        : _folder(std::filesystem::temp_directory_path() / ("oskelle-video-assets-" + std::to_string(::getpid())))
     {
-        auto folder = std::filesystem::temp_directory_path() / ("oskelle-video-assets-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "Resources/Videos");
+        std::filesystem::create_directories(_folder / "Resources/Videos");
         std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=64x48:rate=10:duration=2 "
                               "-c:v mpeg4 -pix_fmt yuv420p '" +
-                              (folder / "Resources/Videos/Count.mp4").string() + "'";
+                              (_folder / "Resources/Videos/Count.mp4").string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << "the ffmpeg command (scripts/install-deps.sh) is needed";
-        EXPECT_TRUE(Files::WriteText(folder / "Resources/Videos/Broken.mp4", "not a video at all"));
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return folder;
+        EXPECT_TRUE(Files::WriteText(_folder / "Resources/Videos/Broken.mp4", "not a video at all"));
     }
+    ~VideoResources()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(_folder, ec);
+    }
+    std::filesystem::path _folder;
 };
 
 class VideoPlayerTest : public Testing::MediaWorldTest

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,8 +229,9 @@ TEST_F(HeadlessRunnerTest, TheShippedProgramSurvivesABeaconWithoutAPeriodAndQuit
         EXPECT_THAT(logFile, HasSubstr(line));
 }
 
-TEST_F(HeadlessRunnerTest, AScriptThatIsNotAFileEndsTheRunWithAMessage)
+TEST_F(HeadlessRunnerTest, AScriptOrSceneThatIsNotAFileEndsTheRunWithAMessage)
 {
+    ::alarm(30); // a pipe must not be waited on
     RunOptions o = Options("");
     o.scriptText.clear();
     o.scriptFile = data.Path();
@@ -237,6 +239,15 @@ TEST_F(HeadlessRunnerTest, AScriptThatIsNotAFileEndsTheRunWithAMessage)
     EXPECT_EQ(log.Texts(Log::Level::Error),
               (std::vector<std::string>{"cannot read " + data.Path().string() + ": it is a folder, not a file",
                                         "Script " + data.Path().string() + " cannot be read"}));
+
+    log.Clear();
+    auto pipe = data.File("Pipe.scene.json");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    o = Options("");
+    o.scene = pipe.string();
+    EXPECT_EQ(HeadlessRunner(o).Run(), 1);
+    EXPECT_TRUE(log.Has(Log::Level::Error, "cannot read " + pipe.string() + ": it is not a regular file"));
+    ::alarm(0);
 }
 
 } // namespace
