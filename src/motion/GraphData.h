@@ -107,6 +107,7 @@ public:
     {
         if (key == Empty)
             return;
+        ++_version;
         if ((_count + 1) * 2 > _slots.size())
             Grow();
         for (std::size_t i = Hash(key) & _mask;; i = (i + 1) & _mask)
@@ -130,6 +131,7 @@ public:
         for (Slot& s : _slots)
             s.key = Empty;
         _count = 0;
+        ++_version;
     }
     /// Makes room for `count` keys without growing while they are filed.
     void Reserve(std::size_t count)
@@ -138,6 +140,8 @@ public:
             Rehash(count * 2);
     }
     std::size_t size() const { return _count; }
+    /// Changes with every Set and Clear.
+    std::uint32_t version() const { return _version; }
 
 private:
     static constexpr std::int32_t Empty = std::numeric_limits<std::int32_t>::min();
@@ -164,6 +168,7 @@ private:
     std::vector<Slot> _slots;
     std::size_t _mask = 0;
     std::size_t _count = 0;
+    std::uint32_t _version = 0;
 };
 
 /// Map from node ID to node of GraphData::nodes.
@@ -200,8 +205,17 @@ public:
     Path* GetPathBetween(const Node* from, const Node* to);
     /// Gives every node and path whose ID is below 1 the next IDs after the largest one, in list order, and
     /// rebuilds both maps (a later entry with an ID already filed replaces the earlier one). Runs at the
-    /// start of every search.
+    /// start of every search. Maps that already hold what a rebuild would give (the lists' IDs are those
+    /// they were built from, and nobody changed the maps since) are kept as they are.
     void ReGenerateIDs();
+    /// Changes whenever ReGenerateIDs rebuilds the maps.
+    std::uint64_t mapsGeneration() const { return _mapsGeneration; }
+
+private:
+    /// The lists' IDs when the maps were last built, and the maps' versions then.
+    std::vector<std::int32_t> _builtNodeIDs, _builtPathIDs;
+    std::uint32_t _builtNodesVersion = 0, _builtPathsVersion = 0;
+    std::uint64_t _mapsGeneration = 0;
 };
 
 } // namespace Oskelle::Path

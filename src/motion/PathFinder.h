@@ -94,7 +94,9 @@ private:
     NodeList Route();
     /// Whether the lists moved or changed size since Begin (a spread search then starts again).
     bool GraphMoved() const;
+    /// Makes the lists of usable paths, unless those made last are still those of the graph.
     void BuildAdjacency();
+    bool AdjacencyIsCurrent() const;
     float Estimate(const Node& n) const;
     void Push(std::int32_t node);
     Engine::Routine coFindShortestPath(std::int32_t fromNodeID, std::int32_t toNodeID, NodesCallback callback);
@@ -114,6 +116,9 @@ private:
     std::vector<std::int32_t> _firstEdge;
     std::vector<Edge> _edges;
     std::vector<std::int32_t> _pathEnds;
+    /// What the lists were made from: the maps' generation and the paths' ends, costs and directions.
+    std::uint64_t _adjacencyGeneration = 0;
+    std::vector<Path> _adjacencyPaths;
     const Node* _nodesAt = nullptr;
     const Path* _pathsAt = nullptr;
     std::size_t _nodeCount = 0, _pathCount = 0;
