@@ -336,7 +336,7 @@ bool CommandScript::Run(World& world, const Command& c)
                 arg.kind = ArgKind::Float;
             else if ((value == "true" || value == "false") && has(ArgKind::Flag))
                 arg.kind = ArgKind::Flag;
-            else if (has(ArgKind::Object) && !has(ArgKind::Text))
+            else if ((has(ArgKind::Object) || has(ArgKind::Component)) && !has(ArgKind::Text))
                 arg.kind = ArgKind::Object;
             else
                 arg.kind = ArgKind::Text;
@@ -363,6 +363,15 @@ bool CommandScript::Run(World& world, const Command& c)
             arg.object = world.Find(value);
             if (!arg.object)
                 return fail("no active object \"" + value + "\""), true;
+            // An operation that takes a component gets the object's first component it accepts.
+            if (const MethodInfo* m = type->FindMethod(operation, ArgKind::Component); m && !has(ArgKind::Object))
+            {
+                for (std::size_t i = 0; i < arg.object->componentCount() && !arg.component; ++i)
+                    arg.component = m->acceptsComponent(arg.object->GetComponentAt(i));
+                if (!arg.component)
+                    return fail("\"" + value + "\" has no " + m->argTypeName), true;
+                arg.kind = ArgKind::Component;
+            }
             break;
         default:
             arg.text = value;

@@ -44,6 +44,8 @@ TEST_F(HeadlessRunnerTest, PlaysASceneAndCarriesOutItsScriptBetweenFrames)
         frame 2 call Lamp Target.Say "two words"
         frame 3 call Lamp Target.Scale 2
         frame 3 call Lamp Target.Point object:Switch
+        frame 3 call Lamp Target.Take object:Switch
+        frame 3 call Lamp Target.Take object:Controller
         frame 3 call Lamp GameObject.SetActive false
         at 0.1 timescale 0
         at 0.12 print Switch
@@ -54,8 +56,10 @@ TEST_F(HeadlessRunnerTest, PlaysASceneAndCarriesOutItsScriptBetweenFrames)
     EXPECT_EQ(runner.framesRun(), 8);
     EXPECT_THAT(Testing::EventsWith("lamp:"),
                 ElementsAre("lamp:Add 3", "lamp:Add 2", "lamp:Take switch", "lamp:Read hello from a text asset\n",
-                            "lamp:Say two words", "lamp:Scale 2.000000", "lamp:Point Switch"));
-    EXPECT_TRUE(log.Has(Log::Level::Error, "script: line 11: no active object \"Nobody\""));
+                            "lamp:Say two words", "lamp:Scale 2.000000", "lamp:Point Switch", "lamp:Take switch"));
+    EXPECT_TRUE(log.Has(Log::Level::Error, "script: line 13: no active object \"Nobody\""));
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "script: line 9: \"Controller\" has no "))
+        << "an operation taking a component gets one of the object's, or nothing";
     EXPECT_TRUE(log.Has(Log::Level::Info, "Script: quit at frame 8"));
     EXPECT_TRUE(log.Has(Log::Level::Info, "Headless run ended after 8 frames, 0.10 s of game time"))
         << "time stood still from 0.1 s";
