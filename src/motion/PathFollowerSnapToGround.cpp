@@ -52,7 +52,9 @@ void PathFollowerSnapToGround::MoveTo(int pointIndex)
         return;
     Engine::Vector3 current = t->position();
     Engine::Vector3 target = pointsToFollow[pointIndex];
+    // Upright: the up axis stays the world's, so the walker faces the horizontal part of the way to the point.
     Engine::Vector3 facing = target - current;
+    facing.y = 0;
     if (facing.SqrLength() > 1e-12f)
         t->SetRotation(Engine::Quaternion::LookRotation(facing, Engine::Vector3::Up()));
     // The ray's axis is left to the ground: the target keeps the walker's own coordinate along it.

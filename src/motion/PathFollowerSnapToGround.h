@@ -11,8 +11,9 @@ namespace Oskelle::Path
 /// along `directionOfRayCast` from a little before the point and puts the walker at the hit, floating
 /// `offsetDistanceToFloatFromGround` above it. The ray meets colliders of the 2D physics in their own planes
 /// (Physics2D::GetRayIntersection), so ground along a sideways ray must lie at the walker's depth. The walker
-/// is turned upright and facing where it goes; a sprite drawn on a child turned -90 degrees about y then
-/// faces its way without turning edge-on.
+/// is turned upright (its up axis the world's) and facing the horizontal part of the way to its point; a
+/// sprite drawn on a child turned -90 degrees about y then faces its way, mirrored when it goes left, without
+/// turning edge-on.
 class PathFollowerSnapToGround : public PathFollower
 {
 public:

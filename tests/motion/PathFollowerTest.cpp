@@ -13,8 +13,8 @@ using namespace Oskelle::Path;
 using Engine::CallArg;
 using Engine::Log;
 using Engine::Vector3;
-using ::testing::ElementsAre;
 using Testing::Calls;
+using ::testing::ElementsAre;
 
 namespace
 {
@@ -154,8 +154,8 @@ TEST_F(PathFollowerTest, UtilityAttachesStartsAndRemovesFollowers)
     auto& other = scene.CreateObject("Cart");
     PathFollower* made = PathFollowerUtility::CreateOrGet(other.transform());
     EXPECT_EQ(PathFollowerUtility::CreateOrGet(other.transform()), made);
-    EXPECT_THAT(Messages(Log::Level::Info),
-                ElementsAre("PathFollower Script created and attached", "Using existing PathFollower Script to follow the path!"));
+    EXPECT_THAT(Messages(Log::Level::Info), ElementsAre("PathFollower Script created and attached",
+                                                        "Using existing PathFollower Script to follow the path!"));
     log.Clear();
     EXPECT_EQ(PathFollowerUtility::FollowPath(other.transform(), nullptr, 3), made);
     EXPECT_THAT(Messages(Log::Level::Error), ElementsAre("Could not find the path for path follower to follow!"));
@@ -197,9 +197,8 @@ TEST_F(SnapToGroundTest, TheWalkerKeepsToTheGroundBelowItsPoints)
     PathFollower* f = PathFollowerUtility::FollowPathWithGroundSnap(walker.transform(), &points, 5, {0, -2, 0}, 0.1f,
                                                                     8 + 32, 0.5f, 5);
     ASSERT_NE(dynamic_cast<PathFollowerSnapToGround*>(f), nullptr);
-    EXPECT_THAT(Messages(Log::Level::Info),
-                ElementsAre("Initiated Follow path[With ground snap] for transform Mouse",
-                            "PathFollowerSnapToGround Script created and attached"));
+    EXPECT_THAT(Messages(Log::Level::Info), ElementsAre("Initiated Follow path[With ground snap] for transform Mouse",
+                                                        "PathFollowerSnapToGround Script created and attached"));
     for (int frame = 0; frame < 80; ++frame)
     {
         Frames(1);
@@ -210,9 +209,9 @@ TEST_F(SnapToGroundTest, TheWalkerKeepsToTheGroundBelowItsPoints)
     EXPECT_GT(walker.transform().position().x, 4.6f) << "the walk ended within reach of the last point";
     EXPECT_FALSE(f->IsInWalkStep());
     EXPECT_TRUE(Messages(Log::Level::Error).empty());
-    // Turned to face its way (+x), in the x-y plane.
-    EXPECT_GT(walker.transform().forward().x, 0.5f);
-    EXPECT_NEAR(walker.transform().forward().z, 0, 1e-4);
+    // Upright, facing its way (+x).
+    EXPECT_NEAR(walker.transform().forward().x, 1, 1e-4);
+    EXPECT_NEAR(walker.transform().up().y, 1, 1e-4);
 }
 
 TEST_F(SnapToGroundTest, WithoutGroundTheWalkerGoesToThePointAndSaysWhy)
@@ -220,9 +219,10 @@ TEST_F(SnapToGroundTest, WithoutGroundTheWalkerGoesToThePointAndSaysWhy)
     auto& snap = walker.AddComponent<PathFollowerSnapToGround>();
     snap.Init({0, -1, 0}, 0.5f, 0.1f, 5, 9); // the ground is on layer 8
     EXPECT_EQ(snap.ConvertPointIfNeeded({1, 1}), Vector3(1, 1));
-    EXPECT_THAT(Messages(Log::Level::Error),
-                ElementsAre("Ground not found at (1.00, 1.00, 0.00). Could not snap to ground properly! Raycast origin: "
-                            "(1.00, 1.50, 0.00) raycast direction:(0.00, -1.00, 0.00) Distance of raycase:5"));
+    EXPECT_THAT(
+        Messages(Log::Level::Error),
+        ElementsAre("Ground not found at (1.00, 1.00, 0.00). Could not snap to ground properly! Raycast origin: "
+                    "(1.00, 1.50, 0.00) raycast direction:(0.00, -1.00, 0.00) Distance of raycase:5"));
     snap.Init({0, 0.000001f, 0}, 0, 0, 5, 8);
     EXPECT_EQ(snap.ConvertPointIfNeeded({1, 1}), Vector3(1, 1)) << "a direction too short to cast is none";
 }
