@@ -21,7 +21,8 @@ void GameObjectPseudo3D::Bind(Engine::TypeBuilder<GameObjectPseudo3D>& t)
         .Field("snap", &GameObjectPseudo3D::snap)
         .Field("snapOffset", &GameObjectPseudo3D::snapOffset)
         .Field("OnContactedBegan", &GameObjectPseudo3D::OnContactedBegan)
-        .Field("OnContactedEnd", &GameObjectPseudo3D::OnContactedEnd);
+        .Field("OnContactedEnd", &GameObjectPseudo3D::OnContactedEnd)
+        .Field("_contacted", &GameObjectPseudo3D::_contacted);
 }
 
 void GameObjectPseudo3D::LateUpdate()
