@@ -31,6 +31,15 @@ inline std::filesystem::path Fixture(const std::string& name) { return std::file
 /// Reads a whole file or fails the test.
 std::string ReadFile(const std::filesystem::path& file);
 
+/// What a shell command printed on its standard output, and its exit status (-1 when it did not exit).
+struct ShellOutput
+{
+    int status = -1;
+    std::string out;
+};
+/// Runs a command through the shell, for tests of the game's programs and tools.
+ShellOutput Shell(const std::string& command);
+
 /// Base fixture: a temporary data folder and a log capture, with the console quiet.
 class EngineTest : public ::testing::Test
 {
