@@ -41,8 +41,14 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -72,7 +78,8 @@ TestGraph MakeGraph(int nodeCount)
     const int side = static_cast<int>(std::ceil(std::sqrt(float(nodeCount))));
     for (int i = 0; i < nodeCount; ++i)
         g.positions.push_back({float(i % side) + jitter(random), float(i / side) + jitter(random), 0});
-    auto join = [&](int a, int b) {
+    auto join = [&](int a, int b)
+    {
         if (b >= nodeCount)
             return;
         float length = Engine::Vector3::Distance(g.positions[a], g.positions[b]);
@@ -120,7 +127,8 @@ struct OwnSide
     {
         float cost = -1;
         finder->FindShortestPathOfNodes(from + 1, to + 1, Execution::Synchronous,
-                                        [&](const PathFinder::NodeList* route) {
+                                        [&](const PathFinder::NodeList* route)
+                                        {
                                             if (route)
                                                 cost = route->back()->pathDistance;
                                         });
@@ -182,8 +190,9 @@ struct BoostSide
         visitor.goal = to;
         try
         {
-            boost::astar_search(graph, from, h,
-                                boost::predecessor_map(predecessors.data()).distance_map(distances.data()).visitor(visitor));
+            boost::astar_search(
+                graph, from, h,
+                boost::predecessor_map(predecessors.data()).distance_map(distances.data()).visitor(visitor));
         }
         catch (const Found&)
         {
@@ -212,7 +221,8 @@ void BM_ShortestRoute(benchmark::State& state)
     }
 
     // Allocations once the buffers have grown: the same for every round, and only the routes themselves.
-    auto countRound = [&](auto& side) {
+    auto countRound = [&](auto& side)
+    {
         long long before = allocations, bytes = allocatedBytes;
         for (auto [from, to] : g.searches)
             benchmark::DoNotOptimize(side.Search(from, to));
@@ -229,12 +239,14 @@ void BM_ShortestRoute(benchmark::State& state)
 
     PairedRatio(
         state, "pathfinder",
-        [&] {
+        [&]
+        {
             for (auto [from, to] : g.searches)
                 benchmark::DoNotOptimize(own.Search(from, to));
         },
         "boost",
-        [&] {
+        [&]
+        {
             for (auto [from, to] : g.searches)
                 benchmark::DoNotOptimize(baseline.Search(from, to));
         });

@@ -15,8 +15,8 @@ public:
     static void FindShortestPathOfPoints(PathFinder& manager, std::int32_t startNodeID, std::int32_t endNodeID,
                                          PathLineType pathType, Execution executionType, PointsCallback OnPathFound)
     {
-        PathFollowerUtility::FindShortestPathOfPoints_Internal(manager, startNodeID, endNodeID, pathType,
-                                                               executionType, std::move(OnPathFound));
+        PathFollowerUtility::FindShortestPathOfPoints_Internal(manager, startNodeID, endNodeID, pathType, executionType,
+                                                               std::move(OnPathFound));
     }
     /// The route between the nodes nearest to two points, from `startPoint` to `endPoint`. With Intermediate
     /// and Complex each end of the route is first moved onto the graph's closest point to the point asked for.
@@ -24,8 +24,8 @@ public:
                                          PathLineType pathType, Execution executionType, SearchMode searchMode,
                                          PointsCallback OnPathFound)
     {
-        PathFollowerUtility::FindShortestPathOfPoints_Internal(manager, startPoint, endPoint, pathType,
-                                                               executionType, searchMode, std::move(OnPathFound));
+        PathFollowerUtility::FindShortestPathOfPoints_Internal(manager, startPoint, endPoint, pathType, executionType,
+                                                               searchMode, std::move(OnPathFound));
     }
 };
 

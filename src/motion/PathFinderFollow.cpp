@@ -76,7 +76,10 @@ void PathFinderFollow::GoTo(Engine::Vector3 end, bool dropLast)
         });
 }
 
-void PathFinderFollow::PathToPosition(Engine::Vector3 position) { GoTo(position, false); }
+void PathFinderFollow::PathToPosition(Engine::Vector3 position)
+{
+    GoTo(position, false);
+}
 
 void PathFinderFollow::PathToPosition(Engine::Transform* t)
 {
@@ -166,6 +169,9 @@ void PathFinderFollow::ChangePathIfInCollision()
     }
 }
 
-void PathFinderFollow::Stop() { PathToNearestPosition(&transform()); }
+void PathFinderFollow::Stop()
+{
+    PathToNearestPosition(&transform());
+}
 
 } // namespace Oskelle::Path

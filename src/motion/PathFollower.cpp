@@ -53,7 +53,10 @@ void PathFollower::EndWalk()
     StopAllRoutines();
 }
 
-void PathFollower::StopFollowing() { EndWalk(); }
+void PathFollower::StopFollowing()
+{
+    EndWalk();
+}
 
 void PathFollower::Stop()
 {
@@ -78,7 +81,10 @@ void PathFollower::Inverse()
     Follow(back);
 }
 
-void PathFollower::SetSpeed(float s) { speed = s; }
+void PathFollower::SetSpeed(float s)
+{
+    speed = s;
+}
 
 Engine::Vector3 PathFollower::StepToward(Engine::Vector3 point, Engine::Vector3 target, float maxStep)
 {
@@ -89,7 +95,10 @@ Engine::Vector3 PathFollower::StepToward(Engine::Vector3 point, Engine::Vector3 
     return point + gap * (maxStep / distance);
 }
 
-float PathFollower::StepLength() const { return speed * static_cast<float>(time().smoothDeltaTime()); }
+float PathFollower::StepLength() const
+{
+    return speed * static_cast<float>(time().smoothDeltaTime());
+}
 
 void PathFollower::MoveTo(int pointIndex)
 {
@@ -107,7 +116,10 @@ bool PathFollower::IsOnPoint(int pointIndex)
     return (t->position() - pointsToFollow[pointIndex]).SqrLength() < 0.1f;
 }
 
-Engine::Vector3 PathFollower::ConvertPointIfNeeded(Engine::Vector3 point) { return point; }
+Engine::Vector3 PathFollower::ConvertPointIfNeeded(Engine::Vector3 point)
+{
+    return point;
+}
 
 Engine::Routine PathFollower::coWalk(std::uint32_t walk)
 {

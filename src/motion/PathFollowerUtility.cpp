@@ -15,9 +15,12 @@ const char* ModeName(SearchMode mode)
 {
     switch (mode)
     {
-    case SearchMode::Simple: return "Simple";
-    case SearchMode::Intermediate: return "Intermediate";
-    case SearchMode::Complex: return "Complex";
+    case SearchMode::Simple:
+        return "Simple";
+    case SearchMode::Intermediate:
+        return "Intermediate";
+    case SearchMode::Complex:
+        return "Complex";
     }
     return "Simple";
 }
@@ -144,8 +147,8 @@ void PathFollowerUtility::FindShortestPathOfPoints_Internal(PathFinder& manager,
     manager.FindShortestPathOfNodes(start, end, executionType, std::move(refine));
 }
 
-std::optional<std::vector<Engine::Vector3>> PathFollowerUtility::GetStraightPathPoints(
-    const std::vector<PathPoint>* nodePoints)
+std::optional<std::vector<Engine::Vector3>>
+PathFollowerUtility::GetStraightPathPoints(const std::vector<PathPoint>* nodePoints)
 {
     PathLog::Info("Straight line path choosen!");
     if (!nodePoints || nodePoints->size() < 2)
@@ -226,8 +229,7 @@ Engine::Vector3 PathFollowerUtility::GetClosestPointOnAnyPath(std::int32_t nodeI
 }
 
 Engine::Vector3 PathFollowerUtility::ComputeClosestPointFromPointToLine(Engine::Vector3 vPt, Engine::Vector3 vLinePt0,
-                                                                        Engine::Vector3 vLinePt1,
-                                                                        bool& isOnExtremities)
+                                                                        Engine::Vector3 vLinePt1, bool& isOnExtremities)
 {
     const Engine::Vector3 along = vLinePt1 - vLinePt0;
     const float lengthSquared = along.SqrLength();
@@ -285,8 +287,8 @@ PathFollower* PathFollowerUtility::FollowPath(Engine::Transform& transform, cons
 }
 
 PathFollower* PathFollowerUtility::FollowPathWithGroundSnap(Engine::Transform& transform,
-                                                            const std::vector<Engine::Vector3>* points,
-                                                            float moveSpeed, Engine::Vector3 directionOfRayCast,
+                                                            const std::vector<Engine::Vector3>* points, float moveSpeed,
+                                                            Engine::Vector3 directionOfRayCast,
                                                             float offsetDistanceToFloatFromGround,
                                                             int groundGameObjectLayer, float offsetDistanceFromPoint,
                                                             int maxDistanceForRayCast)

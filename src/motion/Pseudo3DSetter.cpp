@@ -23,7 +23,10 @@ void Pseudo3DSetter::Awake()
         world = Pseudo3DWorld::self;
 }
 
-void Pseudo3DSetter::OnEnable() { SetZPosition(); }
+void Pseudo3DSetter::OnEnable()
+{
+    SetZPosition();
+}
 
 void Pseudo3DSetter::Update()
 {

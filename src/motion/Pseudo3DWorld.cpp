@@ -18,7 +18,10 @@ void Pseudo3DWorld::Bind(Engine::TypeBuilder<Pseudo3DWorld>& t)
     t.Field("far", &Pseudo3DWorld::far).Field("near", &Pseudo3DWorld::near).Priority(-50);
 }
 
-void Pseudo3DWorld::Awake() { self = this; }
+void Pseudo3DWorld::Awake()
+{
+    self = this;
+}
 
 Engine::Rect Pseudo3DWorld::GetBounds() const
 {

@@ -39,8 +39,8 @@ TEST_F(PathFinderTest, FindsTheCheapestRouteAndSaysSo)
 {
     PathFinder& finder = Diamond();
     EXPECT_EQ(Search(finder, 1, 4), "1 2 4");
-    EXPECT_THAT(Messages(Log::Level::Info),
-                ElementsAre(" FindShortestPathSynchronous triggered from 1 to 4", "Path found between 1 and 4:=>1=>2=>4"));
+    EXPECT_THAT(Messages(Log::Level::Info), ElementsAre(" FindShortestPathSynchronous triggered from 1 to 4",
+                                                        "Path found between 1 and 4:=>1=>2=>4"));
     EXPECT_TRUE(log.HasSubstring(Log::Level::Info, "[Path:info 0.000s]  FindShortestPathSynchronous triggered"));
     EXPECT_EQ(Search(finder, 4, 1), "4 2 1");
 }
@@ -98,7 +98,8 @@ TEST_F(PathFinderTest, EqualScoresGoToTheNodeOpenedFirst)
 TEST_F(PathFinderTest, ACheaperWayFoundLaterReplacesThePredecessor)
 {
     // 4 is first reached from 2 at cost 10; the way over 3 (2 + 2) lowers it before 4 is selected.
-    PathFinder& finder = MakeGraph(scene, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{1, 2, 2}, {2, 4, 8}, {1, 3, 2}, {3, 4, 2}});
+    PathFinder& finder =
+        MakeGraph(scene, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{1, 2, 2}, {2, 4, 8}, {1, 3, 2}, {3, 4, 2}});
     EXPECT_EQ(Search(finder, 1, 4), "1 3 4");
     EXPECT_FLOAT_EQ(finder.graphData.GetNode(4)->pathDistance, 4);
 }
@@ -211,9 +212,8 @@ TEST_F(PathFinderTest, ANewRequestWhileSpreadingDropsTheRunningSearch)
 {
     PathFinder& finder = Diamond();
     std::vector<std::string> found;
-    auto record = [&](const char* what) {
-        return [&found, what](const PathFinder::NodeList* route) { found.push_back(what + (" " + Ids(route))); };
-    };
+    auto record = [&](const char* what)
+    { return [&found, what](const PathFinder::NodeList* route) { found.push_back(what + (" " + Ids(route))); }; };
     finder.FindShortestPathOfNodes(1, 4, Execution::Asynchronously, record("first"));
     Frames(1);
     // The target changes half way: only the new search reports.
@@ -223,9 +223,10 @@ TEST_F(PathFinderTest, ANewRequestWhileSpreadingDropsTheRunningSearch)
     EXPECT_TRUE(Said(Log::Level::Info, "The search spread over frames was dropped for a new search from 1 to 3"));
     // A request made from inside the callback keeps running.
     found.clear();
-    finder.FindShortestPathOfNodes(3, 3, Execution::Asynchronously, [&](const PathFinder::NodeList*) {
-        finder.FindShortestPathOfNodes(1, 4, Execution::Asynchronously, record("nested"));
-    });
+    finder.FindShortestPathOfNodes(
+        3, 3, Execution::Asynchronously,
+        [&](const PathFinder::NodeList*)
+        { finder.FindShortestPathOfNodes(1, 4, Execution::Asynchronously, record("nested")); });
     EXPECT_TRUE(finder.IsSearching());
     Frames(5);
     EXPECT_THAT(found, ElementsAre("nested 1 2 4"));
@@ -258,7 +259,8 @@ TEST_F(PathFinderTest, DeactivatingTheOwnerEndsTheSearchWithoutACall)
 {
     PathFinder& finder = Diamond();
     bool called = false;
-    finder.FindShortestPathOfNodes(1, 4, Execution::Asynchronously, [&](const PathFinder::NodeList*) { called = true; });
+    finder.FindShortestPathOfNodes(1, 4, Execution::Asynchronously,
+                                   [&](const PathFinder::NodeList*) { called = true; });
     Frames(1);
     finder.gameObject().SetActive(false);
     Frames(5);

@@ -46,7 +46,8 @@ protected:
         std::optional<Points> got;
         bool called = false;
         PathFinderExtensions::FindShortestPathOfPoints(finder, from, to, type, Execution::Synchronous, mode,
-                                                       [&](const Points* p) {
+                                                       [&](const Points* p)
+                                                       {
                                                            called = true;
                                                            if (p)
                                                                got = *p;
@@ -58,7 +59,8 @@ protected:
     {
         std::optional<Points> got;
         PathFinderExtensions::FindShortestPathOfPoints(finder, from, to, type, Execution::Synchronous,
-                                                       [&](const Points* p) {
+                                                       [&](const Points* p)
+                                                       {
                                                            if (p)
                                                                got = *p;
                                                        });
@@ -125,7 +127,8 @@ TEST_F(PathPointsTest, SimplePointRequestsAddTheEndsToTheRoute)
     ASSERT_TRUE(points);
     ExpectNear(*points, {{-1, 1}, {0, 0}, {3, 0}, {4, 1}});
     EXPECT_THAT(Messages(Log::Level::Info),
-                ElementsAre("Nearest point from start(-1.00, 1.00, 0.00) is 4", "Nearest point from end:(4.00, 1.00, 0.00) is 5",
+                ElementsAre("Nearest point from start(-1.00, 1.00, 0.00) is 4",
+                            "Nearest point from end:(4.00, 1.00, 0.00) is 5",
                             " FindShortestPathSynchronous triggered from 4 to 5", "Path found between 4 and 5:=>4=>5",
                             "Search Mode Simple opted", "Straight line path choosen!"));
 }

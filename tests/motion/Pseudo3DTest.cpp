@@ -11,8 +11,8 @@
 
 using namespace Oskelle;
 using Engine::Vector3;
-using ::testing::ElementsAre;
 using Testing::Calls;
+using ::testing::ElementsAre;
 
 namespace
 {

@@ -11,8 +11,8 @@ using namespace Oskelle;
 using Engine::Log;
 using Engine::Vector2;
 using Engine::Vector3;
-using ::testing::ElementsAre;
 using Testing::Calls;
+using ::testing::ElementsAre;
 
 namespace
 {
@@ -39,7 +39,8 @@ TEST_F(RunTimeColliderTest, MarkersOutlineThePolygonAndCloseTheEdgeChain)
     // World positions of the markers, as they are: not moved into the floor's own space.
     ExpectPoints(floor->GetComponent<Engine::PolygonCollider2D>()->points(), {{0, 0}, {4, 0}, {0, 3}});
     ExpectPoints(floor->GetComponent<Engine::EdgeCollider2D>()->points(), {{0, 0}, {4, 0}, {0, 3}, {0, 0}});
-    EXPECT_THAT(Calls(), ElementsAre("log:Saw RunTimeCollider2D Floor", "log:Saw RunTimeCollider2D Floor", "log:Say box"))
+    EXPECT_THAT(Calls(),
+                ElementsAre("log:Saw RunTimeCollider2D Floor", "log:Saw RunTimeCollider2D Floor", "log:Say box"))
         << "once for each collider shaped; the screen's edge chain fires nothing";
 
     Calls().clear();
