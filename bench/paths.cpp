@@ -11,9 +11,9 @@
 
 #include "PairedRatio.h"
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 #include "motion/PathFinder.h"
 
 #include <benchmark/benchmark.h>

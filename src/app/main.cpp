@@ -1,13 +1,11 @@
+#include "app/InstallGame.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/loop/HeadlessRunner.h"
-#include "engine/loop/World.h"
-#include "engine/media/Media.h"
-#include "engine/ui/UISubsystem.h"
+#include "engine/world/HeadlessRunner.h"
+#include "engine/world/World.h"
 #include "native/DesktopNativeLayer.h"
 #include "native/NativeBridge.h"
-#include "native/NativeSubsystem.h"
 
 #include <chrono>
 #include <thread>
@@ -60,7 +58,7 @@ bool ParseSize(std::string_view text, int& width, int& height)
 }
 
 /// Plays in a window in real time until the window is closed or the game quits.
-int RunWindowed(const Engine::HeadlessOptions& options, Engine::MediaOptions media)
+int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner::Installation& install)
 {
     if (!options.dataFolder.empty())
         Engine::DataFolder::Set(options.dataFolder);
@@ -72,9 +70,7 @@ int RunWindowed(const Engine::HeadlessOptions& options, Engine::MediaOptions med
         Engine::Log::SetFile((options.outFolder / "oskelle.log").string());
     }
     Engine::World world({.frameDelta = 0});
-    Engine::InstallMediaSubsystems(world, media);
-    Engine::InstallUISubsystem(world);
-    world.AddSubsystem<Oskelle::NativeSubsystem>();
+    install(world);
     const std::string& scene = options.scene;
     bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
     if (!(isFile ? world.scenes().LoadSceneFile(scene) : world.scenes().LoadScene(scene)))
@@ -100,14 +96,15 @@ int RunWindowed(const Engine::HeadlessOptions& options, Engine::MediaOptions med
 
 int main(int argc, char** argv)
 {
-    Engine::HeadlessOptions options;
+    Engine::RunOptions options;
     Engine::MediaOptions media;
     media.screenshotInterval = 1.0;
     bool headless = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string_view arg = argv[i];
-        auto value = [&]() -> const char* {
+        auto value = [&]() -> const char*
+        {
             if (i + 1 >= argc)
             {
                 std::fprintf(stderr, "oskelle: %s needs a value\n%s", argv[i], usage);
@@ -198,11 +195,8 @@ int main(int argc, char** argv)
     if (window)
     {
         media.screenshotInterval = 0;
-        return RunWindowed(options, media);
+        return RunWindowed(options, Oskelle::GameInstallation({.media = media}));
     }
-    Engine::AddMediaToHeadlessRuns(media);
-    Engine::AddUIToHeadlessRuns();
-    Engine::HeadlessRunner::AddSetup([](Engine::World& world, const Engine::HeadlessOptions&)
-                                     { world.AddSubsystem<Oskelle::NativeSubsystem>(); });
-    return Engine::HeadlessRunner(options).Run();
+    media.headless = true;
+    return Engine::HeadlessRunner(options, Oskelle::GameInstallation({.media = media})).Run();
 }

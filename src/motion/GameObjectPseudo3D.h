@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/PausableBehaviour.h"
 #include "engine/reflect/CallList.h"
-#include "triggers/PausableBehaviour.h"
 
 #include <cstdint>
 

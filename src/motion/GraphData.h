@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/reflect/Ref.h"
 #include "engine/reflect/Registry.h"
-#include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
 #include <cstdint>

@@ -198,12 +198,12 @@ bool PathFinder::Begin(std::int32_t fromNodeID, std::int32_t toNodeID)
 
 bool PathFinder::AdjacencyIsCurrent() const
 {
-    const std::vector<Path>& paths = graphData.paths;
+    const std::vector<Oskelle::Path::Path>& paths = graphData.paths;
     if (_adjacencyGeneration != graphData.mapsGeneration() || _adjacencyPaths.size() != paths.size())
         return false;
     for (std::size_t i = 0; i < paths.size(); ++i)
     {
-        const Path &a = paths[i], &b = _adjacencyPaths[i];
+        const Oskelle::Path::Path &a = paths[i], &b = _adjacencyPaths[i];
         if (a.IDOfA != b.IDOfA || a.IDOfB != b.IDOfB || a.cost != b.cost || a.isOneWay != b.isOneWay)
             return false;
     }
@@ -223,7 +223,7 @@ void PathFinder::BuildAdjacency()
     // A path is usable from A, and from B unless it is one-way; ends that name no node leave it out.
     for (std::size_t p = 0; p < g.paths.size(); ++p)
     {
-        const Path& path = g.paths[p];
+        const Oskelle::Path::Path& path = g.paths[p];
         std::int32_t a = g.nodesSorted.Find(path.IDOfA);
         std::int32_t b = g.nodesSorted.Find(path.IDOfB);
         if (a < 0 || b < 0 || a == b)
@@ -246,7 +246,7 @@ void PathFinder::BuildAdjacency()
         std::int32_t a = _pathEnds[2 * p], b = _pathEnds[2 * p + 1];
         if (a < 0)
             continue;
-        const Path& path = g.paths[p];
+        const Oskelle::Path::Path& path = g.paths[p];
         float cost = static_cast<float>(path.cost);
         if (!path.isOneWay)
             _edges[--_firstEdge[b + 1]] = {a, cost};

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/loop/Routine.h"
 #include "engine/reflect/Registry.h"
-#include "engine/scene/Component.h"
+#include "engine/world/Behaviour.h"
+#include "engine/world/Routine.h"
 #include "motion/GraphData.h"
 
 #include <cstdint>
@@ -39,7 +39,7 @@ enum class SearchMode : std::int32_t
 ///
 /// One search at a time: a new request drops a search still spreading over frames (its callback is never
 /// called), and so does deactivating or destroying the object.
-class PathFinder : public Engine::Component
+class PathFinder : public Engine::Behaviour
 {
 public:
     /// Nothing reads it.
@@ -118,9 +118,10 @@ private:
     std::vector<std::int32_t> _pathEnds;
     /// What the lists were made from: the maps' generation and the paths' ends, costs and directions.
     std::uint64_t _adjacencyGeneration = 0;
-    std::vector<Path> _adjacencyPaths;
+    /// (A graph's path type is named in full here: inside a component, Path is the object's path in the scene.)
+    std::vector<Oskelle::Path::Path> _adjacencyPaths;
     const Node* _nodesAt = nullptr;
-    const Path* _pathsAt = nullptr;
+    const Oskelle::Path::Path* _pathsAt = nullptr;
     std::size_t _nodeCount = 0, _pathCount = 0;
     Engine::RoutineRef _searchRoutine;
     /// Counts requests, so a request made from inside a callback keeps its own routine.

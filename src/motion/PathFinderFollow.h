@@ -2,8 +2,8 @@
 
 #include "engine/math/Math.h"
 #include "engine/reflect/CallList.h"
+#include "engine/reflect/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "motion/PathFinder.h"
 #include "motion/PathLog.h"
 

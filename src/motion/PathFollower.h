@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/PausableBehaviour.h"
 #include "engine/core/Delegate.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/CallList.h"
-#include "engine/scene/Ref.h"
-#include "triggers/PausableBehaviour.h"
+#include "engine/reflect/Ref.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "motion/PathLog.h"
 
-#include "engine/loop/World.h"
+#include "engine/world/World.h"
 
 namespace Oskelle::Path
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/reflect/Ref.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "motion/Pseudo3DWorld.h"
 
 namespace Oskelle

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/reflect/Ref.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 
 namespace Oskelle
 {

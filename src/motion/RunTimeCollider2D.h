@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/PausableBehaviour.h"
 #include "engine/reflect/CallList.h"
-#include "engine/scene/Ref.h"
-#include "triggers/PausableBehaviour.h"
+#include "engine/reflect/Ref.h"
 
 #include <vector>
 

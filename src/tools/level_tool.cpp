@@ -15,11 +15,11 @@
 // folder: both are level records.
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "level/LevelData.h"
-#include "level/LevelDataDot.h"
+#include "engine/world/World.h"
+#include "leveldata/LevelData.h"
+#include "leveldata/LevelDataDot.h"
 #include "motion/PathGraphDot.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -149,7 +149,7 @@ TEST_F(PathDemoTest, TheChildWalksAroundTheToyBoxesToTheNodesItIsSentTo)
     for (const auto& entry : std::filesystem::directory_iterator(out / "screenshots"))
         shots += entry.path().extension() == ".png";
     EXPECT_EQ(shots, 16);
-    auto picture = Engine::Image::Load(out / "screenshots" / "frame-000466.png");
+    auto picture = Engine::Picture::Load(out / "screenshots" / "frame-000466.png");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 1280);
 }

@@ -54,8 +54,9 @@ TEST_F(RunTimeColliderTest, MarkersOutlineThePolygonAndCloseTheEdgeChain)
 
 TEST_F(RunTimeColliderTest, WithoutMarkersTheScreensEdgesAreTheShape)
 {
-    // 1280 x 720 pixels at 72 a unit around the camera at the origin, seen from an object at (1, 0).
-    const float w = 640 / 72.0f;
+    // The tests' screen, 160 x 120 pixels at 12 a unit, around the camera at the origin, seen from an object at
+    // (1, 0).
+    const float w = 80 / 12.0f;
     ExpectPoints(Object("Walls")->GetComponent<Engine::EdgeCollider2D>()->points(),
                  {{-w - 1, -5}, {-w - 1, 5}, {w - 1, 5}, {w - 1, -5}, {-w - 1, -5}});
     ExpectPoints(Object("Screen box")->GetComponent<Engine::PolygonCollider2D>()->points(),

@@ -146,8 +146,6 @@ bool PhysicsWorld::Impl::Passes(const b2Fixture* f, const QueryFilter& filter) c
     return (filter.layerMask >> c.layer & 1u) != 0 && (filter.hitTriggers || !c.isTrigger);
 }
 
-// ---------------------------------------------------------------- Casts
-
 namespace
 {
 
@@ -318,8 +316,6 @@ std::optional<RayHit> PhysicsWorld::CircleCast(Vector2 origin, float radius, Vec
     return best;
 }
 
-// ---------------------------------------------------------------- Overlaps
-
 namespace
 {
 
@@ -402,8 +398,6 @@ std::vector<ColliderHandle> PhysicsWorld::OverlapCircleAll(Vector2 center, float
 {
     return CircleOverlaps(*_impl, center, radius, filter);
 }
-
-// ---------------------------------------------------------------- One collider
 
 Rect PhysicsWorld::GetBounds(ColliderHandle collider) const
 {
