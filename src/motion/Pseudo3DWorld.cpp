@@ -1,5 +1,6 @@
 #include "motion/Pseudo3DWorld.h"
 
+#include "base/Priorities.h"
 #include "engine/render/SpriteShapeRenderer.h"
 #include "engine/scene/GameObject.h"
 
@@ -14,8 +15,7 @@ Engine::Ref<Pseudo3DWorld> Pseudo3DWorld::self;
 
 void Pseudo3DWorld::Bind(Engine::TypeBuilder<Pseudo3DWorld>& t)
 {
-    // Awoken before the objects of its scene, which take it as the current world when they are created.
-    t.Field("far", &Pseudo3DWorld::far).Field("near", &Pseudo3DWorld::near).Priority(-50);
+    t.Field("far", &Pseudo3DWorld::far).Field("near", &Pseudo3DWorld::near).Priority(Priorities::Pseudo3DWorld);
 }
 
 void Pseudo3DWorld::Awake()
