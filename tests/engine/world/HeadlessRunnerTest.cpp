@@ -6,8 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-
 using namespace Engine;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -109,8 +107,9 @@ TEST_F(HeadlessRunnerTest, TheGamePlaysTheShippedDemoSceneWithoutADisplay)
     auto out = data.File("play");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
                           "/oskelle --headless --out " + out.string() + " --data-dir " + (out / "data").string() +
-                          " --command \"at 2.5 print Lamp\" > " + (out.string() + ".console") + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadFile(out.string() + ".console");
+                          " --command \"at 2.5 print Lamp\" 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
     for (const char* line : {"Headless run: scene \"Demo\", up to 300 frames of 0.0167 s", "Beat 1 at 1.02 s",
                              "Lamp on at 1.02 s", "Lamp heard beat 1 of \"Beacon\"", "Spark at x 1 appears at 1.03 s",
