@@ -63,7 +63,7 @@ void RunTimeCollider2D::AddCollider()
                            gameObject().Path());
         return;
     }
-    if (!camera->orthographic())
+    if (!camera->IsOrthographic())
     {
         Engine::Log::Error("RunTimeCollider2D on {}: the main camera {} is not orthographic, so the colliders along "
                            "the screen's edges could not be made",

@@ -46,7 +46,7 @@ public:
 
     /// Whether it projects orthographically. Every camera of this engine does; code that needs an
     /// orthographic view (screen rectangles in world units) asks, so that it refuses any other projection.
-    bool orthographic() const { return true; }
+    bool IsOrthographic() const { return true; }
 
     /// The main camera of the current world (World::Current()), or null.
     static Camera* main();
