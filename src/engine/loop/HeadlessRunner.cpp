@@ -4,6 +4,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/loop/World.h"
+#include "engine/math/Random.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -20,6 +21,20 @@ std::vector<HeadlessRunner::Setup>& Setups()
 {
     static std::vector<HeadlessRunner::Setup> setups;
     return setups;
+}
+
+std::vector<CommandScript::Extension>& Extensions()
+{
+    static std::vector<CommandScript::Extension> extensions;
+    return extensions;
+}
+
+const CommandScript::Extension* FindExtension(std::string_view name)
+{
+    for (const auto& e : Extensions())
+        if (e.name == name)
+            return &e;
+    return nullptr;
 }
 
 std::filesystem::path& CurrentOut()
@@ -211,6 +226,14 @@ std::optional<CommandScript> CommandScript::Parse(std::string_view text, std::st
                 continue;
             }
         }
+        else if (const Extension* extension = FindExtension(name))
+        {
+            if (auto problem = extension->check(c.words))
+            {
+                fail(*problem);
+                continue;
+            }
+        }
         else
         {
             fail("unknown command \"" + name + "\"");
@@ -223,6 +246,12 @@ std::optional<CommandScript> CommandScript::Parse(std::string_view text, std::st
     script._done.assign(script._commands.size(), false);
     script._remaining = script._commands.size();
     return script;
+}
+
+bool CommandScript::AddCommand(Extension command)
+{
+    Extensions().push_back(std::move(command));
+    return true;
 }
 
 std::optional<CommandScript> CommandScript::Load(const std::filesystem::path& file)
@@ -273,6 +302,11 @@ bool CommandScript::Run(World& world, const Command& c)
     if (name == "load")
     {
         world.scenes().LoadScene(c.words[1]);
+        return true;
+    }
+    if (const Extension* extension = FindExtension(name))
+    {
+        extension->run(world, c.words);
         return true;
     }
     GameObject* object = world.Find(c.words[1]);
@@ -416,6 +450,8 @@ int HeadlessRunner::Run()
     if (!script)
         return 2;
 
+    // Every run draws the same random numbers, so a run repeats.
+    Random::InitState(1);
     _world = std::make_unique<World>(WorldOptions{.frameDelta = _options.frameDelta > 0 ? _options.frameDelta : 1.0 / 60});
     for (const Setup& setup : Setups())
         setup(*_world, _options);

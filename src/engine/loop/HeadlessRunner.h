@@ -26,9 +26,25 @@ class World;
 /// "int:3", "float:0.5", "text:open" (quotes keep spaces), "flag:true", "object:<name>", or bare, in which
 /// case the overloads the operation has decide (an integer, a number, true/false, else a text).
 /// Commands due at the same moment run in script order, between frames.
+///
+/// Other modules add commands of their own (AddCommand): the input module adds
+///
+///     at 1 key down Space    # holds a key (by KeyCodeFromName) from the next frame on
+///     at 1.2 key up Space
 class CommandScript
 {
 public:
+    /// A command another module adds. `check` gets the words after the time (the name first) and says what is
+    /// wrong with them, or nothing; `run` carries them out.
+    struct Extension
+    {
+        std::string name;
+        std::function<std::optional<std::string>(const std::vector<std::string>& words)> check;
+        std::function<void(World&, const std::vector<std::string>& words)> run;
+    };
+    /// Registers a command for every later script (static initialisers of the modules call it).
+    static bool AddCommand(Extension command);
+
     struct Command
     {
         int line = 0;

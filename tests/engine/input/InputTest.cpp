@@ -1,4 +1,6 @@
 #include "engine/input/Input.h"
+#include "engine/loop/HeadlessRunner.h"
+#include "engine/loop/World.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -138,11 +140,18 @@ TEST_F(InputTest, PrimaryMouseButtonActsAsATouch)
 
 TEST_F(InputTest, FirstTouchMovesTheMouseAndHoldsItsButton)
 {
+    // The mouse acting as a touch does not count as a touch screen; a finger does.
+    Input::InjectMouseButton(0, true, {5, 5});
+    Input::Update(Frame);
+    Input::InjectMouseButton(0, false, {5, 5});
+    Input::Update(Frame);
+    EXPECT_FALSE(Input::HasTouchInput());
     Input::InjectTouch(9, TouchPhase::Began, {200, 100});
     Input::InjectTouch(10, TouchPhase::Began, {600, 500});
     Input::Update(Frame);
     EXPECT_EQ(Input::TouchCount(), 2); // no extra touch from the mouse the touch drives
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::HasTouchInput());
     EXPECT_EQ(Input::MousePosition(), (Vector3{200, 100, 0}));
     Input::InjectTouch(9, TouchPhase::Ended, {210, 100});
     Input::Update(Frame);
@@ -237,6 +246,32 @@ TEST_F(InputTest, KeyNamesReadBothWays)
     EXPECT_EQ(KeyCodeName(KeyCode::F12), "F12");
     EXPECT_EQ(KeyCodeFromSdl(SDLK_d), KeyCode::D);
     EXPECT_EQ(KeyCodeFromSdl(SDLK_F2), KeyCode::F2);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(InputTest, ScriptKeyCommandsHoldAndReleaseKeys)
+{
+    auto script = CommandScript::Parse("frame 0 key down Space\nframe 2 key up space\n", "keys");
+    ASSERT_TRUE(script);
+    World world({.frameDelta = Frame});
+    script->RunDue(world);
+    Input::Update(Frame);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    world.Frame();
+    world.Frame();
+    script->RunDue(world);
+    Input::Update(Frame);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+
+    EXPECT_FALSE(CommandScript::Parse("at 1 key press Space", "bad"));
+    EXPECT_FALSE(CommandScript::Parse("at 1 key down Nothing", "bad"));
+    EXPECT_TRUE(log.Has(Log::Level::Error, "bad: line 1: expected \"key down <key>\" or \"key up <key>\""));
+    EXPECT_TRUE(log.Has(Log::Level::Error, "bad: line 1: \"Nothing\" is not a key"));
 }
 
 } // namespace
