@@ -242,6 +242,10 @@ public:
     template <typename E>
         requires std::is_enum_v<E>
     static void Enum(std::string name, std::initializer_list<std::pair<std::string_view, E>> values);
+    /// The same from a list made at run time.
+    template <typename E>
+        requires std::is_enum_v<E>
+    static void Enum(std::string name, const std::vector<std::pair<std::string, E>>& values);
     static const EnumInfo* FindEnum(std::type_index type);
 
     /// Calls the operation `operation` taking `arg`'s kind on a component or object, as call lists do.
@@ -797,6 +801,16 @@ void Registry::Enum(std::string name, std::initializer_list<std::pair<std::strin
     EnumInfo info{std::move(name), {}};
     for (const auto& [n, v] : values)
         info.values.emplace_back(std::string(n), static_cast<long long>(v));
+    AddEnum(typeid(E), std::move(info));
+}
+
+template <typename E>
+    requires std::is_enum_v<E>
+void Registry::Enum(std::string name, const std::vector<std::pair<std::string, E>>& values)
+{
+    EnumInfo info{std::move(name), {}};
+    for (const auto& [n, v] : values)
+        info.values.emplace_back(n, static_cast<long long>(v));
     AddEnum(typeid(E), std::move(info));
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "bonus/BonusEngine.h"
+#include "engine/assets/Assets.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/render/Sprite.h"
+
+namespace Oskelle
+{
+
+/// An enemy that walks (its EntityMovement) and can be stomped flat. Touching a player from the side hits
+/// the player; landing on it from above flattens it; a player with star power or a kicked shell defeats it.
+class WalkingEnemy : public BonusBehaviour, public Engine::CollisionListener2D, public Engine::TriggerListener2D
+{
+public:
+    Engine::AssetRef<Engine::Sprite> flatSprite;
+
+    static void Bind(Engine::TypeBuilder<WalkingEnemy>& t);
+
+    /// Defeated: it falls out of the stage and is gone 3 seconds later.
+    void Hit();
+
+    void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
+    void OnTriggerEnter2D(Engine::Collider2D& other) override;
+
+private:
+    void Flatten();
+};
+
+/// The death of an enemy, shared by both kinds: its frame animation off, its death animation on, the object
+/// destroyed `seconds` later.
+void DefeatEnemy(Engine::Component& enemy, double seconds);
+
+} // namespace Oskelle
