@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   graphviz sox python3 fonts-noto-cjk fonts-dejavu-core
+  fluidsynth fluid-soundfont-gm librsvg2-bin
   fonts-comic-neue fonts-lxgw-wenkai fonts-seto fonts-arphic-ukai
 )
 

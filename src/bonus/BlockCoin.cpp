@@ -17,6 +17,7 @@ void BlockCoin::Start()
 {
     if (GameManager* manager = GameManager::Instance())
         manager->AddCoin();
+    GameManager::Effect("Coin");
     StartRoutine(coAnimate());
 }
 
@@ -57,6 +58,7 @@ Engine::Routine BlockItem::coAnimate()
     co_await Engine::WaitForSeconds{0.25};
     if (Engine::SpriteRenderer* r = rendererRef.Get())
         r->SetEnabled(true);
+    GameManager::Effect("Sprout");
 
     Engine::Vector3 start = transform().position();
     co_await coMoveAndScale(transform(), start + Engine::Vector3{0, 1, 0}, transform().localScale(), 0.5);

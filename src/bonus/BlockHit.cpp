@@ -1,3 +1,4 @@
+#include "bonus/GameManager.h"
 #include "bonus/BlockHit.h"
 
 #include "bonus/BonusMotion.h"
@@ -36,6 +37,7 @@ void BlockHit::Hit()
         renderer->SetSprite(emptyBlock);
     if (item)
         Engine::Component::world().Instantiate(*item.asset, transform().position(), Engine::Quaternion::Identity());
+    GameManager::Effect("Bump");
     StartRoutine(coAnimate());
 }
 

@@ -27,8 +27,9 @@ void FlagPole::OnTriggerEnter2D(Engine::Collider2D& other)
     Engine::GameObject& object = other.gameObject();
     if (IsCompleting() || !poleBottom || !castle || !object.CompareTag("Player") || !object.GetComponent<Player>())
         return;
-    Engine::Log::Info("Bonus: stage {}-{} reached the flag pole at x {:.1f}", GameManager::Instance() ? GameManager::Instance()->world : 0,
-                      GameManager::Instance() ? GameManager::Instance()->stage : 0, object.transform().position().x);
+    Engine::Log::Info("Bonus: the player reached the flag pole at x {:.2f}, y {:.2f}", object.transform().position().x,
+                      object.transform().position().y);
+    GameManager::Effect("Flag");
     if (flag)
         StartRoutine(coSlideTo(flag, poleBottom->position(), speed));
     _completing = StartRoutine(coLevelComplete(object.transform()));

@@ -1,6 +1,9 @@
 #include "bonus/GameManager.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/input/Input.h"
 #include "game/GlobalObject.h"
 
@@ -35,7 +38,8 @@ void GameManager::Bind(Engine::TypeBuilder<GameManager>& t)
         .Method("ResetLevel", static_cast<void (GameManager::*)()>(&GameManager::ResetLevel))
         .Method("AddCoin", &GameManager::AddCoin)
         .Method("AddLife", &GameManager::AddLife)
-        .Method("ReturnToGame", &GameManager::ReturnToGame);
+        .Method("ReturnToGame", &GameManager::ReturnToGame)
+        .Method<std::string>("PlayEffect", &GameManager::PlayEffect);
 }
 
 GameManager* GameManager::Instance()
@@ -65,9 +69,13 @@ void GameManager::Start()
     if (Instance() != this)
         return;
     Engine::Component::world().time().SetTargetFrameRate(60);
-    // The main game's music gives way to the stages' own.
+    // The main game's music gives way to the bonus game's own, at the player's music volume.
     if (GlobalObject::HasInstance())
+    {
         GlobalObject::Instance()->StopBGM(false, 0);
+        if (auto* music = GetComponent<Engine::AudioSource>())
+            music->SetVolume(music->volume() * GlobalObject::Instance()->BGMScaler);
+    }
     NewGame();
 }
 
@@ -155,6 +163,32 @@ void GameManager::ReturnToGame()
     StopRoutine(_reset);
     Engine::Destroy(&gameObject());
     GlobalObject::Instance()->LoadScene(gameScene);
+}
+
+void GameManager::PlayEffect(const std::string& name)
+{
+    auto found = _effects.find(name);
+    Engine::AudioSource* player = found == _effects.end() ? nullptr
+                                                          : static_cast<Engine::AudioSource*>(found->second.Get());
+    if (!player)
+    {
+        auto clip = Engine::Assets::Load<Engine::AudioClip>("Sounds/Bonus/" + name);
+        if (!clip)
+            return;
+        Engine::GameObject& child = gameObject().CreateChild("Effect " + name);
+        player = &child.AddComponent<Engine::AudioSource>();
+        player->playOnAwake = false;
+        player->SetClip(std::move(clip));
+        _effects[name] = player;
+    }
+    player->SetVolume(GlobalObject::HasInstance() ? GlobalObject::Instance()->SFXScaler : 1.0f);
+    player->Play();
+}
+
+void GameManager::Effect(const std::string& name)
+{
+    if (GameManager* manager = Instance())
+        manager->PlayEffect(name);
 }
 
 ENGINE_REGISTER_TYPE(GameManager);

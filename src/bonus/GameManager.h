@@ -2,6 +2,7 @@
 
 #include "bonus/BonusEngine.h"
 
+#include <map>
 #include <string>
 
 namespace Oskelle
@@ -45,6 +46,10 @@ public:
     void AddLife();
     /// Leaves the bonus game for the main game's `gameScene`.
     void ReturnToGame();
+    /// Plays the effect "Sounds/Bonus/<name>" once (each effect on its own player, so effects overlap).
+    void PlayEffect(const std::string& name);
+    /// PlayEffect on the live manager; nothing without one.
+    static void Effect(const std::string& name);
 
     void Awake() override;
     void Start() override;
@@ -54,6 +59,7 @@ public:
 private:
     Engine::Routine coResetLevel(float delay);
     Engine::RoutineRef _reset;
+    std::map<std::string, Engine::Ref<Engine::Component>, std::less<>> _effects;
 };
 
 } // namespace Oskelle

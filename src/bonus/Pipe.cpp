@@ -1,3 +1,4 @@
+#include "bonus/GameManager.h"
 #include "bonus/Pipe.h"
 
 #include "bonus/BonusMotion.h"
@@ -35,6 +36,7 @@ Engine::Routine Pipe::coEnter(Engine::Ref<Engine::Transform> player)
     Engine::Ref<PlayerMovement> movement = player->GetComponent<PlayerMovement>();
     if (PlayerMovement* m = movement.Get())
         m->SetEnabled(false);
+    GameManager::Effect("Pipe");
 
     Engine::Vector3 enteredPosition = transform().position() + enterDirection;
     co_await coMoveAndScale(player, enteredPosition, Engine::Vector3::One() * 0.5f, 1);

@@ -75,6 +75,7 @@ void Player::Hit()
     if (big())
     {
         Shrink();
+        GameManager::Effect("Shrink");
         _invulnerableUntil = time().time() + invulnerability;
     }
     else
@@ -88,6 +89,7 @@ void Player::Death()
     Show(bigRenderer.Get(), false);
     if (DeathAnimation* animation = deathAnimation.Get())
         animation->SetEnabled(true);
+    GameManager::Effect("Death");
     if (GameManager* manager = GameManager::Instance())
         manager->ResetLevel(3.0f);
     else

@@ -1,3 +1,4 @@
+#include "bonus/GameManager.h"
 #include "bonus/PlayerMovement.h"
 
 #include "bonus/Extensions.h"
@@ -112,6 +113,7 @@ void PlayerMovement::GroundedMovement()
     {
         _velocity.y = jumpForce();
         jumping = true;
+        GameManager::Effect("Jump");
     }
 }
 
@@ -150,6 +152,7 @@ void PlayerMovement::OnCollisionEnter2D(const Engine::Collision2D& collision)
         {
             _velocity.y = jumpForce() / 2;
             jumping = true;
+            GameManager::Effect("Stomp");
         }
     }
     else if (other->layer() != Extensions::PowerUpLayer)

@@ -46,6 +46,7 @@ void PowerUp::Collect(Player& player)
         player.Starpower();
         break;
     }
+    GameManager::Effect(type == Type::Coin ? "Coin" : type == Type::ExtraLife ? "OneUp" : "PowerUp");
     Engine::Destroy(&gameObject());
 }
 

@@ -1,3 +1,4 @@
+#include "bonus/GameManager.h"
 #include "bonus/ShellEnemy.h"
 
 #include "bonus/AnimatedSprite.h"
@@ -94,6 +95,7 @@ void ShellEnemy::PushShell(Engine::Vector2 direction)
         movement->SetEnabled(true);
     }
     gameObject().SetLayer(Extensions::ShellLayer);
+    GameManager::Effect("Kick");
 }
 
 void ShellEnemy::Hit()

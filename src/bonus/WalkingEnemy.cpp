@@ -1,3 +1,4 @@
+#include "bonus/GameManager.h"
 #include "bonus/WalkingEnemy.h"
 
 #include "bonus/AnimatedSprite.h"
@@ -25,6 +26,7 @@ void DefeatEnemy(Engine::Component& enemy, double seconds)
     if (auto* death = enemy.GetComponent<DeathAnimation>())
         death->SetEnabled(true);
     enemy.StartRoutine(coDestroyAfter(enemy, seconds));
+    GameManager::Effect("Kick");
 }
 
 void WalkingEnemy::OnCollisionEnter2D(const Engine::Collision2D& collision)
