@@ -424,7 +424,6 @@ def cloud(name):
     p = Picture(name, 3, 2)
     for cx, cy, r in ((80, 120, 52), (150, 90, 66), (220, 120, 52)):
         p.blob(cx, cy, r, r * 0.8, CREAM)
-    p.fill([(50, 150), (250, 150), (240, 166), (60, 166)], PAPER)
     p.save()
 
 

@@ -17,14 +17,17 @@ void BonusHud::Bind(Engine::TypeBuilder<BonusHud>& t)
         .Field("livesText", &BonusHud::livesText)
         .Field("coinsText", &BonusHud::coinsText)
         .Field("touchControls", &BonusHud::touchControls)
+        .Field("keyboardHint", &BonusHud::keyboardHint)
         .Method("Back", &BonusHud::Back);
 }
 
 void BonusHud::Update()
 {
-    if (Engine::GameObject* controls = touchControls.Get())
-        if (controls->activeSelf() != Engine::Input::HasTouchInput())
-            controls->SetActive(Engine::Input::HasTouchInput());
+    const bool touch = Engine::Input::HasTouchInput();
+    if (Engine::GameObject* controls = touchControls.Get(); controls && controls->activeSelf() != touch)
+        controls->SetActive(touch);
+    if (Engine::GameObject* hint = keyboardHint.Get(); hint && hint->activeSelf() == touch)
+        hint->SetActive(!touch);
     const GameManager* manager = GameManager::Instance();
     if (!manager)
         return;

@@ -13,8 +13,8 @@ class Text;
 namespace Oskelle
 {
 
-/// The stage's interface: shows the stage, lives and coins of the bonus game every frame, shows the on-screen
-/// buttons only where there is a touch screen, and leads back to the main game.
+/// The bonus game's interface: shows the stage, lives and coins every frame, the on-screen buttons where there
+/// is a touch screen (the keys to play with elsewhere), and leads back to the main game.
 class BonusHud : public Engine::Component
 {
 public:
@@ -23,6 +23,8 @@ public:
     Engine::Ref<Engine::Text> coinsText;
     /// Shown while Input reports a touch screen.
     Engine::Ref<Engine::GameObject> touchControls;
+    /// Shown while there is no touch screen: the keys to play with.
+    Engine::Ref<Engine::GameObject> keyboardHint;
 
     static void Bind(Engine::TypeBuilder<BonusHud>& t);
 

@@ -56,6 +56,8 @@ void GameManager::Awake()
     }
     TheInstance() = this;
     Engine::KeepAcrossLoads(gameObject());
+    // The bonus game plays in the game's language and at its volumes: the game's services start first.
+    GlobalObject::Instance();
 }
 
 void GameManager::OnDestroy()
@@ -69,12 +71,12 @@ void GameManager::Start()
     if (Instance() != this)
         return;
     Engine::Component::world().time().SetTargetFrameRate(60);
-    // The main game's music gives way to the bonus game's own, at the player's music volume.
-    if (GlobalObject::HasInstance())
+    // The main game's music gives way to the bonus game's own.
+    if (GlobalObject* game = GlobalObject::Instance())
     {
-        GlobalObject::Instance()->StopBGM(false, 0);
+        game->StopBGM(false, 0);
         if (auto* music = GetComponent<Engine::AudioSource>())
-            music->SetVolume(music->volume() * GlobalObject::Instance()->BGMScaler);
+            music->SetVolume(music->volume() * game->BGMScaler);
     }
     NewGame();
 }

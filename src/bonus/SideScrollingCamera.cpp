@@ -1,5 +1,7 @@
 #include "bonus/SideScrollingCamera.h"
 
+#include "engine/loop/World.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
@@ -18,6 +20,9 @@ void SideScrollingCamera::Bind(Engine::TypeBuilder<SideScrollingCamera>& t)
 
 void SideScrollingCamera::LateUpdate()
 {
+    if (!trackedObject)
+        if (Engine::GameObject* player = world().Find("Player"))
+            trackedObject = player->transform();
     Engine::Transform* tracked = trackedObject.Get();
     if (!tracked)
         return;

@@ -16,6 +16,7 @@ namespace Oskelle
 class SideScrollingCamera : public Engine::Component
 {
 public:
+    /// The active object named "Player" when not set.
     Engine::Ref<Engine::Transform> trackedObject;
     float height = 6.5f;
     float undergroundHeight = -9.5f;

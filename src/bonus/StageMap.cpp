@@ -145,8 +145,14 @@ void StageMap::Awake()
                 renderer.sortingOrder = s.sortingOrder;
             }
             if (s.objectTemplate)
-                Engine::Component::world().Instantiate(*s.objectTemplate.asset, origin + Engine::Vector3{cell.x, cell.y, 0},
-                                                       Engine::Quaternion::Identity());
+                if (Engine::GameObject* thing = Engine::Component::world().Instantiate(
+                        *s.objectTemplate.asset, origin + Engine::Vector3{cell.x, cell.y, 0}, Engine::Quaternion::Identity()))
+                {
+                    // Part of the stage, not a copy: named as its template names it ("Player").
+                    std::string name = thing->name();
+                    if (name.ends_with("(Clone)"))
+                        thing->SetName(name.substr(0, name.size() - 7));
+                }
         }
     }
     BuildColliders();
