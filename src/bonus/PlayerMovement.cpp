@@ -63,7 +63,12 @@ Engine::Camera* PlayerMovement::MainCamera()
 void PlayerMovement::OnEnable()
 {
     if (Engine::Rigidbody2D* body = _rb.Get())
+    {
         body->SetBodyType(Engine::BodyType::Dynamic);
+        // Moved while off (through a tube), the object is where the body starts again: the steps move the body
+        // from its own position.
+        body->SetPosition(transform().position().xy());
+    }
     if (Engine::Collider2D* collider = _capsuleCollider.Get())
         collider->SetEnabled(true);
     _velocity = {};

@@ -41,7 +41,7 @@ bool StageMap::IsSolid(int column, int row) const
     return _solid[static_cast<std::size_t>(row * _width + column)];
 }
 
-bool StageMap::ReadRows(std::vector<std::string>& rows) const
+bool StageMap::ReadRows(std::vector<Row>& rows) const
 {
     if (!map)
     {
@@ -50,8 +50,10 @@ bool StageMap::ReadRows(std::vector<std::string>& rows) const
         return false;
     }
     std::string_view text = map->text;
+    int number = 0;
     while (!text.empty())
     {
+        ++number;
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
@@ -59,10 +61,10 @@ bool StageMap::ReadRows(std::vector<std::string>& rows) const
             line.remove_suffix(1);
         if (line.starts_with("//"))
             continue;
-        rows.emplace_back(line);
+        rows.push_back({std::string(line), number});
     }
     // Blank lines at the end of the file are no rows.
-    while (!rows.empty() && rows.back().find_first_not_of(" ") == std::string::npos)
+    while (!rows.empty() && rows.back().cells.find_first_not_of(" ") == std::string::npos)
         rows.pop_back();
     std::reverse(rows.begin(), rows.end());
     return true;
@@ -91,7 +93,7 @@ bool StageMap::ReadLegend(StageLegend& out) const
 
 void StageMap::Awake()
 {
-    std::vector<std::string> rows;
+    std::vector<Row> rows;
     StageLegend symbols;
     if (!ReadRows(rows) || !ReadLegend(symbols))
         return;
@@ -110,15 +112,15 @@ void StageMap::Awake()
 
     _height = static_cast<int>(rows.size());
     _width = 0;
-    for (const std::string& row : rows)
-        _width = std::max(_width, static_cast<int>(row.size()));
+    for (const Row& row : rows)
+        _width = std::max(_width, static_cast<int>(row.cells.size()));
     _solid.assign(static_cast<std::size_t>(_width * _height), false);
 
     const Engine::Vector3 origin = transform().position();
     std::set<char> unknown;
     for (int r = 0; r < _height; ++r)
     {
-        const std::string& row = rows[static_cast<std::size_t>(r)];
+        const std::string& row = rows[static_cast<std::size_t>(r)].cells;
         for (int c = 0; c < static_cast<int>(row.size()); ++c)
         {
             const char ch = row[static_cast<std::size_t>(c)];
@@ -129,7 +131,7 @@ void StageMap::Awake()
             {
                 if (unknown.insert(ch).second)
                     Engine::Log::Warning("Bonus: stage map \"{}\", line {}, column {}: no symbol \"{}\" in the legend",
-                                         map.path, _height - r, c + 1, std::string(1, ch));
+                                         map.path, rows[static_cast<std::size_t>(r)].line, c + 1, std::string(1, ch));
                 continue;
             }
             const StageSymbol& s = *found->second;

@@ -61,8 +61,13 @@ public:
     void Awake() override;
 
 private:
+    struct Row
+    {
+        std::string cells;
+        int line; ///< in the file, from 1
+    };
     /// The grid's lines from the bottom row up; false (logged) when the map is missing.
-    bool ReadRows(std::vector<std::string>& rows) const;
+    bool ReadRows(std::vector<Row>& rows) const;
     bool ReadLegend(StageLegend& out) const;
     void BuildColliders();
 
