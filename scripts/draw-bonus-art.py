@@ -311,8 +311,6 @@ def backdrop(name):
     """The dark under-the-bed wall behind the underground rooms."""
     p = Picture(name, 1, 1)
     p.rect(-4, -4, 108, 108, NIGHT, width=0)
-    p.dot(30, 40, 3, NIGHT_DARK)
-    p.dot(74, 76, 4, NIGHT_DARK)
     p.save()
 
 

@@ -197,6 +197,35 @@ TEST_F(Stage, ATubeTakesEvenABigPlayerBelowAndTheCameraFollows)
     EXPECT_NEAR(PlayerPosition().y, -6.5f, 0.1f);
 }
 
+TEST_F(Stage, TheTubesOfStageOneOneLeadToTheRoomUnderTheBedAndOutFurtherOn)
+{
+    Manager(); // the stage's own manager gives way and does not begin the stage anew
+    ASSERT_TRUE(world.scenes().LoadScene("1-1"));
+    Frames(2);
+    auto* camera = Camera::main();
+    auto travel = [&](Vector3 onTube)
+    {
+        PutPlayer(onTube);
+        Frames(10);
+        Press(KeyCode::S);
+        Frames(3);
+        Release(KeyCode::S);
+        RunUntil([&] { return Movement().enabled(); }, 200);
+        Frames(60);
+    };
+    travel({59, 5.5f, 0});
+    EXPECT_NEAR(PlayerPosition().x, 72.5f, 0.05f);
+    EXPECT_NEAR(PlayerPosition().y, -13.5f, 0.05f) << "standing on the floor under the bed";
+    EXPECT_FLOAT_EQ(camera->transform().position().y, -9.5f);
+    EXPECT_FLOAT_EQ(camera->transform().position().x, 72.5f);
+    travel({81, -11.5f, 0});
+    EXPECT_NEAR(PlayerPosition().x, 101, 0.05f);
+    EXPECT_NEAR(PlayerPosition().y, 4.5f, 0.05f) << "standing on the tube it came out of";
+    EXPECT_FLOAT_EQ(camera->transform().position().y, 6.5f);
+    EXPECT_FLOAT_EQ(camera->transform().position().x, 101);
+    EXPECT_FALSE(ThePlayer().dead());
+}
+
 TEST_F(Stage, TheFlagPoleEndsTheStageAndTheNextBeginsWithLivesAndCoinsKept)
 {
     LoadPlayground();
