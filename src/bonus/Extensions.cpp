@@ -46,9 +46,4 @@ bool Extensions::DotTest(const Engine::Transform& transform, const Engine::Trans
     return Engine::Vector2::Dot(direction, testDirection) > 0.25f;
 }
 
-bool Extensions::IsOnLayer(const Engine::GameObject& object, const char* layerName)
-{
-    return object.layer() == Engine::Layers::NameToLayer(layerName);
-}
-
 } // namespace Oskelle

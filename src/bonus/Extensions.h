@@ -6,7 +6,6 @@
 
 namespace Engine
 {
-class GameObject;
 class Rigidbody2D;
 class Transform;
 } // namespace Engine
@@ -28,8 +27,6 @@ public:
     /// normalized offset with the direction is above 0.25).
     static bool DotTest(const Engine::Transform& transform, const Engine::Transform& other,
                         Engine::Vector2 testDirection);
-    /// Whether the object is on the named layer.
-    static bool IsOnLayer(const Engine::GameObject& object, const char* layerName);
 
     static constexpr int EnemyLayer = 8;
     static constexpr int PowerUpLayer = 9;

@@ -26,18 +26,23 @@ void ShellEnemy::Bind(Engine::TypeBuilder<ShellEnemy>& t)
 
 void ShellEnemy::OnCollisionEnter2D(const Engine::Collision2D& collision)
 {
-    Engine::GameObject* other = collision.gameObject();
-    if (_shelled || !other || !other->CompareTag("Player"))
+    if (_shelled)
         return;
-    Player* player = other->GetComponent<Player>();
-    if (!player)
-        return;
-    if (player->starpower)
+    Player* player = nullptr;
+    switch (TouchOf(collision, *this, player))
+    {
+    case PlayerTouch::Defeats:
         Hit();
-    else if (Extensions::DotTest(other->transform(), transform(), {0, -1}))
+        break;
+    case PlayerTouch::Stomps:
         EnterShell();
-    else
+        break;
+    case PlayerTouch::Hurts:
         player->Hit();
+        break;
+    case PlayerTouch::None:
+        break;
+    }
 }
 
 void ShellEnemy::OnTriggerEnter2D(Engine::Collider2D& other)

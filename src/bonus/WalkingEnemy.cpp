@@ -29,20 +29,35 @@ void DefeatEnemy(Engine::Component& enemy, double seconds)
     GameManager::Effect("Kick");
 }
 
-void WalkingEnemy::OnCollisionEnter2D(const Engine::Collision2D& collision)
+PlayerTouch TouchOf(const Engine::Collision2D& collision, const Engine::Component& enemy, Player*& player)
 {
     Engine::GameObject* other = collision.gameObject();
-    if (!other || !other->CompareTag("Player"))
-        return;
-    Player* player = other->GetComponent<Player>();
+    player = other && other->CompareTag("Player") ? other->GetComponent<Player>() : nullptr;
     if (!player)
-        return;
+        return PlayerTouch::None;
     if (player->starpower)
+        return PlayerTouch::Defeats;
+    return Extensions::DotTest(other->transform(), enemy.transform(), {0, -1}) ? PlayerTouch::Stomps
+                                                                               : PlayerTouch::Hurts;
+}
+
+void WalkingEnemy::OnCollisionEnter2D(const Engine::Collision2D& collision)
+{
+    Player* player = nullptr;
+    switch (TouchOf(collision, *this, player))
+    {
+    case PlayerTouch::Defeats:
         Hit();
-    else if (Extensions::DotTest(other->transform(), transform(), {0, -1}))
+        break;
+    case PlayerTouch::Stomps:
         Flatten();
-    else
+        break;
+    case PlayerTouch::Hurts:
         player->Hit();
+        break;
+    case PlayerTouch::None:
+        break;
+    }
 }
 
 void WalkingEnemy::OnTriggerEnter2D(Engine::Collider2D& other)

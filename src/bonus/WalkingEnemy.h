@@ -8,6 +8,8 @@
 namespace Oskelle
 {
 
+class Player;
+
 /// An enemy that walks (its EntityMovement) and can be stomped flat. Touching a player from the side hits
 /// the player; landing on it from above flattens it; a player with star power or a kicked shell defeats it.
 class WalkingEnemy : public BonusBehaviour, public Engine::CollisionListener2D, public Engine::TriggerListener2D
@@ -26,6 +28,17 @@ public:
 private:
     void Flatten();
 };
+
+/// What the touch of a player that begins a collision with an enemy does: star power defeats the enemy, landing
+/// on it from above stomps it, anything else hurts the player. None when the other side is no player.
+enum class PlayerTouch
+{
+    None,
+    Defeats,
+    Stomps,
+    Hurts,
+};
+PlayerTouch TouchOf(const Engine::Collision2D& collision, const Engine::Component& enemy, Player*& player);
 
 /// The death of an enemy, shared by both kinds: its frame animation off, its death animation on, the object
 /// destroyed `seconds` later.

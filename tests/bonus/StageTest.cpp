@@ -1,12 +1,14 @@
 #include "BonusTestSupport.h"
 
 #include "bonus/BlockHit.h"
+#include "bonus/BonusHud.h"
 #include "bonus/Pipe.h"
 #include "bonus/SideScrollingCamera.h"
 #include "bonus/StageMap.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Text.h"
 
 using namespace Engine;
 using Oskelle::GameManager;
@@ -283,6 +285,55 @@ TEST_F(Stage, StageMapsBuildFewCollidersAndReportWhatTheyCannotRead)
     missing.AddComponent<Oskelle::StageMap>();
     EXPECT_TRUE(log.Has(Log::Level::Error,
                         "Bonus: stage map \"\" of \"Missing\" cannot be read; the stage stays empty"));
+}
+
+TEST_F(Stage, TheInterfaceShowsTheCountsAndTouchButtonsOnlyOnTouchScreens)
+{
+    GameManager& manager = Manager();
+    manager.world = 1;
+    manager.stage = 2;
+    manager.lives = 4;
+    manager.coins = 12;
+    GameObject& hudObject = world.scenes().activeScene()->CreateObject("Hud");
+    auto& hud = hudObject.AddComponent<Oskelle::BonusHud>();
+    GameObject& stageLabel = hudObject.CreateChild("Stage");
+    GameObject& livesLabel = hudObject.CreateChild("Lives");
+    GameObject& coinsLabel = hudObject.CreateChild("Coins");
+    hud.worldText = &stageLabel.AddComponent<Text>();
+    hud.livesText = &livesLabel.AddComponent<Text>();
+    hud.coinsText = &coinsLabel.AddComponent<Text>();
+    GameObject& controls = hudObject.CreateChild("TouchControls");
+    GameObject& hint = hudObject.CreateChild("KeyboardHint");
+    hud.touchControls = &controls;
+    hud.keyboardHint = &hint;
+    auto& jump = controls.CreateChild("Jump").AddComponent<Oskelle::TouchButton>();
+    jump.key = KeyCode::Space;
+    Frames(1);
+    EXPECT_EQ(hud.worldText->text, "1-2");
+    EXPECT_EQ(hud.livesText->text, "4");
+    EXPECT_EQ(hud.coinsText->text, "12");
+    EXPECT_FALSE(controls.activeSelf());
+    EXPECT_TRUE(hint.activeSelf());
+    manager.AddCoin();
+    Frames(1);
+    EXPECT_EQ(hud.coinsText->text, "13");
+
+    // A finger on the screen: the buttons show, the keys' hint goes; a button holds its key while pressed.
+    Input::InjectTouch(1, TouchPhase::Began, {10, 10});
+    Frames(1);
+    Input::InjectTouch(1, TouchPhase::Ended, {10, 10});
+    Frames(1);
+    EXPECT_TRUE(controls.activeSelf());
+    EXPECT_FALSE(hint.activeSelf());
+    PointerEvent press;
+    jump.OnPointerDown(press);
+    Frames(1);
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    Frames(1);
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    jump.OnPointerUp(press);
+    Frames(1);
+    EXPECT_FALSE(Input::GetButton("Jump"));
 }
 
 } // namespace
