@@ -26,23 +26,8 @@ void ShellEnemy::Bind(Engine::TypeBuilder<ShellEnemy>& t)
 
 void ShellEnemy::OnCollisionEnter2D(const Engine::Collision2D& collision)
 {
-    if (_shelled)
-        return;
-    Player* player = nullptr;
-    switch (TouchOf(collision, *this, player))
-    {
-    case PlayerTouch::Defeats:
-        Hit();
-        break;
-    case PlayerTouch::Stomps:
-        EnterShell();
-        break;
-    case PlayerTouch::Hurts:
-        player->Hit();
-        break;
-    case PlayerTouch::None:
-        break;
-    }
+    if (!_shelled)
+        OnPlayerTouch(collision, *this, [this] { Hit(); }, [this] { EnterShell(); });
 }
 
 void ShellEnemy::OnTriggerEnter2D(Engine::Collider2D& other)

@@ -29,35 +29,24 @@ void DefeatEnemy(Engine::Component& enemy, double seconds)
     GameManager::Effect("Kick");
 }
 
-PlayerTouch TouchOf(const Engine::Collision2D& collision, const Engine::Component& enemy, Player*& player)
+void OnPlayerTouch(const Engine::Collision2D& collision, const Engine::Component& enemy,
+                   const std::function<void()>& defeat, const std::function<void()>& stomp)
 {
     Engine::GameObject* other = collision.gameObject();
-    player = other && other->CompareTag("Player") ? other->GetComponent<Player>() : nullptr;
+    Player* player = other && other->CompareTag("Player") ? other->GetComponent<Player>() : nullptr;
     if (!player)
-        return PlayerTouch::None;
+        return;
     if (player->starpower)
-        return PlayerTouch::Defeats;
-    return Extensions::DotTest(other->transform(), enemy.transform(), {0, -1}) ? PlayerTouch::Stomps
-                                                                               : PlayerTouch::Hurts;
+        defeat();
+    else if (Extensions::DotTest(other->transform(), enemy.transform(), {0, -1}))
+        stomp();
+    else
+        player->Hit();
 }
 
 void WalkingEnemy::OnCollisionEnter2D(const Engine::Collision2D& collision)
 {
-    Player* player = nullptr;
-    switch (TouchOf(collision, *this, player))
-    {
-    case PlayerTouch::Defeats:
-        Hit();
-        break;
-    case PlayerTouch::Stomps:
-        Flatten();
-        break;
-    case PlayerTouch::Hurts:
-        player->Hit();
-        break;
-    case PlayerTouch::None:
-        break;
-    }
+    OnPlayerTouch(collision, *this, [this] { Hit(); }, [this] { Flatten(); });
 }
 
 void WalkingEnemy::OnTriggerEnter2D(Engine::Collider2D& other)

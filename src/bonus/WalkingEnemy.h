@@ -5,10 +5,10 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/render/Sprite.h"
 
+#include <functional>
+
 namespace Oskelle
 {
-
-class Player;
 
 /// An enemy that walks (its EntityMovement) and can be stomped flat. Touching a player from the side hits
 /// the player; landing on it from above flattens it; a player with star power or a kicked shell defeats it.
@@ -29,16 +29,11 @@ private:
     void Flatten();
 };
 
-/// What the touch of a player that begins a collision with an enemy does: star power defeats the enemy, landing
-/// on it from above stomps it, anything else hurts the player. None when the other side is no player.
-enum class PlayerTouch
-{
-    None,
-    Defeats,
-    Stomps,
-    Hurts,
-};
-PlayerTouch TouchOf(const Engine::Collision2D& collision, const Engine::Component& enemy, Player*& player);
+/// What the touch of a player that begins a collision with an enemy does: with star power the player defeats
+/// the enemy (`defeat`), landing on it from above stomps it (`stomp`), anything else hits the player. Nothing
+/// when the other side is no player.
+void OnPlayerTouch(const Engine::Collision2D& collision, const Engine::Component& enemy,
+                   const std::function<void()>& defeat, const std::function<void()>& stomp);
 
 /// The death of an enemy, shared by both kinds: its frame animation off, its death animation on, the object
 /// destroyed `seconds` later.
