@@ -61,16 +61,16 @@ struct Stage
         }
         world->RunFrames(2);
         world->scenes().activeScene()->VisitObjects(
-                [&](Engine::GameObject& o)
+            [&](Engine::GameObject& o)
+            {
+                if (auto* movement = o.GetComponent<Oskelle::EntityMovement>())
                 {
-                    if (auto* movement = o.GetComponent<Oskelle::EntityMovement>())
-                    {
-                        movement->SetEnabled(true);
-                        ++enemies;
-                    }
-                    if (o.GetComponent<Engine::RendererComponent>())
-                        ++renderers;
-                });
+                    movement->SetEnabled(true);
+                    ++enemies;
+                }
+                if (o.GetComponent<Engine::RendererComponent>())
+                    ++renderers;
+            });
     }
 };
 

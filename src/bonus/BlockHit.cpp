@@ -1,5 +1,5 @@
-#include "bonus/GameManager.h"
 #include "bonus/BlockHit.h"
+#include "bonus/GameManager.h"
 
 #include "bonus/BonusMotion.h"
 #include "bonus/Extensions.h"

@@ -3,8 +3,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "engine/scene/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
 #include "game/GlobalObject.h"
 
 #include <fmt/format.h>
@@ -30,7 +30,8 @@ void GameManager::Bind(Engine::TypeBuilder<GameManager>& t)
         .Field("lives", &GameManager::lives)
         .Field("coins", &GameManager::coins)
         .Field("gameScene", &GameManager::gameScene)
-        .Method<std::string>("LoadLevel", static_cast<void (GameManager::*)(const std::string&)>(&GameManager::LoadLevel))
+        .Method<std::string>("LoadLevel",
+                             static_cast<void (GameManager::*)(const std::string&)>(&GameManager::LoadLevel))
         .Method("NewGame", &GameManager::NewGame)
         .Method("GameOver", &GameManager::GameOver)
         .Method("NextLevel", &GameManager::NextLevel)
@@ -170,8 +171,8 @@ void GameManager::ReturnToGame()
 void GameManager::PlayEffect(const std::string& name)
 {
     auto found = _effects.find(name);
-    Engine::AudioSource* player = found == _effects.end() ? nullptr
-                                                          : static_cast<Engine::AudioSource*>(found->second.Get());
+    Engine::AudioSource* player =
+        found == _effects.end() ? nullptr : static_cast<Engine::AudioSource*>(found->second.Get());
     if (!player)
     {
         auto clip = Engine::Assets::Load<Engine::AudioClip>("Sounds/Bonus/" + name);

@@ -1,5 +1,5 @@
-#include "bonus/GameManager.h"
 #include "bonus/Pipe.h"
+#include "bonus/GameManager.h"
 
 #include "bonus/BonusMotion.h"
 #include "bonus/Player.h"

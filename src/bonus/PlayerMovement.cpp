@@ -1,5 +1,5 @@
-#include "bonus/GameManager.h"
 #include "bonus/PlayerMovement.h"
+#include "bonus/GameManager.h"
 
 #include "bonus/Extensions.h"
 #include "engine/core/Time.h"
@@ -139,8 +139,8 @@ void PlayerMovement::FixedUpdate()
     if (Engine::Camera* camera = MainCamera())
     {
         Engine::Vector3 left = camera->ScreenToWorldPoint({0, 0, 0});
-        Engine::Vector3 right =
-            camera->ScreenToWorldPoint({static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight()), 0});
+        Engine::Vector3 right = camera->ScreenToWorldPoint(
+            {static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight()), 0});
         position.x = std::clamp(position.x, left.x + 0.5f, std::max(left.x + 0.5f, right.x - 0.5f));
     }
     body->MovePosition(position);

@@ -1,5 +1,5 @@
-#include "bonus/GameManager.h"
 #include "bonus/ShellEnemy.h"
+#include "bonus/GameManager.h"
 
 #include "bonus/AnimatedSprite.h"
 #include "bonus/EntityMovement.h"
@@ -27,7 +27,8 @@ void ShellEnemy::Bind(Engine::TypeBuilder<ShellEnemy>& t)
 void ShellEnemy::OnCollisionEnter2D(const Engine::Collision2D& collision)
 {
     if (!_shelled)
-        OnPlayerTouch(collision, *this, [this] { Hit(); }, [this] { EnterShell(); });
+        OnPlayerTouch(
+            collision, *this, [this] { Hit(); }, [this] { EnterShell(); });
 }
 
 void ShellEnemy::OnTriggerEnter2D(Engine::Collider2D& other)

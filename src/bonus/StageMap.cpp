@@ -31,7 +31,9 @@ void StageLegend::Bind(Engine::TypeBuilder<StageLegend>& t)
 
 void StageMap::Bind(Engine::TypeBuilder<StageMap>& t)
 {
-    t.Field("map", &StageMap::map).Field("legend", &StageMap::legend).Field("maxColliderWidth", &StageMap::maxColliderWidth);
+    t.Field("map", &StageMap::map)
+        .Field("legend", &StageMap::legend)
+        .Field("maxColliderWidth", &StageMap::maxColliderWidth);
 }
 
 bool StageMap::IsSolid(int column, int row) const
@@ -135,7 +137,8 @@ void StageMap::Awake()
                 continue;
             }
             const StageSymbol& s = *found->second;
-            const Engine::Vector2 cell{static_cast<float>(c) + 0.5f + s.offset.x, static_cast<float>(r) + 0.5f + s.offset.y};
+            const Engine::Vector2 cell{static_cast<float>(c) + 0.5f + s.offset.x,
+                                       static_cast<float>(r) + 0.5f + s.offset.y};
             if (s.solid)
                 _solid[static_cast<std::size_t>(r * _width + c)] = true;
             if (s.sprite)
@@ -148,7 +151,8 @@ void StageMap::Awake()
             }
             if (s.objectTemplate)
                 if (Engine::GameObject* thing = Engine::Component::world().Instantiate(
-                        *s.objectTemplate.asset, origin + Engine::Vector3{cell.x, cell.y, 0}, Engine::Quaternion::Identity()))
+                        *s.objectTemplate.asset, origin + Engine::Vector3{cell.x, cell.y, 0},
+                        Engine::Quaternion::Identity()))
                 {
                     // Part of the stage, not a copy: named as its template names it ("Player").
                     std::string name = thing->name();

@@ -1,5 +1,5 @@
-#include "bonus/GameManager.h"
 #include "bonus/WalkingEnemy.h"
+#include "bonus/GameManager.h"
 
 #include "bonus/AnimatedSprite.h"
 #include "bonus/BonusMotion.h"
@@ -46,7 +46,8 @@ void OnPlayerTouch(const Engine::Collision2D& collision, const Engine::Component
 
 void WalkingEnemy::OnCollisionEnter2D(const Engine::Collision2D& collision)
 {
-    OnPlayerTouch(collision, *this, [this] { Hit(); }, [this] { Flatten(); });
+    OnPlayerTouch(
+        collision, *this, [this] { Hit(); }, [this] { Flatten(); });
 }
 
 void WalkingEnemy::OnTriggerEnter2D(Engine::Collider2D& other)

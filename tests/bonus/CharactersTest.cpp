@@ -48,7 +48,13 @@ TEST_F(Characters, JumpSpeedGravityAndTheScreenEdge)
         if (!hold)
             Release(KeyCode::Space);
         float top = 0;
-        RunUntil([&] { top = std::max(top, PlayerPosition().y); return Movement().velocity().y < 0; }, 200);
+        RunUntil(
+            [&]
+            {
+                top = std::max(top, PlayerPosition().y);
+                return Movement().velocity().y < 0;
+            },
+            200);
         Release(KeyCode::Space);
         Frames(60);
         return top;

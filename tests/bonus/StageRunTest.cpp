@@ -71,7 +71,8 @@ TEST_F(StageRun, StageOneOneIsPlayedToItsFlagPoleTheSameWayEveryTime)
     EXPECT_THAT(first, ::testing::HasSubstr("[info] Bonus: the player reached the flag pole at x 166."));
     // After the castle the next stage begins, with the lives and the button found on the way.
     std::smatch manager;
-    ASSERT_TRUE(std::regex_search(first, manager, std::regex(R"re("world":(\d+),"stage":(\d+),"lives":(\d+),"coins":(\d+))re")));
+    ASSERT_TRUE(std::regex_search(first, manager,
+                                  std::regex(R"re("world":(\d+),"stage":(\d+),"lives":(\d+),"coins":(\d+))re")));
     EXPECT_EQ(manager[1], "1");
     EXPECT_EQ(manager[2], "2");
     EXPECT_EQ(manager[3], "3");

@@ -283,8 +283,8 @@ TEST_F(Stage, StageMapsBuildFewCollidersAndReportWhatTheyCannotRead)
 
     GameObject& missing = world.scenes().activeScene()->CreateObject("Missing");
     missing.AddComponent<Oskelle::StageMap>();
-    EXPECT_TRUE(log.Has(Log::Level::Error,
-                        "Bonus: stage map \"\" of \"Missing\" cannot be read; the stage stays empty"));
+    EXPECT_TRUE(
+        log.Has(Log::Level::Error, "Bonus: stage map \"\" of \"Missing\" cannot be read; the stage stays empty"));
 }
 
 TEST_F(Stage, TheInterfaceShowsTheCountsAndTouchButtonsOnlyOnTouchScreens)

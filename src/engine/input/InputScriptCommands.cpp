@@ -10,19 +10,19 @@ namespace Engine
 namespace
 {
 
-const bool keyCommand = CommandScript::AddCommand(
-    {.name = "key",
-     .check = [](const std::vector<std::string>& words) -> std::optional<std::string>
-     {
-         if (words.size() != 3 || (words[1] != "down" && words[1] != "up"))
-             return "expected \"key down <key>\" or \"key up <key>\"";
-         auto key = KeyCodeFromName(words[2]);
-         if (!key || *key == KeyCode::None)
-             return "\"" + words[2] + "\" is not a key";
-         return std::nullopt;
-     },
-     .run = [](World&, const std::vector<std::string>& words)
-     { Input::InjectKey(*KeyCodeFromName(words[2]), words[1] == "down"); }});
+const bool keyCommand =
+    CommandScript::AddCommand({.name = "key",
+                               .check = [](const std::vector<std::string>& words) -> std::optional<std::string>
+                               {
+                                   if (words.size() != 3 || (words[1] != "down" && words[1] != "up"))
+                                       return "expected \"key down <key>\" or \"key up <key>\"";
+                                   auto key = KeyCodeFromName(words[2]);
+                                   if (!key || *key == KeyCode::None)
+                                       return "\"" + words[2] + "\" is not a key";
+                                   return std::nullopt;
+                               },
+                               .run = [](World&, const std::vector<std::string>& words)
+                               { Input::InjectKey(*KeyCodeFromName(words[2]), words[1] == "down"); }});
 
 } // namespace
 } // namespace Engine
