@@ -1,9 +1,8 @@
 #pragma once
 
+#include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
-#include "engine/reflect/Registry.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Component.h"
 
 namespace Engine
 {

@@ -1,6 +1,6 @@
 #include "bonus/SideScrollingCamera.h"
 
-#include "engine/loop/World.h"
+#include "bonus/BonusEngine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/reflect/Registry.h"
-#include "engine/scene/Component.h"
+#include "bonus/BonusEngine.h"
 
 namespace Engine
 {
