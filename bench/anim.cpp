@@ -5,7 +5,7 @@
 // to do; the paired benchmark reports the ratio of the two, the cost of the state machine, the blending and
 // the reports.
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorPlayer.h"
 #include "engine/anim/AssetReader.h"
 #include "engine/core/Log.h"
 
@@ -57,7 +57,7 @@ std::shared_ptr<const Engine::AnimatorController> Controller()
 
 struct Crowd
 {
-    std::vector<Engine::Animator> animators{Characters};
+    std::vector<Engine::AnimatorPlayer> animators{Characters};
     CountingTarget target;
     int frame = 0;
 

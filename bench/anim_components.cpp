@@ -5,13 +5,13 @@
 // the two: what the component layer costs (the world's update list, the checked handles and cached look-ups of
 // the animated properties) over the least any player has to do.
 
-#include "engine/anim/AnimatorComponent.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/AssetReader.h"
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -70,13 +70,13 @@ struct Cast
 /// Animator components, updated by the world's frame.
 struct Components : Cast
 {
-    std::vector<Engine::AnimatorComponent*> animators;
+    std::vector<Engine::Animator*> animators;
 
     explicit Components(const std::shared_ptr<const Engine::AnimatorController>& c)
     {
         for (Engine::GameObject* root : roots)
         {
-            auto& a = root->AddComponent<Engine::AnimatorComponent>();
+            auto& a = root->AddComponent<Engine::Animator>();
             a.SetController(c);
             animators.push_back(&a);
         }
@@ -144,7 +144,7 @@ private:
 /// The same state machines stepped by hand, without components.
 struct ByHand : Cast
 {
-    std::vector<Engine::Animator> animators{Characters};
+    std::vector<Engine::AnimatorPlayer> animators{Characters};
     std::vector<DirectTarget> targets;
 
     explicit ByHand(const std::shared_ptr<const Engine::AnimatorController>& c)
@@ -167,7 +167,7 @@ struct ByHand : Cast
     }
 };
 
-void BM_AnimatorComponents(benchmark::State& state)
+void BM_Animators(benchmark::State& state)
 {
     Engine::Log::SetConsole(false);
     Components cast(Controller());
@@ -175,7 +175,7 @@ void BM_AnimatorComponents(benchmark::State& state)
         cast.Frame();
 }
 
-void BM_AnimatorComponentsRatio(benchmark::State& state)
+void BM_AnimatorsRatio(benchmark::State& state)
 {
     Engine::Log::SetConsole(false);
     auto controller = Controller();
@@ -204,5 +204,5 @@ void BM_AnimatorComponentsRatio(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AnimatorComponents)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AnimatorComponentsRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Animators)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatorsRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

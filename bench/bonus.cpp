@@ -12,13 +12,13 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/media/Media.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/SceneFile.h"
+#include "engine/world/World.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 //   sum_vs_assign     "[0] + [1]" computed over AssignInteger of the sum
 //   vector_vs_assign  "length([0]) * speed + length([1])" computed over AssignFloat of the length
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 #include "values/GameObjectOperation.h"
 #include "values/GameObjectValue.h"
 

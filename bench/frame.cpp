@@ -3,9 +3,10 @@
 // 1,000 bare coroutine resumes. The last benchmark reports the ratios.
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/Behaviour.h"
+#include "engine/world/World.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,7 +133,7 @@ struct Spinner : Engine::Component
 };
 
 /// Its routine does what a bare coroutine of the baseline does, with the same frame: count its resumptions.
-struct Waiter : Engine::Component
+struct Waiter : Engine::Behaviour
 {
     static Engine::Routine coSpin(long* n)
     {

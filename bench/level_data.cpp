@@ -9,7 +9,7 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/expr/ExpressionCache.h"
-#include "level/LevelData.h"
+#include "leveldata/LevelData.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -3,11 +3,11 @@
 // The pausable wait goes through a pause wait every frame, so it is resumed every frame where the plain one
 // is only checked; the ratio shows what that costs.
 
+#include "base/PausableBehaviour.h"
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "triggers/PausableBehaviour.h"
+#include "engine/world/World.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,6 @@
 // benchmarks time both sides alternately in one loop and report their ratio (goal: at most 1.2).
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>

@@ -45,7 +45,7 @@ struct Setup
         native = static_cast<SdlRenderBackend&>(renderer->Backend()).NativeRenderer();
         for (int t = 0; t < TextureCount; ++t)
         {
-            Image image(TextureSize, TextureSize);
+            Picture image(TextureSize, TextureSize);
             for (int y = 0; y < TextureSize; ++y)
                 for (int x = 0; x < TextureSize; ++x)
                 {

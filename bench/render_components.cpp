@@ -4,15 +4,15 @@
 // graph adds to drawing should stay small. BM_ComponentsRatio reports it from both run alternately.
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/media/Media.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include "PairedRatio.h"
 
@@ -54,7 +54,7 @@ struct Setup
         camera->orthographicSize = Height / 200.0f; // 100 pixels per unit: sprites are drawn 1:1
         for (int k = 0; k < SpriteKinds; ++k)
         {
-            auto image = std::make_shared<Image>(SpriteSize, SpriteSize);
+            auto image = std::make_shared<Picture>(SpriteSize, SpriteSize);
             for (int y = 0; y < SpriteSize; ++y)
                 for (int x = 0; x < SpriteSize; ++x)
                 {

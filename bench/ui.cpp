@@ -6,19 +6,19 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/loop/World.h"
 #include "engine/media/Media.h"
 #include "engine/render/CameraView.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UICanvas.h"
-#include "engine/ui/UIImage.h"
 #include "engine/ui/UISubsystem.h"
+#include "engine/world/World.h"
 
 #include "PairedRatio.h"
 
@@ -42,7 +42,7 @@ struct Setup
     RenderSubsystem* render = nullptr;
     std::vector<Text*> labels;
     std::vector<Rect> places; ///< screen rectangles of the buttons
-    std::shared_ptr<const Image> white = std::make_shared<const Image>(1, 1, 0xffffffffu);
+    std::shared_ptr<const Picture> white = std::make_shared<const Picture>(1, 1, 0xffffffffu);
     DrawList list;
     int frame = 0;
 
@@ -63,7 +63,7 @@ struct Setup
             r.anchorMin = r.anchorMax = r.pivot = {0, 0};
             r.anchoredPosition = {x, y};
             r.sizeDelta = {ButtonWidth, ButtonHeight};
-            button.AddComponent<UIImage>().color = {0.85f, 0.79f, 0.64f, 1};
+            button.AddComponent<Image>().color = {0.85f, 0.79f, 0.64f, 1};
             button.AddComponent<Button>();
             GameObject& label = button.CreateChild("Label");
             auto& l = label.AddComponent<RectTransform>();

@@ -1,11 +1,11 @@
 #include "DemoComponents.h"
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 namespace Oskelle
 {

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "engine/assets/Assets.h"
-#include "engine/loop/Routine.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/world/Behaviour.h"
+#include "engine/world/SceneFile.h"
 
 namespace Oskelle
 {
 
 /// The demo scene's clock: every `period` seconds of game time it logs a beat, places a spark from its
 /// template and fires `onBeat`. `beats` above 0 stops it after that many.
-class DemoBeacon : public Engine::Component
+class DemoBeacon : public Engine::Behaviour
 {
 public:
     struct TriggerEvent : Engine::CallList<DemoBeacon>
@@ -46,7 +47,7 @@ public:
 };
 
 /// Lives for `life` seconds after it appears, then destroys its object.
-class DemoSpark : public Engine::Component
+class DemoSpark : public Engine::Behaviour
 {
 public:
     float life = 0.5f;

@@ -1,10 +1,10 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/loop/HeadlessRunner.h"
-#include "engine/loop/World.h"
 #include "engine/media/Media.h"
 #include "engine/ui/UISubsystem.h"
+#include "engine/world/HeadlessRunner.h"
+#include "engine/world/World.h"
 #include "native/DesktopNativeLayer.h"
 #include "native/NativeBridge.h"
 #include "native/NativeSubsystem.h"
@@ -59,8 +59,20 @@ bool ParseSize(std::string_view text, int& width, int& height)
            ParseNumber(text.substr(x + 1), height) && width > 0 && height > 0;
 }
 
+/// What every world of the game gets before its scene loads, in a window or headless: the media as `media`
+/// says, the interface and the native bridge's subsystem.
+Engine::HeadlessRunner::Installation Installation(const Engine::MediaOptions& media)
+{
+    return [media](Engine::World& world)
+    {
+        Engine::InstallMediaSubsystems(world, media);
+        Engine::InstallUISubsystem(world);
+        world.AddSubsystem<Oskelle::NativeSubsystem>();
+    };
+}
+
 /// Plays in a window in real time until the window is closed or the game quits.
-int RunWindowed(const Engine::HeadlessOptions& options, Engine::MediaOptions media)
+int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner::Installation& install)
 {
     if (!options.dataFolder.empty())
         Engine::DataFolder::Set(options.dataFolder);
@@ -72,9 +84,7 @@ int RunWindowed(const Engine::HeadlessOptions& options, Engine::MediaOptions med
         Engine::Log::SetFile((options.outFolder / "oskelle.log").string());
     }
     Engine::World world({.frameDelta = 0});
-    Engine::InstallMediaSubsystems(world, media);
-    Engine::InstallUISubsystem(world);
-    world.AddSubsystem<Oskelle::NativeSubsystem>();
+    install(world);
     const std::string& scene = options.scene;
     bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
     if (!(isFile ? world.scenes().LoadSceneFile(scene) : world.scenes().LoadScene(scene)))
@@ -100,7 +110,7 @@ int RunWindowed(const Engine::HeadlessOptions& options, Engine::MediaOptions med
 
 int main(int argc, char** argv)
 {
-    Engine::HeadlessOptions options;
+    Engine::RunOptions options;
     Engine::MediaOptions media;
     media.screenshotInterval = 1.0;
     bool headless = false;
@@ -198,11 +208,8 @@ int main(int argc, char** argv)
     if (window)
     {
         media.screenshotInterval = 0;
-        return RunWindowed(options, media);
+        return RunWindowed(options, Installation(media));
     }
-    Engine::AddMediaToHeadlessRuns(media);
-    Engine::AddUIToHeadlessRuns();
-    Engine::HeadlessRunner::AddSetup([](Engine::World& world, const Engine::HeadlessOptions&)
-                                     { world.AddSubsystem<Oskelle::NativeSubsystem>(); });
-    return Engine::HeadlessRunner(options).Run();
+    media.headless = true;
+    return Engine::HeadlessRunner(options, Installation(media)).Run();
 }

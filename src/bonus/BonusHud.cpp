@@ -4,7 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
-#include "game/GlobalObject.h"
+#include "services/GlobalObject.h"
 
 #include <fmt/format.h>
 

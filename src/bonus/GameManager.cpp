@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
-#include "game/GlobalObject.h"
+#include "services/GlobalObject.h"
 
 #include <fmt/format.h>
 

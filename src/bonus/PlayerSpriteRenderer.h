@@ -2,6 +2,7 @@
 
 #include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/render/Sprite.h"
 
 namespace Engine

@@ -3,6 +3,7 @@
 #include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/render/Sprite.h"
 

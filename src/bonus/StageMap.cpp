@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/SceneFile.h"
 
 #include <algorithm>
 #include <map>
@@ -88,8 +89,9 @@ bool StageMap::ReadLegend(StageLegend& out) const
             Engine::Log::Error("{}: a stage legend is an object {{\"symbols\": [...]}}", source);
         return false;
     }
-    // Entries that do not read are reported; the others still count.
-    Engine::Registry::ReadRecord(out, *json, source);
+    // Entries that do not read are reported; the others still count. Sprites and templates load as in scene files.
+    Engine::SceneFileReader reader(source);
+    Engine::Registry::ReadRecord(out, *json, reader);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/render/Sprite.h"
 
 #include <string>

@@ -19,7 +19,7 @@ void WalkingEnemy::Bind(Engine::TypeBuilder<WalkingEnemy>& t)
     t.Field("flatSprite", &WalkingEnemy::flatSprite).Method("Hit", &WalkingEnemy::Hit);
 }
 
-void DefeatEnemy(Engine::Component& enemy, double seconds)
+void DefeatEnemy(Engine::Behaviour& enemy, double seconds)
 {
     if (auto* animation = enemy.GetComponent<AnimatedSprite>())
         animation->SetEnabled(false);

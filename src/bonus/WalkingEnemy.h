@@ -3,6 +3,7 @@
 #include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/render/Sprite.h"
 
 #include <functional>
@@ -37,6 +38,6 @@ void OnPlayerTouch(const Engine::Collision2D& collision, const Engine::Component
 
 /// The death of an enemy, shared by both kinds: its frame animation off, its death animation on, the object
 /// destroyed `seconds` later.
-void DefeatEnemy(Engine::Component& enemy, double seconds);
+void DefeatEnemy(Engine::Behaviour& enemy, double seconds);
 
 } // namespace Oskelle

@@ -1,9 +1,10 @@
 #include "level/LevelTask.h"
 
+#include "base/Priorities.h"
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 #include "level/Task.h"
 
 #include <algorithm>
@@ -15,8 +16,7 @@ ENGINE_REGISTER_TYPE(LevelTask);
 
 namespace
 {
-/// The controller of the running level, registered when it is created. The game-wide services hold it
-/// (their `levelTask`) once they exist; until then it is kept here. A handle, so a destroyed controller
+/// The controller of the running level, registered when it is created. A handle, so a destroyed controller
 /// reads as none.
 Engine::Ref<LevelTask> registeredController;
 
@@ -24,7 +24,7 @@ Engine::Ref<LevelTask> registeredController;
 /// of the data folder over it when it carries the asset's version, as when the asset is enabled in play.
 const bool levelDataKindRegistered = []
 {
-    Engine::Assets::RegisterKind<LevelData>(
+    Engine::Assets::RegisterChangeableKind<LevelData>(
         "level data", {".json"},
         [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<LevelData>
         {
@@ -48,8 +48,7 @@ void LevelTask::Bind(Engine::TypeBuilder<LevelTask>& t)
         .Field("data", &LevelTask::data)
         .Method("FlushAllItemsInScene", &LevelTask::FlushAllItemsInScene)
         .Method<std::string>("AddScore", &LevelTask::AddScore)
-        // Created before the scene's Task components, which register with it when they are created.
-        .Priority(-100);
+        .Priority(Priorities::LevelTask);
 }
 
 LevelTask* LevelTask::GetInstance()
@@ -75,8 +74,8 @@ LevelData* LevelTask::GetData()
     LevelTask* controller = GetInstance();
     if (!controller || !controller->data)
         return nullptr;
-    // Level data assets are made mutable by their loader and live for the run: they are the level's progress.
-    return const_cast<LevelData*>(controller->data.get());
+    // Level data assets are loaded changeable and live for the run: they are the level's progress.
+    return controller->data.get();
 }
 
 void LevelTask::AddTask(Task* task)
@@ -110,7 +109,7 @@ LevelData::StateCallback Refresher(LevelTask& controller)
 
 bool LevelTask::Trigger(Task* task, const std::string& stateVairable, bool force)
 {
-    LevelData* levelData = const_cast<LevelData*>(data.get());
+    LevelData* levelData = data.get();
     if (!task || !levelData)
         return false;
     const LevelData::StateCallback refresh = Refresher(*this);
@@ -119,7 +118,7 @@ bool LevelTask::Trigger(Task* task, const std::string& stateVairable, bool force
 
 bool LevelTask::TriggerNext(Task* task)
 {
-    LevelData* levelData = const_cast<LevelData*>(data.get());
+    LevelData* levelData = data.get();
     if (!task || !levelData)
         return false;
     const LevelData::StateCallback refresh = Refresher(*this);
@@ -157,12 +156,11 @@ void LevelTask::FlushAllItemsInScene()
         if (self && i < tasksInScene.size() && tasksInScene[i] == ref)
             ++i;
     }
-    // The inventory display refreshes here too, once the level's interface exists.
 }
 
 void LevelTask::SetTask(Task* task)
 {
-    LevelData* levelData = const_cast<LevelData*>(data.get());
+    LevelData* levelData = data.get();
     if (!task || !levelData)
         return;
     levelData->SetTaskDataToPath(task->ToTaskData(), task->GetPath());
@@ -183,14 +181,13 @@ void LevelTask::TestThisState(LevelData* levelData, TaskData* taskData, const st
 
 void LevelTask::AddScore(const std::string& taskState)
 {
-    LevelData* levelData = const_cast<LevelData*>(data.get());
+    LevelData* levelData = data.get();
     if (!levelData)
         return;
     if (std::find(levelData->scoreTasks.begin(), levelData->scoreTasks.end(), taskState) != levelData->scoreTasks.end())
         return;
     levelData->scoreTasks.push_back(taskState);
     levelData->Save();
-    // The game-wide services show the score display here once they exist.
     Engine::Log::Info("Add Score: {}", taskState);
 }
 

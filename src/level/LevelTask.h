@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/PausableBehaviour.h"
 #include "engine/assets/Assets.h"
-#include "level/LevelData.h"
-#include "triggers/PausableBehaviour.h"
+#include "engine/reflect/AssetRef.h"
+#include "leveldata/LevelData.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ class LevelTask : public PausableBehaviour
 public:
     /// The level's data asset ("SceneData/<name>"), set in the level editor. The asset is the level's live
     /// progress: triggers change it and it writes its file after every change.
-    Engine::AssetRef<LevelData> data;
+    Engine::MutableAssetRef<LevelData> data;
     /// The live Task components of the loaded scene in order of creation, each once.
     std::vector<Engine::Ref<Task>> tasksInScene;
 

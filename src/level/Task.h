@@ -2,7 +2,7 @@
 
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
-#include "level/TaskData.h"
+#include "leveldata/TaskData.h"
 
 #include <cstdint>
 #include <optional>

@@ -11,9 +11,8 @@ namespace Oskelle
 /// Holds a scene object's scripted player actions by name and runs one on request; task states and saver
 /// snapshots ask for them by name.
 ///
-/// This is the seam for the player helper actions: the action list, the timeline playing and the hand-over
-/// to the player controller come with the player's motion. Until then a helper has no actions, so every
-/// request is answered the way a helper without that action answers it.
+/// A helper holds no actions, so every request is answered the way a helper without that action answers it:
+/// with an error naming the action.
 class PlayerHelper : public Engine::Component
 {
 public:
@@ -22,8 +21,8 @@ public:
 
     static void Bind(Engine::TypeBuilder<PlayerHelper>& t);
 
-    /// Selects the action named `playRange` and starts it. No action is bound yet, so this logs the error
-    /// "<object name> PlayerHelper do not have action named: <playRange>" and does nothing else.
+    /// Selects the action named `playRange` and starts it. Without such an action (so far always) it logs the
+    /// error "<object name> PlayerHelper do not have action named: <playRange>" and does nothing else.
     void PrepareExecute(const std::string& playRange);
 };
 

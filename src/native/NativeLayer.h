@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -107,14 +108,16 @@ public:
     /// layer schedules itself go on while the game is frozen.
     virtual void Update(float unscaledDeltaSeconds) { (void)unscaledDeltaSeconds; }
 
-    /// Where Send delivers; set by the bridge that owns the layer.
-    void SetSink(Sink sink) { _sink = std::move(sink); }
+    /// Where Send delivers; set by the bridge that owns the layer. A phone layer may already be sending from a
+    /// Java thread while the bridge sets it, so the sink is guarded.
+    void SetSink(Sink sink);
 
 protected:
     /// Sends a callback to the game; any thread. Without a sink it is logged and dropped.
     void Send(std::string_view callback, std::string_view text = {});
 
 private:
+    std::mutex _sinkMutex;
     Sink _sink;
 };
 

@@ -1,6 +1,6 @@
 #include "native/NativeSubsystem.h"
 
-#include "engine/loop/World.h"
+#include "engine/world/World.h"
 #include "native/NativeBridge.h"
 
 namespace Oskelle

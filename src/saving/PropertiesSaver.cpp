@@ -126,8 +126,6 @@ void PropertiesSaver::Bind(Engine::TypeBuilder<PropertiesSaver>& t)
         .Method("ClearMissingItems", &PropertiesSaver::ClearMissingItems);
 }
 
-// ---- restoring
-
 void PropertiesSaver::Load(const std::string& path)
 {
     Load(path, true);
@@ -302,8 +300,6 @@ void PropertiesSaver::Load(int index, bool apply)
         snapshot.OnLoadEnd.Invoke(this);
 }
 
-// ---- lookup
-
 std::optional<std::pair<std::string, std::string>> PropertiesSaver::GetSaverGroupAndNameFromPath(std::string_view path)
 {
     const std::size_t dot = path.find('.');
@@ -380,8 +376,6 @@ std::vector<std::string> PropertiesSaver::GetAllSaverPaths() const
                 paths.push_back(GetPath(s));
     return paths;
 }
-
-// ---- recording
 
 void PropertiesSaver::Record(Saver& saver) const
 {
@@ -474,6 +468,7 @@ void PropertiesSaver::ClearAllToSave()
 {
     gameObjectsToSave.clear();
     transformsToSave.clear();
+    renderersToSave.clear();
     componentsToSave.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RendererComponent.h"
@@ -137,8 +138,6 @@ public:
 
     static void Bind(Engine::TypeBuilder<PropertiesSaver>& t);
 
-    // ---- restoring
-
     /// Load(path, true).
     void Load(const std::string& path);
     /// Restores the snapshot at `path`; the error "<object> Saver: <path> is not existed" when there is none.
@@ -148,8 +147,6 @@ public:
     /// Restores the snapshot at `index`. With `apply` false nothing in the scene changes and no call list
     /// fires, but the working lists are filled and the player helper entries still run.
     void Load(int index, bool apply);
-
-    // ---- lookup
 
     /// Group and name of "group.name", or the empty group and the path for a path without "."; none (and
     /// the error "Invalid saver path: <path>") for a path with more than one ".".
@@ -167,8 +164,6 @@ public:
     /// The paths in the order of GetAllSaversByGroups().
     std::vector<std::string> GetAllSaverPaths() const;
 
-    // ---- recording, for level-editing tools
-
     /// Records a new snapshot at `path` from the working lists, appends it and empties the working lists.
     /// An empty path names it "Saver <number of snapshots>".
     void Add(const std::string& path);
@@ -179,6 +174,7 @@ public:
     void Save(int index);
     /// Takes the values of the snapshot's entries from the scene again, for the objects it already covers.
     void Save(Saver& saver);
+    /// Empties the four working lists.
     void ClearAllToSave();
     /// Drops the object, transform and renderer entries whose target no longer exists.
     void ClearMissingItems();

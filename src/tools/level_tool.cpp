@@ -10,8 +10,8 @@
 // folder: both are level records.
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "level/LevelData.h"
-#include "level/LevelDataDot.h"
+#include "leveldata/LevelData.h"
+#include "leveldata/LevelDataDot.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,11 @@
 #include "ui/Localization.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
+#include "engine/text/TextDisplay.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 
@@ -14,72 +18,20 @@ namespace
 using Engine::Component;
 
 constexpr std::string_view textTypeNames[] = {"Text", "TextMesh", "TextMeshPro"};
-constexpr std::string_view spriteRendererTypeName = "SpriteRenderer";
 
-bool IsOfType(const Component& c, std::string_view typeName)
+/// The text a component shows when it is of the kind (an index of textTypeNames): the engine's interface texts
+/// and world text meshes; an advanced text type plugs in by registering as "TextMeshPro" and showing its text
+/// as an Engine::TextDisplay.
+Engine::TextDisplay* TextOfKind(Component* c, size_t kind)
 {
-    const Engine::TypeInfo* wanted = Engine::Registry::Find(typeName);
-    return wanted && c.type() && c.type()->IsA(*wanted);
-}
-
-/// The field `name` of a component, when its type has one of the kind.
-void* FieldOf(Component& c, std::string_view name, const Engine::FieldInfo** info = nullptr)
-{
-    const Engine::FieldInfo* field = c.type() ? c.type()->FindField(name) : nullptr;
-    if (info)
-        *info = field;
-    return field ? field->address(Engine::SelfOf(&c)) : nullptr;
-}
-
-const std::string* TextOf(Component& c)
-{
-    const Engine::FieldInfo* info = nullptr;
-    void* text = FieldOf(c, "text", &info);
-    return text && info->type->kind == Engine::FieldKind::String ? static_cast<const std::string*>(text) : nullptr;
-}
-
-void SetTextOf(Component& c, const std::string& text)
-{
-    if (c.type() && c.type()->FindMethod("SetText", Engine::ArgKind::Text))
-    {
-        Engine::Registry::Invoke(c, "SetText", Engine::CallArg::Text(text));
-        return;
-    }
-    const Engine::FieldInfo* info = nullptr;
-    if (void* field = FieldOf(c, "text", &info); field && info->type->kind == Engine::FieldKind::String)
-        *static_cast<std::string*>(field) = text;
-}
-
-/// Reads a field from a JSON value as a scene file gives it, keeping the messages for the caller.
-class QuietFieldReader : public Engine::FieldReader
-{
-public:
-    QuietFieldReader() : FieldReader("Localization") {}
-    std::string message;
-
-protected:
-    void OnError(const std::string&, std::string_view m) override
-    {
-        if (message.empty())
-            message = std::string(m);
-    }
-};
-
-/// Gives a field the value a scene file would write as `json`; false with the reason when it does not fit.
-bool AssignField(Component& c, std::string_view name, const nlohmann::json& json, std::string* why)
-{
-    const Engine::FieldInfo* info = nullptr;
-    void* field = FieldOf(c, name, &info);
-    if (!field)
-    {
-        *why = fmt::format("{} has no field \"{}\"", c.typeName(), name);
-        return false;
-    }
-    QuietFieldReader reader;
-    if (info->type->read(field, json, reader))
-        return true;
-    *why = reader.message;
-    return false;
+    if (!c)
+        return nullptr;
+    if (kind == 0)
+        return dynamic_cast<Engine::Text*>(c);
+    if (kind == 1)
+        return dynamic_cast<Engine::TextMesh*>(c);
+    const Engine::TypeInfo* wanted = Engine::Registry::Find(textTypeNames[kind]);
+    return wanted && c->type() && c->type()->IsA(*wanted) ? dynamic_cast<Engine::TextDisplay*>(c) : nullptr;
 }
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
@@ -94,23 +46,6 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 void Localization::OnEnable()
 {
     TriggerTranslation();
-    if (!isActiveAndEnabled() || _following)
-        return; // the list turned this component off, or it is following already
-    _following = &LocalizationManager::Instance();
-    _following->AddLanguageListener(this,
-                                    [self = Engine::Ref<Localization>(this)]
-                                    {
-                                        if (Localization* l = self.Get(); l && l->isActiveAndEnabled())
-                                            l->TriggerTranslation();
-                                    });
-}
-
-void Localization::OnDisable()
-{
-    // A manager no longer registered may be gone; the listener it holds checks its handle before calling.
-    if (_following && _following == &LocalizationManager::Instance())
-        _following->RemoveLanguageListener(this);
-    _following = nullptr;
 }
 
 void Localization::TriggerTranslation()
@@ -158,24 +93,18 @@ void Localization::Localize()
 
 void Localization::Translate(Component* text, TextKind kind)
 {
-    std::string_view typeName = textTypeNames[static_cast<size_t>(kind)];
-    if (!text || !IsOfType(*text, typeName))
+    Engine::TextDisplay* display = TextOfKind(text, static_cast<size_t>(kind));
+    if (!display)
     {
-        Engine::Log::Warning("Localization on {}: no {} component to translate", gameObject().Path(), typeName);
+        Engine::Log::Warning("Localization on {}: no {} component to translate", gameObject().Path(),
+                             textTypeNames[static_cast<size_t>(kind)]);
         return;
     }
-    const std::string* current = TextOf(*text);
-    if (!current)
-    {
-        Engine::Log::Warning("Localization on {}: {} has no text field", gameObject().Path(), text->typeName());
-        return;
-    }
-
-    Translated& entry = Remember(*text, *current);
+    Translated& entry = Remember(*text, display->GetText());
     std::string shown = LocalizationManager::Instance().GetLocalText(entry.original);
     shown.resize(std::min(shown.find('|'), shown.size()));
     entry.given = shown;
-    SetTextOf(*text, shown);
+    display->SetText(shown);
 }
 
 Localization::Translated& Localization::Remember(Component& target, const std::string& current)
@@ -192,9 +121,8 @@ Localization::Translated& Localization::Remember(Component& target, const std::s
 
 Component* Localization::Find(TextKind kind) const
 {
-    std::string_view typeName = textTypeNames[static_cast<size_t>(kind)];
     for (size_t i = 0; i < gameObject().componentCount(); ++i)
-        if (Component* c = gameObject().GetComponentAt(i); IsOfType(*c, typeName))
+        if (Component* c = gameObject().GetComponentAt(i); TextOfKind(c, static_cast<size_t>(kind)))
             return c;
     return nullptr;
 }
@@ -210,17 +138,13 @@ std::string Localization::LocalizedSpriteName(std::string_view name, Localizatio
 
 void Localization::SetTextSprite(Component* sr)
 {
-    if (!sr || !IsOfType(*sr, spriteRendererTypeName))
+    auto* renderer = dynamic_cast<Engine::SpriteRenderer*>(sr);
+    if (!renderer)
     {
-        Engine::Log::Warning("Localization on {}: no {} to give a localized sprite", gameObject().Path(),
-                             spriteRendererTypeName);
+        Engine::Log::Warning("Localization on {}: no SpriteRenderer to give a localized sprite", gameObject().Path());
         return;
     }
-    const Engine::FieldInfo* info = nullptr;
-    void* field = FieldOf(*sr, "sprite", &info);
-    nlohmann::ordered_json json = field ? info->type->write(field) : nlohmann::ordered_json();
-    std::string current = json.is_string() ? json.get<std::string>() : std::string();
-    Translated& entry = Remember(*sr, current);
+    Translated& entry = Remember(*renderer, renderer->sprite.path);
     if (entry.original.empty())
         return; // no sprite, so no name to look up
     size_t slash = entry.original.rfind('/');
@@ -228,14 +152,13 @@ void Localization::SetTextSprite(Component* sr)
 
     std::string localized = "Localized/" + LocalizedSpriteName(name, LocalizationManager::Instance().currentLanguage());
     std::string why;
-    if (AssignField(*sr, "sprite", localized, &why))
+    if (renderer->LoadSprite(localized, &why))
     {
         entry.given = localized;
         return;
     }
     Engine::Log::Warning("Localization on {}: sprite \"{}\" cannot be used ({}); the renderer shows none",
                          gameObject().Path(), localized, why);
-    AssignField(*sr, "sprite", nullptr, &why);
     entry.given.clear();
 }
 
@@ -248,10 +171,7 @@ void Localization::SetFontOf(TextKind kind, const Engine::Font& font)
                              textTypeNames[static_cast<size_t>(kind)]);
         return;
     }
-    std::string why;
-    if (!AssignField(*text, "font", font.Path(), &why))
-        Engine::Log::Warning("Localization on {}: the font \"{}\" cannot be given to {} ({})", gameObject().Path(),
-                             font.Path(), text->typeName(), why);
+    TextOfKind(text, static_cast<size_t>(kind))->SetFont(font);
 }
 
 void Localization::SetFont(const std::string& font)

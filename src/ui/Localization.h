@@ -3,7 +3,7 @@
 #include "engine/reflect/CallList.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Component.h"
-#include "ui/LocalizationManager.h"
+#include "services/LocalizationManager.h"
 
 #include <string>
 #include <vector>
@@ -13,16 +13,14 @@ namespace Oskelle
 
 /// Translates the text, font or sprite of its scene object, or fires one call list per language.
 ///
-/// Each time it is enabled, and after every full change of language while it stays enabled, it fires the
-/// entry of OnLanguageTrigger at the current language's value; those lists call the operations below with
-/// the arguments of their language (the font, the text component, the sprite renderer).
+/// Each time it is enabled it fires the entry of OnLanguageTrigger at the current language's value; those lists
+/// call the operations below with the arguments of their language (the font, the text component, the sprite
+/// renderer). A change of language reaches a component when it is enabled again (as when its scene loads).
 ///
-/// It works on the engine's text and sprite components through the registry, by registered type name:
-/// "Text" (interface text), "TextMesh" (world text mesh), "TextMeshPro" (advanced text) and
-/// "SpriteRenderer". A text component shows the text of its registered text field "text" and is given a new
-/// one through its operation SetText(text) when it has one, else through that field; its font is its field
-/// "font", given as a font resource path. A sprite renderer's sprite is its field "sprite", an asset
-/// reference by resource path. A component type that binds these plugs in without any change here.
+/// It works on the engine's text and sprite components through their typed operations: an interface Text, a
+/// world TextMesh (both an Engine::TextDisplay, which gives and takes the text and the font), an advanced text
+/// (a type registered as "TextMeshPro" that is a TextDisplay), and a SpriteRenderer, whose sprite it loads by
+/// resource path.
 class Localization : public Engine::Component
 {
 public:
@@ -33,7 +31,6 @@ public:
     std::vector<TriggerEvent> OnLanguageTrigger;
 
     void OnEnable() override;
-    void OnDisable() override;
 
     /// Fires the entry of OnLanguageTrigger at the current language, when the list is that long.
     void TriggerTranslation();
@@ -94,8 +91,6 @@ private:
     Translated& Remember(Engine::Component& target, const std::string& current);
 
     std::vector<Translated> _translated;
-    /// The manager whose language changes this component follows while enabled.
-    LocalizationManager* _following = nullptr;
 };
 
 } // namespace Oskelle

@@ -1,5 +1,6 @@
 #include "values/GameObjectOperation.h"
 
+#include "base/Priorities.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
@@ -221,6 +222,17 @@ std::string FloatText(float f)
     return fmt::format("{}", f);
 }
 
+/// A Float input as a literal of a formula: FloatText, with ".0" after a whole number, since the evaluator reads
+/// digits alone as a 64-bit integer, whose arithmetic differs (4000000000 * 4000000000 wraps).
+std::string FloatLiteral(float f)
+{
+    std::string text = FloatText(f);
+    if (std::isfinite(f) && text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+/// Vector texts are read by the vector functions as 32-bit floats, never by the evaluator.
 std::string VectorText(Vector3 v)
 {
     return fmt::format("vector3({}, {}, {})", FloatText(v.x), FloatText(v.y), FloatText(v.z));
@@ -289,13 +301,10 @@ void GameObjectOperation::Bind(Engine::TypeBuilder<GameObjectOperation>& t)
         .Field("initVariableList", &GameObjectOperation::initVariableList)
         .Method("Compute", &GameObjectOperation::Compute)
         .Method<std::string>("Compute", &GameObjectOperation::Compute)
-        // After the values, so that its first computation reads inputs already restored from their data.
-        .Priority(10);
+        .Priority(Priorities::GameObjectOperation);
 }
 
 ENGINE_REGISTER_TYPE(GameObjectOperation);
-
-// ---- life
 
 void GameObjectOperation::Awake()
 {
@@ -340,8 +349,6 @@ void GameObjectOperation::OnNumberChanged(GameObjectValue*)
 {
     Compute();
 }
-
-// ---- computing
 
 void GameObjectOperation::Compute()
 {
@@ -482,7 +489,7 @@ std::string GameObjectOperation::ReplaceIndicesWithValues(std::string_view text)
                 out += input->boolVar ? "true" : "false";
                 break;
             case GameObjectValue::Type::Float:
-                out += FloatText(input->floatVar);
+                out += FloatLiteral(input->floatVar);
                 break;
             case GameObjectValue::Type::Integer:
                 out += fmt::format("{}", input->IntVar);
@@ -499,7 +506,7 @@ std::string GameObjectOperation::ReplaceIndicesWithValues(std::string_view text)
         else if (member == "boolVar")
             out += input->boolVar ? "true" : "false";
         else if (member == "floatVar")
-            out += FloatText(input->floatVar);
+            out += FloatLiteral(input->floatVar);
         else if (member == "IntVar")
             out += fmt::format("{}", input->IntVar);
         else if (member == "vector3Var")
@@ -515,8 +522,6 @@ std::string GameObjectOperation::ReplaceIndicesWithValues(std::string_view text)
     out.append(text.substr(last));
     return out;
 }
-
-// ---- hooks
 
 void GameObjectOperation::EvaluateFunction(std::string_view name, Engine::Expr::FunctionArgs& args) const
 {
@@ -597,8 +602,6 @@ Vector3 GameObjectOperation::GetVectorFromParameter(std::string_view param)
     }
     return {c[0], c[1], c[2]};
 }
-
-// ---- checking
 
 bool GameObjectOperation::ValidateFormula(std::string_view text) const
 {

@@ -2,8 +2,8 @@
 
 #include "engine/expr/Expression.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "values/GameObjectValue.h"
 
 #include <optional>

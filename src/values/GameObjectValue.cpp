@@ -5,6 +5,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/text/TextDisplay.h"
 #include "engine/text/Utf8.h"
 #include "values/GenericData.h"
 
@@ -155,8 +156,6 @@ const char* GameObjectValue::TypeName(Type type)
     return "Unknown";
 }
 
-// ---- guards
-
 bool GameObjectValue::Is(Type required) const
 {
     if (type == required)
@@ -190,8 +189,6 @@ std::int32_t GameObjectValue::ClampInteger(std::int32_t v) const
         v = IntVar4;
     return v;
 }
-
-// ---- changing the value
 
 void GameObjectValue::AssignBoolean(bool v)
 {
@@ -412,7 +409,7 @@ void GameObjectValue::RandomNew()
 
 void GameObjectValue::Dirty()
 {
-    if (GenericData* store = GenericData::Of(data))
+    if (GenericData* store = data.get())
     {
         switch (type)
         {
@@ -444,8 +441,6 @@ void GameObjectValue::Dirty()
         return;
     delegateOnNumberChanged.Invoke(this);
 }
-
-// ---- comparing
 
 void GameObjectValue::CompareInteger(std::int32_t i)
 {
@@ -503,8 +498,6 @@ void GameObjectValue::Compare(GameObjectValue* gov)
         Log::Error("Compare type not support");
 }
 
-// ---- lists and globals
-
 GameObjectValue* GameObjectValue::FindInList(std::string_view name) const
 {
     for (const auto& entry : listVar)
@@ -544,33 +537,20 @@ void GameObjectValue::GetGlobal(GameObjectValue* gov)
         Log::Error("{} GetGlobal {}return null!!", gameObject().Path(), gov->variableName);
 }
 
-// ---- display
-
 void GameObjectValue::Print(Engine::Component* target) const
 {
-    const Engine::TypeInfo* info = target ? target->type() : nullptr;
-    const Engine::MethodInfo* setText = info ? info->FindMethod("SetText", Engine::ArgKind::Text) : nullptr;
-    const Engine::FieldInfo* field = info ? info->FindField("text") : nullptr;
-    if (!setText && !(field && field->type->kind == Engine::FieldKind::String))
+    auto* display = dynamic_cast<Engine::TextDisplay*>(target);
+    if (!display)
     {
         Log::Error("{}: Print needs a text component, got {}", gameObject().Path(),
                    target ? std::string(target->typeName()) : std::string("none"));
         return;
     }
-    std::string text;
     if (type == Type::Integer)
-        text = fmt::format("{}", IntVar);
+        display->SetText(fmt::format("{}", IntVar));
     else if (type == Type::String)
-        text = strVar;
-    else
-        return;
-    if (setText)
-        setText->invoke(Engine::SelfOf(target), Engine::CallArg::Text(std::move(text)));
-    else
-        *static_cast<std::string*>(field->address(Engine::SelfOf(target))) = std::move(text);
+        display->SetText(strVar);
 }
-
-// ---- persistence
 
 std::string GameObjectValue::GetSavePath(std::string_view name)
 {
@@ -579,7 +559,7 @@ std::string GameObjectValue::GetSavePath(std::string_view name)
 
 GenericData* GameObjectValue::LoadData()
 {
-    GenericData* store = GenericData::Of(data);
+    GenericData* store = data.get();
     if (!store || !store->Load(GetSavePath(store->name)))
         return nullptr;
     return store;
@@ -587,13 +567,13 @@ GenericData* GameObjectValue::LoadData()
 
 bool GameObjectValue::SaveData()
 {
-    GenericData* store = GenericData::Of(data);
+    GenericData* store = data.get();
     return store && store->Save(GetSavePath(store->name));
 }
 
 void GameObjectValue::InitializeDataSetter()
 {
-    GenericData* store = GenericData::Of(data);
+    GenericData* store = data.get();
     if (!store)
         return;
     // Storing here does not write the file: the entry goes with the asset's next save by any value.
@@ -625,8 +605,6 @@ void GameObjectValue::InitializeDataSetter()
         break;
     }
 }
-
-// ---- life
 
 void GameObjectValue::Awake()
 {

@@ -3,9 +3,10 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Delegate.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
+#include "engine/reflect/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <string>
@@ -105,7 +106,7 @@ public:
     /// The value's key in `data`, and the name lists and globals match it by.
     std::string variableName = "Default";
     /// Persistent store of the value: read at creation, written to its value file on every change.
-    Engine::AssetRef<GenericData> data;
+    Engine::MutableAssetRef<GenericData> data;
 
     TriggerEvent OnAwakeTriggerEvent;
     TriggerEvent OnStartTriggerEvent;
@@ -125,8 +126,6 @@ public:
     static void Bind(Engine::TypeBuilder<GameObjectValue>& t);
     /// The name of a type ("Color"), as messages give it.
     static const char* TypeName(Type type);
-
-    // ---- changing the value
 
     void AssignBoolean(bool v);
     void AssignFloat(float i);
@@ -161,9 +160,8 @@ public:
     /// between vector3Var1 and vector3Var2. Acts whenever the component is enabled.
     void RandomNew();
 
-    // ---- comparing: each fires at most one call list, and never changes or saves the value
-
-    /// OnTriggerEvent1 when i equals IntVar, OnTriggerEvent2 when i is less, OnTriggerEvent3 when greater.
+    /// OnTriggerEvent1 when i equals IntVar, OnTriggerEvent2 when i is less, OnTriggerEvent3 when greater. This
+    /// and the comparisons below fire at most one call list each and never change or save the value.
     void CompareInteger(std::int32_t i);
     void CompareBoolean(bool v);
     void CompareString(const std::string& str);
@@ -172,8 +170,6 @@ public:
     void ComplareGameObjectNULL();
     /// By the common type of the two values: String or Integer.
     void Compare(GameObjectValue* gov);
-
-    // ---- lists and globals
 
     /// The entry of gov's name takes gov's value (AssignValue); without one, gov itself joins the list.
     void AddToList(GameObjectValue* gov);
@@ -184,15 +180,9 @@ public:
     /// The first live entry named `name`, or null.
     GameObjectValue* FindInList(std::string_view name) const;
 
-    // ---- display
-
-    /// An Integer or String value becomes the text of a text component (interface text, world text mesh,
-    /// rich-text mesh); other types print nothing. No guard. A text component takes a new text through its
-    /// registered operation SetText(text), or else its registered text field "text"; a component with
-    /// neither is logged.
+    /// An Integer or String value becomes the text of a text component (an Engine::TextDisplay: interface text,
+    /// world text mesh); other types print nothing. No guard. Any other component is logged.
     void Print(Engine::Component* target) const;
-
-    // ---- persistence
 
     /// The persistent data folder, the directory separator, `name` and ".json".
     static std::string GetSavePath(std::string_view name);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/reflect/CallList.h"
+#include "engine/reflect/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "values/GameObjectValue.h"
 
 #include <vector>

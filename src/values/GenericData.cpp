@@ -59,9 +59,7 @@ template <typename List> std::vector<std::string> Keys(const List& list)
 /// The live scene object with this run-time identity number, or none.
 Engine::Ref<Engine::GameObject> ObjectByInstanceId(std::uint32_t id)
 {
-    if (id == 0 || id >= Engine::Detail::handleSlots.size())
-        return {};
-    return Engine::Ref<Engine::GameObject>(dynamic_cast<Engine::GameObject*>(Engine::Detail::handleSlots[id].object));
+    return Engine::Ref<Engine::GameObject>(dynamic_cast<Engine::GameObject*>(Engine::Object::FindByInstanceId(id)));
 }
 
 /// An object reference as the value file holds it: the object's run-time identity number, 0 for none.
@@ -182,7 +180,7 @@ std::shared_ptr<GenericData> LoadAsset(const std::filesystem::path& file, std::s
 
 const bool genericDataKindRegistered = []
 {
-    Engine::Assets::RegisterKind<GenericData>("generic data", {".json"}, &LoadAsset);
+    Engine::Assets::RegisterChangeableKind<GenericData>("generic data", {".json"}, &LoadAsset);
     return true;
 }();
 
@@ -407,13 +405,7 @@ bool GenericData::Load(const std::filesystem::path& loadPath)
 
 std::shared_ptr<GenericData> GenericData::Get(std::string_view path)
 {
-    // The loader makes every asset as a changeable object; the resource cache only hands it out as const.
-    return std::const_pointer_cast<GenericData>(Engine::Assets::Load<GenericData>(path));
-}
-
-GenericData* GenericData::Of(const Engine::AssetRef<GenericData>& ref)
-{
-    return const_cast<GenericData*>(ref.get());
+    return Engine::Assets::LoadMutable<GenericData>(path);
 }
 
 } // namespace Oskelle

@@ -2,8 +2,9 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/AssetRef.h"
+#include "engine/reflect/Ref.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -137,8 +138,6 @@ public:
     /// The shared asset at a resource path, loaded on first use; null (and logged) when it is missing or
     /// broken. Data assets are shared and changed in place by every user.
     static std::shared_ptr<GenericData> Get(std::string_view path);
-    /// The shared asset an editor field refers to, or null.
-    static GenericData* Of(const Engine::AssetRef<GenericData>& ref);
 };
 
 } // namespace Oskelle

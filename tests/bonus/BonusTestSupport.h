@@ -7,8 +7,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/SceneFile.h"
 
 #include <filesystem>
 

@@ -1,7 +1,5 @@
 #include "engine/assets/Assets.h"
-#include "engine/loop/HeadlessRunner.h"
-#include "engine/media/Media.h"
-#include "engine/ui/UISubsystem.h"
+#include "engine/world/HeadlessRunner.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -37,21 +35,10 @@ std::string Untimed(const std::string& log)
 class StageRun : public Testing::EngineTest
 {
 protected:
-    StageRun()
-    {
-        static bool installed = false;
-        if (!installed)
-        {
-            AddMediaToHeadlessRuns({.width = 320, .height = 180, .audio = true, .screenshotInterval = 4});
-            AddUIToHeadlessRuns();
-            installed = true;
-        }
-    }
-
     /// Plays the bonus game from its entry scene with the recorded key presses; the log of the run.
     std::string Play(const std::string& name)
     {
-        HeadlessOptions options;
+        RunOptions options;
         options.scene = "Bonus";
         options.frames = 3000;
         options.frameDelta = 1.0 / 60;
@@ -59,7 +46,8 @@ protected:
         options.dataFolder = data.File(name + "/data");
         options.outFolder = data.File(name);
         options.scriptFile = Testing::Fixture("bonus/RunTo1-1FlagPole.script");
-        HeadlessRunner runner(options);
+        HeadlessRunner runner(options, Testing::HeadlessInstallation(
+                                           {.width = 320, .height = 180, .audio = true, .screenshotInterval = 4}));
         EXPECT_EQ(runner.Run(), 0);
         return Testing::ReadFile(data.File(name + "/oskelle.log"));
     }

@@ -1,9 +1,21 @@
 #include "TestComponents.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace Testing
 {
+
+Engine::Object* NameReader::FindObject(std::string_view id) { return scene.Find(id); }
+
+Engine::Object* NameReader::FindComponent(std::string_view id, const Accepts& accepts)
+{
+    Engine::GameObject* o = scene.Find(id);
+    for (std::size_t i = 0; o && i < o->componentCount(); ++i)
+        if (accepts(*o->GetComponentAt(i)))
+            return o->GetComponentAt(i);
+    return nullptr;
+}
 
 std::vector<std::string>& Events()
 {

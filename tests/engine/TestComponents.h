@@ -1,15 +1,27 @@
 #pragma once
 
 #include "engine/assets/Assets.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/world/Behaviour.h"
+#include "engine/world/SceneFile.h"
 
 #include <string>
 #include <vector>
 
 namespace Testing
 {
+
+/// Reads fields as scene files do, with the ids of the fields resolved to the objects of `scene` by name and to
+/// the components on them.
+struct NameReader : Engine::SceneFileReader
+{
+    Engine::Scene& scene;
+    NameReader(Engine::Scene& s, std::string source) : SceneFileReader(std::move(source)), scene(s) {}
+    Engine::Object* FindObject(std::string_view id) override;
+    Engine::Object* FindComponent(std::string_view id, const Accepts& accepts) override;
+};
 
 /// What the test components did, in order ("a:Awake", "t:Add 3").
 std::vector<std::string>& Events();
@@ -18,7 +30,7 @@ void ClearEvents();
 std::vector<std::string> EventsWith(const std::string& prefix);
 
 /// Records its notifications as "<label>:<notification>"; per-frame ones only with `frames`.
-class Probe : public Engine::Component
+class Probe : public Engine::Behaviour
 {
 public:
     std::string label = "probe";

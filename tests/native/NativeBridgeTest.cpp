@@ -17,44 +17,8 @@ protected:
 
 TEST_F(NativeBridgeTest, EveryCallIsRecordedUnderItsNativeMethodName)
 {
-    NativeLayer& layer = bridge.Layer();
-    layer.nativeIsFeatrueEnable("ads");
-    layer.nativeIsPlacementReady("kGameOver_Video");
-    layer.showPolicy("");
-    layer.initializeSDK();
-    layer.nativeShowMyBanner();
-    layer.displayInterstitial(2);
-    layer.nativeAnalyticsLogEvent("level_start:level_id,2:level_duration,0");
-    layer.more();
-    layer.nativeShowLeaderboard();
-    layer.nativeShareContent("Lumbrette|Chapter|/p.jpg|https://example.org");
-    layer.nativeGetUninstallCounts();
-    layer.nativeUDSetIntegerForKey("QLMX_REDDOT_MORE", 3);
-    layer.nativeUDGetIntegerForKey("QLMX_REDDOT_MORE");
-    layer.nativeUDHasKey("QLMX_REDDOT_ABOUTME");
-    layer.nativeAskForGetCoin("kRewardVideo;1;text;0");
-    layer.nativeAskForUseCoin("kRewardHint;1;text;0");
-    layer.NativeShowMessage("no network");
-
-    EXPECT_EQ(native.CallTexts(), (std::vector<std::string>{
-                                      "nativeIsFeatrueEnable(ads)",
-                                      "nativeIsPlacementReady(kGameOver_Video)",
-                                      "showPolicy()",
-                                      "initializeSDK()",
-                                      "nativeShowMyBanner()",
-                                      "displayInterstitial(2)",
-                                      "nativeAnalyticsLogEvent(level_start:level_id,2:level_duration,0)",
-                                      "more()",
-                                      "nativeShowLeaderboard()",
-                                      "nativeShareContent(Lumbrette|Chapter|/p.jpg|https://example.org)",
-                                      "nativeGetUninstallCounts()",
-                                      "nativeUDSetIntegerForKey(QLMX_REDDOT_MORE, 3)",
-                                      "nativeUDGetIntegerForKey(QLMX_REDDOT_MORE)",
-                                      "nativeUDHasKey(QLMX_REDDOT_ABOUTME)",
-                                      "nativeAskForGetCoin(kRewardVideo;1;text;0)",
-                                      "nativeAskForUseCoin(kRewardHint;1;text;0)",
-                                      "NativeShowMessage(no network)",
-                                  }));
+    Testing::CallEveryNativeMethod(bridge.Layer());
+    EXPECT_EQ(native.CallTexts(), Testing::EveryNativeCall());
     EXPECT_EQ(native.Count(NativeMethod::UDSetIntegerForKey), 1u);
     EXPECT_EQ(native.CallsTo(NativeMethod::DisplayInterstitial).at(0).arguments, std::vector<std::string>{"2"});
 }

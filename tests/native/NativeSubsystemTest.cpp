@@ -1,4 +1,4 @@
-#include "engine/loop/World.h"
+#include "engine/world/World.h"
 #include "native/NativeBridge.h"
 #include "native/NativeSubsystem.h"
 #include "native/RecordingNativeLayer.h"

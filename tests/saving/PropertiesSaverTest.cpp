@@ -229,6 +229,7 @@ TEST_F(PropertiesSaverTest, AddRecordsTheWorkingListsAndARestoreBringsTheValuesB
     EXPECT_THAT(hall.gameObjectsToSave, IsEmpty());
     EXPECT_THAT(hall.transformsToSave, IsEmpty());
     EXPECT_THAT(hall.componentsToSave, IsEmpty());
+    EXPECT_THAT(hall.renderersToSave, IsEmpty());
 
     Window().SetActive(false);
     WindowRecorder().SetEnabled(false);
@@ -246,6 +247,9 @@ TEST_F(PropertiesSaverTest, AddRecordsTheWorkingListsAndARestoreBringsTheValuesB
     hall.Add("a.b.c");
     EXPECT_EQ(hall.saverList.size(), 5u);
     EXPECT_THAT(log.Texts(Log::Level::Error), ElementsAre("Invalid saver path: a.b.c"));
+    // The restore above filled the working lists and "g.named" took them, so nothing is left to record.
+    hall.Add("g.again");
+    EXPECT_THAT(hall.saverList.back().rendererEntries, IsEmpty()) << "the renderers are not recorded again";
 }
 
 TEST_F(PropertiesSaverTest, SaveReRecordsBySnapshotNameIndexOrRecordAndKeepsNestedAndHelperEntries)

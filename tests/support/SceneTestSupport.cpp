@@ -2,7 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/scene/GameObject.h"
-#include "level/LevelData.h"
+#include "leveldata/LevelData.h"
 
 namespace Testing
 {

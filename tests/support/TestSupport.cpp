@@ -2,6 +2,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/ui/UISubsystem.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -24,6 +25,16 @@ const bool headlessDrivers = [] {
 }();
 
 } // namespace
+
+Engine::HeadlessRunner::Installation HeadlessInstallation(Engine::MediaOptions media)
+{
+    media.headless = true;
+    return [media](Engine::World& world)
+    {
+        Engine::InstallMediaSubsystems(world, media);
+        Engine::InstallUISubsystem(world);
+    };
+}
 
 TempDataFolder::TempDataFolder()
 {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
+#include "engine/media/Media.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/HeadlessRunner.h"
+#include "engine/world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,12 @@ inline std::filesystem::path Fixture(const std::string& name) { return std::file
 
 /// Reads a whole file or fails the test.
 std::string ReadFile(const std::filesystem::path& file);
+
+/// The installation the tests' headless runs share: the media drawn headless as `media` says (a small picture
+/// and no audio unless asked) and the interface.
+Engine::HeadlessRunner::Installation HeadlessInstallation(Engine::MediaOptions media = {.width = 160,
+                                                                                         .height = 120,
+                                                                                         .audio = false});
 
 /// Base fixture: a temporary data folder and a log capture, with the console quiet.
 class EngineTest : public ::testing::Test

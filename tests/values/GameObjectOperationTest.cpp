@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <initializer_list>
 
 using namespace Engine;
@@ -184,7 +185,7 @@ TEST_F(GameObjectOperationTest, PositionalReferencesAndMembers)
         {"[0].boolVar && [1].boolVar", "true && false", {}},
         {"length([0].vector3Var)", "length(vector3(1, 2.5, -0.25))", {}},
         {"[1] + [1].floatVar + [ 0] + [0]x + [0].",
-         "2 + 2 + [ 0] + 0x + 0.",
+         "2.0 + 2.0 + [ 0] + 0x + 0.",
          {"Unsupported type Color for GameObjectValue", "Unsupported type Color for GameObjectValue"}},
     };
     for (const Case& c : cases)
@@ -199,6 +200,25 @@ TEST_F(GameObjectOperationTest, PositionalReferencesAndMembers)
     }
 }
 
+TEST_F(GameObjectOperationTest, FloatInputsStayFloatingPointAndReadBackToTheSameFloat)
+{
+    GameObjectValue& big = Float(4000000000.0f);
+    GameObjectValue& product = Float(0);
+    Start(Operation("[0] * [0].floatVar", {&big}, &product));
+    EXPECT_TRUE(log.Has(Log::Level::Info, "Evaluating formula: 4000000000.0 * 4000000000.0"))
+        << ::testing::PrintToString(log.Texts(Log::Level::Info));
+    EXPECT_EQ(product.floatVar, 4000000000.0f * 4000000000.0f) << "no 64-bit integer product that wraps";
+
+    for (float f : {0.1f, 2.0f, -0.0f, 123456789.0f, 16777217.0f, 3.4e38f, 1e-45f, -7.25e-12f})
+    {
+        GameObjectValue& same = Float(-1);
+        Start(Operation("[0]", {&Float(f)}, &same));
+        EXPECT_EQ(same.floatVar, f) << f;
+        EXPECT_EQ(std::signbit(same.floatVar), std::signbit(f)) << f;
+    }
+    EXPECT_THAT(Errors(), ::testing::IsEmpty());
+}
+
 TEST_F(GameObjectOperationTest, VariableAssignments)
 {
     GameObjectValue& result = Float(0);
@@ -207,7 +227,7 @@ TEST_F(GameObjectOperationTest, VariableAssignments)
     Start(op);
     EXPECT_EQ(result.floatVar, 5);
     EXPECT_THAT(log.Texts(Log::Level::Info),
-                ElementsAre("Assigned variable speed = 2.5", "Evaluating formula: speed * 2"))
+                ElementsAre("Assigned variable speed = 2.5", "Evaluating formula: speed * 2.0"))
         << "the assignments at creation do not compute yet";
 
     log.Clear();
@@ -223,7 +243,7 @@ TEST_F(GameObjectOperationTest, VariableAssignments)
     op.Compute("speed = true");
     EXPECT_EQ(op.GetVariable("speed"), Expr::Value(true)) << "a variable takes any kind of value";
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Unsupported variable format: off",
-                                                  "Error evaluating formula: '*' cannot combine true with 2"}));
+                                                  "Error evaluating formula: '*' cannot combine true with 2.0"}));
 
     log.Clear();
     op.Compute("x = abc");

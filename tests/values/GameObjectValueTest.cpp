@@ -1,8 +1,10 @@
 #include "ValueTestSupport.h"
 
+#include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/text/Utf8.h"
+#include "engine/ui/Text.h"
 #include "values/GameObjectValueData.h"
 
 #include <gmock/gmock.h>
@@ -362,7 +364,8 @@ TEST_F(GameObjectValueTest, ListsMatchEntriesByNameAndGlobalsHandOutObjects)
 TEST_F(GameObjectValueTest, PrintWritesIntegersAndTextsIntoTextComponents)
 {
     auto& label = scene.CreateObject("Label").AddComponent<Testing::Label>();
-    auto& plain = scene.CreateObject("Plain").AddComponent<Testing::PlainLabel>();
+    auto& mesh = scene.CreateObject("Mesh").AddComponent<Engine::TextMesh>();
+    auto& ui = scene.CreateObject("Interface").AddComponent<Engine::Text>();
     GameObjectValue& i = Make(Type::Integer);
     i.IntVar = -42;
     i.SetEnabled(false); // Print has no guard
@@ -371,8 +374,10 @@ TEST_F(GameObjectValueTest, PrintWritesIntegersAndTextsIntoTextComponents)
     EXPECT_EQ(label.texts, 1) << "through its SetText";
     GameObjectValue& s = Make(Type::String);
     s.strVar = "分数";
-    s.Print(&plain);
-    EXPECT_EQ(plain.text, "分数");
+    s.Print(&mesh);
+    EXPECT_EQ(mesh.text, "分数");
+    i.Print(&ui);
+    EXPECT_EQ(ui.text, "-42");
     GameObjectValue& f = Make(Type::Float);
     f.floatVar = 2;
     f.Print(&label);

@@ -1,7 +1,7 @@
-#include "values/GenericData.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "support/TestSupport.h"
+#include "values/GenericData.h"
 
 #include <bit>
 #include <cmath>
@@ -172,6 +172,23 @@ TEST_F(GenericDataTest, ValueFileIsCompactInKeyOrderWithObjectIdentities)
     EXPECT_EQ(back.stringDict, d.stringDict);
 }
 
+TEST_F(GenericDataTest, AStoredIdentityOfADestroyedObjectFindsNoneEvenWhenItsSlotIsReused)
+{
+    Engine::World world;
+    Engine::Scene& scene = world.scenes().CreateScene("S");
+    Engine::GameObject* hero = &scene.CreateObject("Hero");
+    store.SetGameObject("hero", hero);
+    const std::string saved = store.ToJson();
+    const Engine::Ref<Engine::GameObject> old(hero);
+    Engine::DestroyImmediate(hero);
+    Engine::GameObject& stranger = scene.CreateObject("Stranger");
+    ASSERT_EQ(Engine::Ref<Engine::GameObject>(stranger).RawIndex(), old.RawIndex()) << "the handle slot is reused";
+
+    GenericData back;
+    ASSERT_TRUE(back.ReadJson(saved));
+    EXPECT_EQ(back.GetGameObject("hero"), nullptr) << "the stale identity does not reach the new object";
+}
+
 TEST_F(GenericDataTest, FloatsAndIntegersReadBackToTheSame32BitValue)
 {
     GenericData& d = store;
@@ -301,8 +318,8 @@ TEST_F(GenericDataTest, AssetIsLoadedOnceByPathAndShared)
     EXPECT_EQ(entry->name, "EntryData");
     EXPECT_EQ(GenericData::Get("EntryData"), entry);
     entry->SetInteger("shared", 1);
-    Engine::AssetRef<GenericData> ref{"EntryData", Engine::Assets::Load<GenericData>("EntryData")};
-    EXPECT_EQ(GenericData::Of(ref)->GetInteger("shared"), 1) << "every user sees the same values";
+    EXPECT_EQ(Engine::Assets::Load<GenericData>("EntryData")->GetInteger("shared"), 1)
+        << "every user sees the same values";
 
     EXPECT_EQ(GenericData::Get("SceneData/NoSuchData"), nullptr);
     EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "Resource \"SceneData/NoSuchData\" (generic data) not found"));

@@ -20,15 +20,10 @@ ENGINE_REGISTER_TYPE(Recorder);
 
 void Label::Bind(Engine::TypeBuilder<Label>& t)
 {
-    t.Field("text", &Label::text).Method<std::string>("SetText", &Label::SetText);
+    t.Field("text", &Label::text).Method<std::string_view>("SetText", &Label::SetText);
 }
 ENGINE_REGISTER_TYPE(Label);
 
-void PlainLabel::Bind(Engine::TypeBuilder<PlainLabel>& t)
-{
-    t.Field("text", &PlainLabel::text);
-}
-ENGINE_REGISTER_TYPE(PlainLabel);
 
 ValueTest::ValueTest()
 {

@@ -2,6 +2,7 @@
 
 #include "engine/reflect/CallList.h"
 #include "engine/scene/Component.h"
+#include "engine/text/TextDisplay.h"
 #include "support/TestSupport.h"
 #include "values/GameObjectValue.h"
 
@@ -25,25 +26,21 @@ public:
 };
 
 /// A text component that takes its text through SetText, which counts the texts it was given.
-class Label : public Engine::Component
+class Label : public Engine::Component, public Engine::TextDisplay
 {
 public:
     std::string text;
+    Engine::Font font;
     int texts = 0;
     static void Bind(Engine::TypeBuilder<Label>& t);
-    void SetText(const std::string& t)
+    const std::string& GetText() const override { return text; }
+    void SetText(std::string_view t) override
     {
         text = t;
         ++texts;
     }
-};
-
-/// A text component with only its text field.
-class PlainLabel : public Engine::Component
-{
-public:
-    std::string text;
-    static void Bind(Engine::TypeBuilder<PlainLabel>& t);
+    const Engine::Font& GetFont() const override { return font; }
+    void SetFont(const Engine::Font& f) override { font = f; }
 };
 
 /// A world with one live object "Root/Values" to put values on, and a recorder beside them.

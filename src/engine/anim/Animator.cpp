@@ -1,443 +1,401 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/anim/AnimationAssets.h"
+#include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Priorities.h"
+#include "engine/reflect/Registry.h"
+#include "engine/scene/GameObject.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Engine
 {
 
+ENGINE_REGISTER_TYPE(Animator);
+
 namespace
 {
-const char* TypeName(AnimatorParameterType type)
+std::string_view Trim(std::string_view text)
 {
-    switch (type)
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<double> Number(std::string_view text)
+{
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> Flag(std::string_view text)
+{
+    if (text == "true" || text == "1")
+        return true;
+    if (text == "false" || text == "0")
+        return false;
+    return std::nullopt;
+}
+
+CallArg EventArgument(ArgKind kind, const AnimationEvent& e)
+{
+    switch (kind)
     {
-    case AnimatorParameterType::Integer:
-        return "an integer";
-    case AnimatorParameterType::Float:
-        return "a float";
-    case AnimatorParameterType::Flag:
-        return "a flag";
-    case AnimatorParameterType::Trigger:
-        return "a trigger";
+    case ArgKind::Int:
+        return CallArg::Int(e.intParameter);
+    case ArgKind::Float:
+        return CallArg::Float(e.floatParameter);
+    case ArgKind::Text:
+        return CallArg::Text(e.stringParameter);
+    default:
+        return CallArg::None();
     }
-    return "?";
 }
 } // namespace
 
-void Animator::SetController(std::shared_ptr<const AnimatorController> controller)
+struct Animator::Behaviours
 {
-    _controller = std::move(controller);
-    _values.clear();
-    if (_controller)
-        for (const AnimatorParameter& p : _controller->parameters)
-            _values.push_back(p.defaultValue);
-    _layers.assign(_controller ? _controller->layers.size() : 0, LayerState{});
-    for (size_t i = 0; i < _layers.size(); ++i)
-        _layers[i].weight = _controller->layers[i].defaultWeight;
-    Reset();
+    struct State
+    {
+        int layer = 0;
+        std::int32_t fullPathHash = 0;
+        std::vector<std::unique_ptr<StateMachineBehaviour>> list;
+    };
+    std::vector<State> states;
+};
+
+void Animator::Bind(TypeBuilder<Animator>& t)
+{
+    RegisterAnimationAssetKinds();
+    Registry::Enum<AnimatorUpdateMode>("AnimatorUpdateMode", {{"Normal", AnimatorUpdateMode::Normal},
+                                                              {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}});
+    t.Field("controller", &Animator::controller)
+        .Field("speed", &Animator::speed)
+        .Field("updateMode", &Animator::updateMode)
+        .Method<AssetRef<AnimatorController>>("SetController", &Animator::SetController)
+        .Method<std::string_view>("SetTrigger", &Animator::SetTrigger)
+        .Method<std::string_view>("ResetTrigger", &Animator::ResetTrigger)
+        .Method<std::string>("SetBoolTrue", &Animator::SetBoolTrue)
+        .Method<std::string>("SetBoolFalse", &Animator::SetBoolFalse)
+        .Method<std::string_view>("SetParameter", &Animator::SetParameter)
+        .Function<std::string_view>("Play", [](Animator& a, std::string_view state) { a.Play(state); })
+        .Method<float>("SetSpeed", &Animator::SetSpeed)
+        .Method("Rebind", &Animator::Rebind)
+        .Priority(Priorities::Animator);
 }
 
-void Animator::Reset()
+Animator::Animator()
 {
-    for (LayerState& l : _layers)
+    _player.delegateOnStateEnter = [this](const AnimatorStateInfo& info, int layer)
+    { Relay(Report::Enter, info, layer); };
+    _player.delegateOnStateUpdate = [this](const AnimatorStateInfo& info, int layer)
+    { Relay(Report::Update, info, layer); };
+    _player.delegateOnStateExit = [this](const AnimatorStateInfo& info, int layer)
+    { Relay(Report::Exit, info, layer); };
+    _player.delegateOnAnimationEvent = [this](const AnimationEvent& event, const AnimatorStateInfo& info, int)
+    { SendEvent(event, info); };
+}
+
+Animator::~Animator() = default;
+
+std::string Animator::Owner() const
+{
+    return fmt::format("Animator on \"{}\"", gameObject().Path());
+}
+
+AnimatorPlayer& Animator::player()
+{
+    Sync();
+    return _player;
+}
+
+void Animator::Sync()
+{
+    if (controller.asset == _applied)
+        return;
+    _applied = controller.asset;
+    // A controller changed while a timeline has the object stays set aside until the timeline gives it back.
+    bool takenOver = _player.IsTakenOver();
+    if (takenOver)
+        _player.EndTakeOver();
+    _player.SetController(_applied);
+    if (takenOver)
+        _player.BeginTakeOver();
+    MakeBehaviours();
+    _target.Rebind();
+}
+
+void Animator::MakeBehaviours()
+{
+    _behaviours.reset();
+    if (!_applied)
+        return;
+    auto made = std::make_shared<Behaviours>();
+    const auto& layers = _applied->layers;
+    for (std::size_t l = 0; l < layers.size(); ++l)
+        for (const AnimatorState& state : layers[l].states)
+        {
+            Behaviours::State entry{.layer = static_cast<int>(l), .fullPathHash = state.fullPathHash};
+            for (const std::string& name : state.behaviours)
+            {
+                if (auto behaviour = StateMachineBehaviour::Create(name))
+                    entry.list.push_back(std::move(behaviour));
+                else
+                    Log::Warning("{}: the state {} names the state behaviour \"{}\", which is not known", Owner(),
+                                 state.fullPath, name);
+            }
+            if (!entry.list.empty())
+                made->states.push_back(std::move(entry));
+        }
+    if (!made->states.empty())
+        _behaviours = std::move(made);
+}
+
+void Animator::Relay(Report report, const AnimatorStateInfo& info, int layer)
+{
+    std::shared_ptr<Behaviours> keep = _behaviours;
+    if (!keep)
+        return;
+    for (const Behaviours::State& state : keep->states)
     {
-        float weight = l.weight;
-        l = LayerState{};
-        l.weight = weight;
+        if (state.layer != layer || state.fullPathHash != info.fullPathHash)
+            continue;
+        for (const auto& behaviour : state.list)
+            switch (report)
+            {
+            case Report::Enter:
+                behaviour->OnStateEnter(*this, info, layer);
+                break;
+            case Report::Update:
+                behaviour->OnStateUpdate(*this, info, layer);
+                break;
+            case Report::Exit:
+                behaviour->OnStateExit(*this, info, layer);
+                break;
+            }
     }
-    _defaultsRead = false;
 }
 
-bool Animator::BeginTakeOver()
+void Animator::SendEvent(const AnimationEvent& event, const AnimatorStateInfo& info)
 {
-    if (!_controller)
-        return false;
-    _setAside = _controller;
-    SetController(nullptr);
-    return true;
-}
+    // The argument the event was most likely written for comes first; an operation without one comes last.
+    ArgKind order[4] = {ArgKind::Int, ArgKind::Float, ArgKind::Text, ArgKind::None};
+    if (!event.stringParameter.empty())
+        std::rotate(order, order + 2, order + 3);
+    else if (event.floatParameter != 0 && event.intParameter == 0)
+        std::swap(order[0], order[1]);
 
-bool Animator::EndTakeOver()
-{
-    if (!_setAside)
-        return false;
-    SetController(std::move(_setAside));
-    _setAside = nullptr;
-    return true;
-}
-
-float Animator::GetLayerWeight(int layer) const
-{
-    if (layer < 0 || layer >= layerCount())
-        return 0;
-    return layer == 0 ? 1.0f : _layers[layer].weight;
-}
-
-void Animator::SetLayerWeight(int layer, float weight)
-{
-    if (layer < 0 || layer >= layerCount())
+    struct Receiver
     {
-        Log::Warning("Animator: layer {} does not exist", layer);
+        Ref<Component> component;
+        ArgKind kind;
+    };
+    std::vector<Receiver> receivers;
+    GameObject& object = gameObject();
+    for (std::size_t i = 0; i < object.componentCount(); ++i)
+    {
+        Component* c = object.GetComponentAt(i);
+        if (!c->type())
+            continue;
+        for (ArgKind kind : order)
+            if (c->type()->FindMethod(event.functionName, kind))
+            {
+                receivers.push_back({c, kind});
+                break;
+            }
+    }
+    if (receivers.empty())
+    {
+        if (_unheardEvents.insert(event.functionName).second)
+            Log::Warning("{}: no component has an operation \"{}\" for the animation event at {} s of state {}",
+                         Owner(), event.functionName, event.time, info.fullPath);
         return;
     }
-    _layers[layer].weight = std::clamp(weight, 0.0f, 1.0f);
+    for (const Receiver& r : receivers)
+        if (Component* c = r.component.Get())
+            Registry::Invoke(*c, event.functionName, EventArgument(r.kind, event));
 }
 
-int Animator::Parameter(std::string_view name, AnimatorParameterType type, bool allowTrigger, const char* use) const
+void Animator::SetController(AssetRef<AnimatorController> next)
 {
-    if (!_controller)
-    {
-        Log::Warning("Animator: no controller to {} the parameter '{}'", use, name);
-        return -1;
-    }
-    int index = _controller->FindParameter(name);
-    if (index < 0)
-    {
-        Log::Warning("Animator: the parameter '{}' does not exist", name);
-        return -1;
-    }
-    AnimatorParameterType actual = _controller->parameters[index].type;
-    if (actual != type && !(allowTrigger && actual == AnimatorParameterType::Trigger))
-    {
-        Log::Warning("Animator: the parameter '{}' is not {}", name, TypeName(type));
-        return -1;
-    }
-    return index;
+    controller = std::move(next);
+    Sync();
 }
 
-bool Animator::HasParameter(std::string_view name) const
+void Animator::SetController(std::shared_ptr<const AnimatorController> next)
 {
-    return _controller && _controller->FindParameter(name) >= 0;
+    SetController(AssetRef<AnimatorController>{std::string(), std::move(next)});
 }
 
-int Animator::GetInteger(std::string_view name) const
+bool Animator::HasParameter(std::string_view name)
 {
-    int i = Parameter(name, AnimatorParameterType::Integer, false, "read");
-    return i < 0 ? 0 : static_cast<int>(_values[i]);
+    return player().HasParameter(name);
 }
 
-float Animator::GetFloat(std::string_view name) const
+int Animator::GetInteger(std::string_view name)
 {
-    int i = Parameter(name, AnimatorParameterType::Float, false, "read");
-    return i < 0 ? 0 : _values[i];
+    return player().GetInteger(name);
 }
 
-bool Animator::GetBool(std::string_view name) const
+float Animator::GetFloat(std::string_view name)
 {
-    int i = Parameter(name, AnimatorParameterType::Flag, true, "read");
-    return i >= 0 && _values[i] != 0;
+    return player().GetFloat(name);
+}
+
+bool Animator::GetBool(std::string_view name)
+{
+    return player().GetBool(name);
 }
 
 void Animator::SetInteger(std::string_view name, int value)
 {
-    if (int i = Parameter(name, AnimatorParameterType::Integer, false, "set"); i >= 0)
-        _values[i] = static_cast<float>(value);
+    player().SetInteger(name, value);
 }
 
 void Animator::SetFloat(std::string_view name, float value)
 {
-    if (int i = Parameter(name, AnimatorParameterType::Float, false, "set"); i >= 0)
-        _values[i] = value;
+    player().SetFloat(name, value);
 }
 
 void Animator::SetBool(std::string_view name, bool value)
 {
-    if (int i = Parameter(name, AnimatorParameterType::Flag, false, "set"); i >= 0)
-        _values[i] = value ? 1.0f : 0.0f;
+    player().SetBool(name, value);
 }
 
 void Animator::SetTrigger(std::string_view name)
 {
-    if (int i = Parameter(name, AnimatorParameterType::Trigger, false, "set"); i >= 0)
-        _values[i] = 1;
+    player().SetTrigger(name);
 }
 
 void Animator::ResetTrigger(std::string_view name)
 {
-    if (int i = Parameter(name, AnimatorParameterType::Trigger, false, "reset"); i >= 0)
-        _values[i] = 0;
+    player().ResetTrigger(name);
 }
 
-void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
+bool Animator::SetParameter(std::string_view assignment)
 {
-    if (!_controller)
+    std::size_t equals = assignment.find('=');
+    if (equals == std::string_view::npos)
     {
-        Log::Warning("Animator: no controller to play the state '{}'", stateName);
-        return;
+        Log::Warning("{}: \"{}\" does not read as a parameter assignment (Name=value)", Owner(), assignment);
+        return false;
     }
-    int state = _controller->FindState(layer, stateName);
-    if (state < 0)
+    std::string name(Trim(assignment.substr(0, equals)));
+    std::string_view text = Trim(assignment.substr(equals + 1));
+    AnimatorPlayer& p = player();
+    const AnimatorController* c = p.controller().get();
+    int index = c ? c->FindParameter(name) : -1;
+    if (index < 0)
     {
-        Log::Warning("Animator: the state '{}' does not exist in layer {}", stateName, layer);
-        return;
+        // The player says why: no controller, or no such parameter.
+        p.SetFloat(name, 0);
+        return false;
     }
-    double length = _controller->layers[layer].states[state].length();
-    _layers[layer].pending = Playhead{.state = state, .time = normalizedTime * length, .fresh = true};
-}
-
-void Animator::Rebind()
-{
-    Reset();
-}
-
-void Animator::Update(float deltaTime, AnimationTarget& target)
-{
-    if (!_enabled || !_controller || _updating)
-        return;
-    _updating = true;
-    std::shared_ptr<const AnimatorController> c = _controller; // alive through the callbacks below
-    if (!_defaultsRead)
+    AnimatorParameterType type = c->parameters[index].type;
+    std::optional<double> number = Number(text);
+    std::optional<bool> flag = Flag(text);
+    bool fits = type == AnimatorParameterType::Float ? number.has_value()
+                : type == AnimatorParameterType::Integer
+                    ? number && *number == std::floor(*number) && std::abs(*number) <= 2147483647.0
+                    : flag.has_value();
+    if (!fits)
     {
-        _defaults.assign(c->bindings.size(), std::nullopt);
-        for (size_t i = 0; i < c->bindings.size(); ++i)
-            if (c->bindings.bindings()[i].kind != PropertyKind::Sprite)
-                _defaults[i] = target.GetFloat(c->bindings.bindings()[i]);
-        _defaultsRead = true;
+        Log::Warning("{}: \"{}\" is not a value for the parameter '{}'", Owner(), text, name);
+        return false;
     }
-    float step = deltaTime * _speed;
-    for (int l = 0; l < layerCount(); ++l)
-        StepLayer(*c, l, step);
-    Sample(*c, target);
-
-    std::vector<Notice> notices;
-    notices.swap(_notices);
-    for (const Notice& n : notices)
+    switch (type)
     {
-        AnimatorStateInfo info = Info(*c, n.layer, n.state, n.normalizedTime);
-        if (n.kind == Notice::Kind::Enter && delegateOnStateEnter)
-            delegateOnStateEnter(info, n.layer);
-        else if (n.kind == Notice::Kind::Update && delegateOnStateUpdate)
-            delegateOnStateUpdate(info, n.layer);
-        else if (n.kind == Notice::Kind::Exit && delegateOnStateExit)
-            delegateOnStateExit(info, n.layer);
-        else if (n.kind == Notice::Kind::Event && delegateOnAnimationEvent)
-            delegateOnAnimationEvent(*n.event, info, n.layer);
-    }
-    _updating = false;
-}
-
-void Animator::StepLayer(const AnimatorController& c, int layer, float step)
-{
-    LayerState& L = _layers[layer];
-    const auto& states = c.layers[layer].states;
-    if (states.empty())
-        return;
-    if (L.pending)
-    {
-        if (L.current.state >= 0)
-            Report(Notice::Kind::Exit, layer, L.current, states[L.current.state]);
-        if (L.next.state >= 0)
-            Report(Notice::Kind::Exit, layer, L.next, states[L.next.state]);
-        L.current = *L.pending;
-        L.next = Playhead{};
-        L.pending.reset();
-        L.started = true;
-        Report(Notice::Kind::Enter, layer, L.current, states[L.current.state]);
-    }
-    else if (!L.started)
-    {
-        L.current = Playhead{.state = c.layers[layer].entryState, .time = 0, .fresh = true};
-        L.started = true;
-        Report(Notice::Kind::Enter, layer, L.current, states[L.current.state]);
-    }
-    else
-    {
-        Report(Notice::Kind::Update, layer, L.current, states[L.current.state]);
-        if (L.next.state >= 0)
-            Report(Notice::Kind::Update, layer, L.next, states[L.next.state]);
-    }
-
-    const AnimatorState& current = states[L.current.state];
-    double prev = L.current.time / current.length();
-    if (L.current.fresh)
-        prev -= 1e-6; // an exit time right at the start counts as reached
-    Advance(current, layer, L.current, step);
-    if (L.next.state >= 0)
-    {
-        Advance(states[L.next.state], layer, L.next, step);
-        L.fadeElapsed += std::abs(step);
-        if (L.fadeElapsed >= L.fadeDuration)
-        {
-            Report(Notice::Kind::Exit, layer, L.current, current);
-            L.current = L.next;
-            L.next = Playhead{};
-        }
-        return;
-    }
-    double now = L.current.time / current.length();
-    for (const AnimatorTransition& t : c.layers[layer].anyStateTransitions)
-        if ((t.canTransitionToSelf || t.destination != L.current.state) && Holds(t, prev, now))
-            return Start(c, layer, t);
-    for (const AnimatorTransition& t : current.transitions)
-        if (Holds(t, prev, now))
-            return Start(c, layer, t);
-}
-
-void Animator::Advance(const AnimatorState& state, int layer, Playhead& playhead, float step)
-{
-    double from = playhead.time;
-    playhead.time += static_cast<double>(step) * Speed(state);
-    if (state.clip)
-        state.clip->ForEachEvent(from, playhead.time, playhead.fresh,
-                                 [&](const AnimationEvent& e)
-                                 {
-                                     _notices.push_back({Notice::Kind::Event, layer, playhead.state,
-                                                         static_cast<float>(playhead.time / state.length()), &e});
-                                 });
-    playhead.fresh = false;
-}
-
-void Animator::Report(Notice::Kind kind, int layer, const Playhead& playhead, const AnimatorState& state)
-{
-    _notices.push_back({kind, layer, playhead.state, static_cast<float>(playhead.time / state.length()), nullptr});
-}
-
-float Animator::Speed(const AnimatorState& state) const
-{
-    return state.speedParameter >= 0 ? state.speed * _values[state.speedParameter] : state.speed;
-}
-
-bool Animator::Holds(const AnimatorTransition& t, double prevNormalized, double normalized) const
-{
-    if (t.hasExitTime)
-    {
-        double e = t.exitTime;
-        bool reached = e >= 1 ? normalized >= e
-                              : normalized - std::floor(normalized) >= e ||
-                                    std::floor(normalized - e) > std::floor(prevNormalized - e);
-        if (!reached)
-            return false;
-    }
-    for (const AnimatorCondition& cond : t.conditions)
-    {
-        float v = _values[cond.parameter];
-        bool ok = false;
-        switch (cond.mode)
-        {
-        case AnimatorConditionMode::If:
-            ok = v != 0;
-            break;
-        case AnimatorConditionMode::IfNot:
-            ok = v == 0;
-            break;
-        case AnimatorConditionMode::Greater:
-            ok = v > cond.threshold;
-            break;
-        case AnimatorConditionMode::Less:
-            ok = v < cond.threshold;
-            break;
-        case AnimatorConditionMode::Equals:
-            ok = v == cond.threshold;
-            break;
-        case AnimatorConditionMode::NotEqual:
-            ok = v != cond.threshold;
-            break;
-        }
-        if (!ok)
-            return false;
+    case AnimatorParameterType::Float:
+        p.SetFloat(name, static_cast<float>(*number));
+        break;
+    case AnimatorParameterType::Integer:
+        p.SetInteger(name, static_cast<int>(*number));
+        break;
+    case AnimatorParameterType::Flag:
+        p.SetBool(name, *flag);
+        break;
+    case AnimatorParameterType::Trigger:
+        if (*flag)
+            p.SetTrigger(name);
+        else
+            p.ResetTrigger(name);
+        break;
     }
     return true;
 }
 
-void Animator::Start(const AnimatorController& c, int layer, const AnimatorTransition& t)
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 {
-    for (const AnimatorCondition& cond : t.conditions)
-        if (c.parameters[cond.parameter].type == AnimatorParameterType::Trigger)
-            _values[cond.parameter] = 0;
-    LayerState& L = _layers[layer];
-    const auto& states = c.layers[layer].states;
-    const AnimatorState& dest = states[t.destination];
-    Playhead next{.state = t.destination, .time = static_cast<double>(t.offset) * dest.length(), .fresh = true};
-    double duration = t.fixedDuration ? t.duration : t.duration * states[L.current.state].length();
-    if (duration <= 0)
-    {
-        Report(Notice::Kind::Exit, layer, L.current, states[L.current.state]);
-        L.current = next;
-        Report(Notice::Kind::Enter, layer, L.current, dest);
-        return;
-    }
-    L.next = next;
-    L.fadeElapsed = 0;
-    L.fadeDuration = duration;
-    Report(Notice::Kind::Enter, layer, L.next, dest);
+    player().Play(stateName, layer, normalizedTime);
 }
 
-void Animator::AddState(const AnimatorState& state, double time, float weight)
+int Animator::layerCount()
 {
-    if (weight <= 0)
-        return;
-    if (state.writeDefaults)
-        for (int b : state.unanimated)
-            if (_defaults[b])
-                _layerPose.Add(b, *_defaults[b], weight);
-    if (state.clip)
-        _layerPose.AddClip(*state.clip, state.bindings, state.clip->LocalTime(time), weight);
+    return player().layerCount();
 }
 
-void Animator::Sample(const AnimatorController& c, AnimationTarget& target)
+float Animator::GetLayerWeight(int layer)
 {
-    size_t n = c.bindings.size();
-    _pose.Reset(n);
-    for (int l = 0; l < layerCount(); ++l)
-    {
-        const LayerState& L = _layers[l];
-        float weight = GetLayerWeight(l);
-        if (weight <= 0 || L.current.state < 0)
-            continue;
-        const auto& states = c.layers[l].states;
-        _layerPose.Reset(n);
-        float fade = L.next.state >= 0 && L.fadeDuration > 0
-                         ? static_cast<float>(std::clamp(L.fadeElapsed / L.fadeDuration, 0.0, 1.0))
-                         : 0.0f;
-        AddState(states[L.current.state], L.current.time, 1 - fade);
-        if (L.next.state >= 0)
-            AddState(states[L.next.state], L.next.time, fade);
-        if (l == 0)
-            std::swap(_pose, _layerPose);
-        else
-            _pose.BlendOver(_layerPose, weight);
-    }
-    _pose.Write(c.bindings, target);
+    return player().GetLayerWeight(layer);
 }
 
-AnimatorStateInfo Animator::Info(const AnimatorController& c, int layer, int state, float normalizedTime) const
+void Animator::SetLayerWeight(int layer, float weight)
 {
-    const AnimatorState& s = c.layers[layer].states[state];
-    return AnimatorStateInfo{.name = s.name,
-                             .fullPath = s.fullPath,
-                             .tag = s.tag,
-                             .nameHash = s.nameHash,
-                             .fullPathHash = s.fullPathHash,
-                             .normalizedTime = normalizedTime,
-                             .length = s.length(),
-                             .speed = Speed(s),
-                             .loop = s.loop()};
+    player().SetLayerWeight(layer, weight);
 }
 
-std::optional<AnimatorStateInfo> Animator::GetCurrentStateInfo(int layer) const
+std::optional<AnimatorStateInfo> Animator::GetCurrentStateInfo(int layer)
 {
-    if (!_controller || layer < 0 || layer >= layerCount() || _layers[layer].current.state < 0)
-        return std::nullopt;
-    const Playhead& p = _layers[layer].current;
-    const AnimatorState& s = _controller->layers[layer].states[p.state];
-    return Info(*_controller, layer, p.state, static_cast<float>(p.time / s.length()));
+    return player().GetCurrentStateInfo(layer);
 }
 
-std::optional<AnimatorStateInfo> Animator::GetNextStateInfo(int layer) const
+std::optional<AnimatorStateInfo> Animator::GetNextStateInfo(int layer)
 {
-    if (!IsInTransition(layer))
-        return std::nullopt;
-    const Playhead& p = _layers[layer].next;
-    const AnimatorState& s = _controller->layers[layer].states[p.state];
-    return Info(*_controller, layer, p.state, static_cast<float>(p.time / s.length()));
+    return player().GetNextStateInfo(layer);
 }
 
-bool Animator::IsInTransition(int layer) const
+bool Animator::IsInTransition(int layer)
 {
-    return _controller && layer >= 0 && layer < layerCount() && _layers[layer].next.state >= 0;
+    return player().IsInTransition(layer);
+}
+
+void Animator::Rebind()
+{
+    player().Rebind();
+    _target.Rebind();
+}
+
+bool Animator::BeginTakeOver()
+{
+    return player().BeginTakeOver();
+}
+
+bool Animator::EndTakeOver()
+{
+    return player().EndTakeOver();
+}
+
+void Animator::Awake()
+{
+    _target.SetRoot(gameObject(), Owner());
+    Sync();
+}
+
+void Animator::Update()
+{
+    Sync();
+    _player.SetSpeed(speed);
+    double step = updateMode == AnimatorUpdateMode::UnscaledTime ? time().unscaledDeltaTime() : time().deltaTime();
+    _player.Update(static_cast<float>(step), _target);
 }
 
 } // namespace Engine

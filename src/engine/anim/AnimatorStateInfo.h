@@ -7,7 +7,7 @@
 namespace Engine
 {
 
-class Animator;
+class AnimatorPlayer;
 
 /// What the animation state-machine player tells state hooks about one state of one layer: filled by the
 /// player when a state is entered, updated or left, and good for the call it is handed to.

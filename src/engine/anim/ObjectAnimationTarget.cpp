@@ -1,4 +1,5 @@
 #include "engine/anim/ObjectAnimationTarget.h"
+#include "engine/reflect/FieldTraits.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -6,7 +7,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/UIImage.h"
+#include "engine/ui/Image.h"
 
 #include <cmath>
 
@@ -208,8 +209,8 @@ void ObjectAnimationTarget::Resolve(Slot& slot) const
         if (!b.component.empty())
             c = object->GetComponent(b.component);
         else if (!(c = object->GetComponent<SpriteRenderer>()))
-            c = object->GetComponent<UIImage>();
-        if (dynamic_cast<SpriteRenderer*>(c) || dynamic_cast<UIImage*>(c))
+            c = object->GetComponent<Image>();
+        if (dynamic_cast<SpriteRenderer*>(c) || dynamic_cast<Image*>(c))
         {
             slot.access = Access::Sprite;
             slot.component = c;
@@ -284,7 +285,7 @@ ObjectAnimationTarget::Slot* ObjectAnimationTarget::Find(const PropertyBinding& 
 
 void* ObjectAnimationTarget::FieldAddress(const Slot& slot) const
 {
-    return slot.field->address(static_cast<void*>(slot.component.Get()));
+    return slot.field->address(SelfOf(slot.component.Get()));
 }
 
 void ObjectAnimationTarget::SetFloat(const PropertyBinding& binding, float value)
@@ -423,7 +424,7 @@ void ObjectAnimationTarget::SetSprite(const PropertyBinding& binding, std::strin
     // A sprite renderer's or an interface image's.
     Component* c = slot->component.Get();
     auto* renderer = dynamic_cast<SpriteRenderer*>(c);
-    AssetRef<Sprite>& shown = renderer ? renderer->sprite : static_cast<UIImage*>(c)->sprite;
+    AssetRef<Sprite>& shown = renderer ? renderer->sprite : static_cast<Image*>(c)->sprite;
     if (shown.asset && shown.path == sprite)
         return;
     if (auto next = LoadSprite(sprite))

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/anim/AnimationTarget.h"
-#include "engine/anim/PlayableDirector.h"
+#include "engine/anim/DirectorPlayer.h"
 #include "engine/math/Math.h"
-#include "engine/scene/Ref.h"
+#include "engine/reflect/Ref.h"
 
 #include <deque>
 #include <memory>

@@ -1,430 +1,458 @@
 #include "engine/anim/PlayableDirector.h"
 
+#include "engine/anim/AnimationAssets.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ObjectAnimationTarget.h"
+#include "engine/anim/SignalReceiver.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Priorities.h"
+#include "engine/scene/GameObject.h"
 
 #include <algorithm>
-#include <cmath>
+#include <unordered_set>
 
 namespace Engine
 {
 
-PlayableDirector::~PlayableDirector()
-{
-    StopAudio();
-}
+ENGINE_REGISTER_TYPE(PlayableDirector);
+ENGINE_REGISTER_TYPE_AS(PlayableDirector::TrackBinding, "PlayableDirector::TrackBinding");
 
-void PlayableDirector::SetTimeline(std::shared_ptr<const TimelineAsset> timeline)
+namespace
 {
-    if (timeline == _timeline)
-        return;
-    Stop();
-    _timeline = std::move(timeline);
-    ++_generation;
-    _time = std::min(_initialTime, duration());
-}
+/// How far into a sound an audio track may start it: a clip begun within a frame or so of its start plays
+/// whole. Audio sources cannot start a sound partway, so one that would start later is left out.
+constexpr double AudioStartTolerance = 0.1;
 
-bool PlayableDirector::Owns(const TimelineTrack& track) const
+/// An audio track's output: the sounds of its clips played one at a time through an AudioSource.
+class AudioSourceOutput final : public AudioTrackOutput
 {
-    if (!_timeline)
-        return false;
-    for (const TimelineTrack& t : _timeline->tracks)
-        if (&t == &track)
-            return true;
-    return false;
-}
+public:
+    AudioSourceOutput(AudioSource& source, std::string owner) : _source(&source), _owner(std::move(owner)) {}
 
-bool PlayableDirector::SetBinding(const TimelineTrack& track, std::shared_ptr<TimelineBinding> binding)
-{
-    if (!Owns(track))
+    void PlayClip(const TimelineClip& clip, double offset) override
     {
-        Log::Error("PlayableDirector: the track {} is not part of the current timeline", track.ToString());
+        AudioSource* source = _source.Get();
+        if (!source)
+            return;
+        auto sound = Assets::Load<AudioClip>(clip.audioClip);
+        if (!sound)
+            return;
+        if (offset > AudioStartTolerance)
+        {
+            if (_lateStarts.insert(clip.audioClip).second)
+                Log::Warning("{}: the sound \"{}\" would start {:.2f} s in, but an audio source plays a sound from "
+                             "its start only; it is left out when it starts late",
+                             _owner, clip.audioClip, offset);
+            return;
+        }
+        source->SetClip(AssetRef<AudioClip>{clip.audioClip, std::move(sound)});
+        source->SetVolume(clip.volume);
+        source->Play();
+    }
+    void StopClip() override
+    {
+        if (AudioSource* source = _source.Get())
+            source->Stop();
+    }
+
+private:
+    Ref<AudioSource> _source;
+    std::string _owner;
+    std::unordered_set<std::string> _lateStarts;
+};
+
+/// A signal track's output: one SignalReceiver component, or every one on an object.
+class SignalOutput final : public SignalTrackOutput
+{
+public:
+    SignalOutput(GameObject& object, SignalReceiver* only, std::string owner)
+        : _object(&object), _only(only), _owner(std::move(owner))
+    {
+    }
+
+    void OnSignal(const TimelineSignal& signal, const TimelineTrack& track) override
+    {
+        if (_only.IsSet())
+        {
+            if (SignalReceiver* receiver = _only.Get())
+                receiver->OnSignal(signal, track);
+            return;
+        }
+        GameObject* object = _object.Get();
+        if (!object)
+            return;
+        std::vector<Ref<SignalReceiver>> receivers;
+        for (SignalReceiver* r : object->GetComponents<SignalReceiver>())
+            receivers.emplace_back(r);
+        if (receivers.empty() && !_reported)
+        {
+            _reported = true;
+            Log::Warning("{}: \"{}\" has no SignalReceiver for the signal \"{}\" of the track {}", _owner,
+                         object->Path(), signal.name, track.ToString());
+        }
+        for (const Ref<SignalReceiver>& r : receivers)
+            if (SignalReceiver* receiver = r.Get())
+                receiver->OnSignal(signal, track);
+    }
+
+private:
+    Ref<GameObject> _object;
+    Ref<SignalReceiver> _only;
+    std::string _owner;
+    bool _reported = false;
+};
+} // namespace
+
+void PlayableDirector::TrackBinding::Bind(TypeBuilder<TrackBinding>& t)
+{
+    t.Field("track", &TrackBinding::track)
+        .Field("object", &TrackBinding::object)
+        .Field("component", &TrackBinding::component);
+}
+
+void PlayableDirector::Bind(TypeBuilder<PlayableDirector>& t)
+{
+    RegisterAnimationAssetKinds();
+    Registry::Enum<DirectorWrapMode>(
+        "DirectorWrapMode",
+        {{"Hold", DirectorWrapMode::Hold}, {"Loop", DirectorWrapMode::Loop}, {"None", DirectorWrapMode::None}});
+    Registry::Enum<DirectorUpdateMode>("DirectorUpdateMode",
+                                       {{"DSPClock", DirectorUpdateMode::DSPClock},
+                                        {"GameTime", DirectorUpdateMode::GameTime},
+                                        {"UnscaledGameTime", DirectorUpdateMode::UnscaledGameTime},
+                                        {"Manual", DirectorUpdateMode::Manual}});
+    t.Field("playableAsset", &PlayableDirector::playableAsset)
+        .Field("bindings", &PlayableDirector::bindings)
+        .Field("playOnAwake", &PlayableDirector::playOnAwake)
+        .Field("initialTime", &PlayableDirector::initialTime)
+        .Field("wrapMode", &PlayableDirector::wrapMode)
+        .Field("updateMode", &PlayableDirector::updateMode)
+        .Method("Play", &PlayableDirector::Play)
+        .Method("Pause", &PlayableDirector::Pause)
+        .Method("Resume", &PlayableDirector::Resume)
+        .Method("Stop", &PlayableDirector::Stop)
+        .Method("Evaluate", &PlayableDirector::Evaluate)
+        .Method("RebuildGraph", &PlayableDirector::RebuildGraph)
+        .Method<double>("SetTime", &PlayableDirector::SetTime)
+        .Method<double>("SetInitialTime", &PlayableDirector::SetInitialTime)
+        .Method<double>("SetRootSpeed", &PlayableDirector::SetRootSpeed)
+        .Method<AssetRef<TimelineAsset>>("SetTimeline", &PlayableDirector::SetTimeline)
+        .Priority(Priorities::PlayableDirector);
+}
+
+PlayableDirector::PlayableDirector() = default;
+
+PlayableDirector::~PlayableDirector() = default;
+
+std::string PlayableDirector::Owner() const
+{
+    return fmt::format("PlayableDirector on \"{}\"", gameObject().Path());
+}
+
+DirectorPlayer& PlayableDirector::player()
+{
+    Sync();
+    return _director;
+}
+
+void PlayableDirector::Sync()
+{
+    _director.SetInitialTime(initialTime);
+    _director.SetWrapMode(wrapMode);
+    _director.SetUpdateMode(updateMode);
+    if (playableAsset.asset == _applied)
+        return;
+    _applied = playableAsset.asset;
+    _director.SetTimeline(_applied);
+    _takeOversDirty = true;
+    ApplySceneBindings();
+}
+
+void PlayableDirector::ApplySceneBindings()
+{
+    if (!_applied)
+        return;
+    // Names missing from the scene's own timeline are mistakes in the file; later timelines may well lack them.
+    bool report = !_sceneBindingsChecked;
+    _sceneBindingsChecked = true;
+    for (const TrackBinding& b : bindings)
+    {
+        const TimelineTrack* track = _applied->FindTrack(b.track);
+        if (!track)
+        {
+            if (report)
+                Log::Error("{}: the timeline \"{}\" has no track \"{}\" to bind", Owner(), _applied->name, b.track);
+            continue;
+        }
+        Object* target = b.component ? static_cast<Object*>(b.component.Get()) : b.object.Get();
+        if (target && !_director.GetBinding(*track))
+            SetGenericBinding(*track, target);
+    }
+}
+
+const std::shared_ptr<const TimelineAsset>& PlayableDirector::timeline()
+{
+    Sync();
+    return _director.timeline();
+}
+
+void PlayableDirector::SetTimeline(AssetRef<TimelineAsset> next)
+{
+    playableAsset = std::move(next);
+    Sync();
+    UpdateTakeOvers();
+}
+
+void PlayableDirector::SetTimeline(std::shared_ptr<const TimelineAsset> next)
+{
+    SetTimeline(AssetRef<TimelineAsset>{std::string(), std::move(next)});
+}
+
+std::shared_ptr<TimelineBinding> PlayableDirector::MakeOutput(const TimelineTrack& track, Object& binding)
+{
+    auto* component = dynamic_cast<Component*>(&binding);
+    auto* object = dynamic_cast<GameObject*>(&binding);
+    GameObject& bound = object ? *object : component->gameObject();
+    std::string owner = fmt::format("{}, track \"{}\"", Owner(), track.name);
+    switch (track.type)
+    {
+    case TimelineTrackType::Animation:
+    case TimelineTrackType::Activation:
+        return std::make_shared<ObjectAnimationTarget>(Ref<GameObject>(bound), std::move(owner));
+    case TimelineTrackType::Audio:
+    {
+        AudioSource* source = component ? dynamic_cast<AudioSource*>(component) : nullptr;
+        if (!source)
+            source = bound.GetComponent<AudioSource>();
+        if (!source)
+        {
+            Log::Error("{}: the track {} plays through an AudioSource, and \"{}\" has none", Owner(), track.ToString(),
+                       bound.Path());
+            return nullptr;
+        }
+        return std::make_shared<AudioSourceOutput>(*source, std::move(owner));
+    }
+    case TimelineTrackType::Signal:
+        return std::make_shared<SignalOutput>(bound, dynamic_cast<SignalReceiver*>(component), std::move(owner));
+    case TimelineTrackType::Range:
+        break;
+    }
+    return nullptr;
+}
+
+bool PlayableDirector::SetGenericBinding(const TimelineTrack& track, Object* binding)
+{
+    Sync();
+    const TimelineAsset* current = _director.timeline().get();
+    bool owned = current && std::any_of(current->tracks.begin(), current->tracks.end(),
+                                        [&](const TimelineTrack& t) { return &t == &track; });
+    if (!owned)
+    {
+        Log::Error("{}: the track {} is not part of the timeline it plays", Owner(), track.ToString());
         return false;
     }
     if (!track.HasOutput())
     {
-        Log::Error("PlayableDirector: the track {} takes no binding", track.ToString());
+        Log::Error("{}: the track {} takes no binding", Owner(), track.ToString());
         return false;
     }
-    if (binding)
-    {
-        TimelineBinding* b = binding.get();
-        bool fits = false;
-        switch (track.type)
-        {
-        case TimelineTrackType::Animation:
-            fits = dynamic_cast<AnimationTarget*>(b);
-            break;
-        case TimelineTrackType::Activation:
-            fits = dynamic_cast<ActivationTarget*>(b);
-            break;
-        case TimelineTrackType::Audio:
-            fits = dynamic_cast<AudioTrackOutput*>(b);
-            break;
-        case TimelineTrackType::Signal:
-            fits = dynamic_cast<SignalReceiver*>(b);
-            break;
-        case TimelineTrackType::Range:
-            break;
-        }
-        if (!fits)
-        {
-            Log::Error("PlayableDirector: the track {} cannot be bound to that object", track.ToString());
-            return false;
-        }
-    }
-    auto it = std::find_if(_bindings.begin(), _bindings.end(), [&](const Binding& e) { return e.track == &track; });
-    if (it == _bindings.end())
-        _bindings.push_back({_timeline, &track, std::move(binding)});
+    std::shared_ptr<TimelineBinding> output;
+    if (binding && !(output = MakeOutput(track, *binding)))
+        return false;
+    if (!_director.SetBinding(track, std::move(output)))
+        return false;
+    auto it = std::find_if(_bound.begin(), _bound.end(), [&](const Bound& b) { return b.track == &track; });
+    if (it == _bound.end())
+        _bound.push_back({_director.timeline(), &track, Ref<Object>(binding)});
     else
-        it->binding = std::move(binding);
-    // Drop entries that bind nothing, and with them the timelines only they kept alive.
-    std::erase_if(_bindings, [](const Binding& e) { return !e.binding; });
-    for (TrackState& t : _graph.tracks)
-        if (t.track == &track)
-        {
-            if (t.audio && t.playingAudio >= 0)
-                t.audio->StopClip();
-            Resolve(t);
-            if (t.activation && !t.activeBefore)
-                t.activeBefore = t.activation->IsActive();
-        }
+        it->binding = Ref<Object>(binding);
+    std::erase_if(_bound, [](const Bound& b) { return !b.binding.IsSet(); });
+    if (track.type == TimelineTrackType::Animation)
+    {
+        _takeOversDirty = true;
+        UpdateTakeOvers();
+    }
     return true;
 }
 
-std::shared_ptr<TimelineBinding> PlayableDirector::GetBinding(const TimelineTrack& track) const
+bool PlayableDirector::SetGenericBinding(std::string_view trackName, Object* binding)
 {
-    for (const Binding& e : _bindings)
-        if (e.track == &track)
-            return e.binding;
+    const TimelineAsset* current = timeline().get();
+    const TimelineTrack* track = current ? current->FindTrack(trackName) : nullptr;
+    if (!track)
+    {
+        Log::Error("{}: the timeline \"{}\" has no track \"{}\" to bind", Owner(), current ? current->name : "",
+                   trackName);
+        return false;
+    }
+    return SetGenericBinding(*track, binding);
+}
+
+Object* PlayableDirector::GetGenericBinding(const TimelineTrack& track) const
+{
+    for (const Bound& b : _bound)
+        if (b.track == &track)
+            return b.binding.Get();
     return nullptr;
 }
 
-void PlayableDirector::SetTime(double seconds)
+GameObject* PlayableDirector::BoundObject(const TimelineTrack& track) const
 {
-    _time = std::clamp(seconds, 0.0, duration());
+    Object* bound = GetGenericBinding(track);
+    if (auto* object = dynamic_cast<GameObject*>(bound))
+        return object;
+    if (auto* component = dynamic_cast<Component*>(bound))
+        return &component->gameObject();
+    return nullptr;
 }
 
-void PlayableDirector::Resolve(TrackState& t)
+void PlayableDirector::UpdateTakeOvers()
 {
-    t.binding = GetBinding(*t.track);
-    TimelineBinding* b = t.binding.get();
-    t.animation = t.track->type == TimelineTrackType::Animation ? dynamic_cast<AnimationTarget*>(b) : nullptr;
-    t.activation = t.track->type == TimelineTrackType::Activation ? dynamic_cast<ActivationTarget*>(b) : nullptr;
-    t.audio = t.track->type == TimelineTrackType::Audio ? dynamic_cast<AudioTrackOutput*>(b) : nullptr;
-    t.signals = t.track->type == TimelineTrackType::Signal ? dynamic_cast<SignalReceiver*>(b) : nullptr;
-    t.playingAudio = -1;
-}
-
-void PlayableDirector::Build()
-{
-    std::vector<TrackState> old = std::move(_graph.tracks);
-    _graph = Graph{.valid = true};
-    for (const TimelineTrack& track : _timeline->tracks)
+    if (!_director.IsGraphValid())
     {
-        TrackState t{.track = &track};
-        Resolve(t);
-        for (const TimelineClip& c : track.clips)
-            t.clipMaps.push_back(c.animation ? t.table.Map(*c.animation) : PropertyBindingTable::ClipMap{});
-        if (track.curves)
-            t.curvesMap = t.table.Map(*track.curves);
-        t.emitted.assign(track.signals.size(), 0);
-        // A rebuild during playback keeps what the objects were before it started.
-        auto before = std::find_if(old.begin(), old.end(), [&](const TrackState& o) { return o.track == &track; });
-        if (before != old.end())
-            t.activeBefore = before->activeBefore;
-        else if (t.activation)
-            t.activeBefore = t.activation->IsActive();
-        _graph.tracks.push_back(std::move(t));
+        GiveBackAll();
+        return;
     }
+    if (!_takeOversDirty)
+        return;
+    _takeOversDirty = false;
+    std::vector<Ref<Animator>> wanted;
+    if (const TimelineAsset* current = _director.timeline().get())
+        for (const TimelineTrack& track : current->tracks)
+            if (track.type == TimelineTrackType::Animation && !track.muted)
+                if (GameObject* object = BoundObject(track))
+                    if (auto* animator = object->GetComponent<Animator>())
+                        wanted.emplace_back(animator);
+    for (const Ref<Animator>& held : _takenOver)
+        if (std::find(wanted.begin(), wanted.end(), held) == wanted.end())
+            if (Animator* animator = held.Get())
+                animator->EndTakeOver();
+    std::erase_if(_takenOver, [&](const Ref<Animator>& held)
+                  { return std::find(wanted.begin(), wanted.end(), held) == wanted.end(); });
+    for (const Ref<Animator>& w : wanted)
+        if (std::find(_takenOver.begin(), _takenOver.end(), w) == _takenOver.end() && w->BeginTakeOver())
+            _takenOver.push_back(w);
 }
 
-void PlayableDirector::StopAudio()
+void PlayableDirector::GiveBackAll()
 {
-    for (TrackState& t : _graph.tracks)
-    {
-        if (t.audio && t.playingAudio >= 0)
-            t.audio->StopClip();
-        t.playingAudio = -1;
-    }
-}
-
-void PlayableDirector::DestroyGraph()
-{
-    StopAudio();
-    _graph = Graph{};
+    std::vector<Ref<Animator>> held;
+    held.swap(_takenOver);
+    for (const Ref<Animator>& r : held)
+        if (Animator* animator = r.Get())
+            animator->EndTakeOver();
+    _takeOversDirty = true;
 }
 
 void PlayableDirector::Play()
 {
-    if (!_timeline)
-    {
-        Log::Warning("PlayableDirector: no timeline to play");
-        return;
-    }
-    if (_state == PlayState::Playing && _graph.valid)
-        return;
-    ++_generation;
-    if (!_graph.valid)
-    {
-        Build();
-        _time = std::min(_initialTime, duration());
-        _fresh = true;
-    }
-    _state = PlayState::Playing;
-    EvaluateAt(_time);
+    Sync();
+    _director.Play();
+    UpdateTakeOvers();
 }
 
 void PlayableDirector::Pause()
 {
-    _state = PlayState::Paused;
-    StopAudio();
+    Sync();
+    _director.Pause();
 }
 
 void PlayableDirector::Resume()
 {
-    if (_graph.valid)
-        _state = PlayState::Playing;
-    else
-        Play();
+    Sync();
+    _director.Resume();
+    UpdateTakeOvers();
 }
 
 void PlayableDirector::Stop()
 {
-    ++_generation;
-    if (_graph.valid)
-        for (TrackState& t : _graph.tracks)
-        {
-            if (!t.activation || t.track->muted)
-                continue;
-            switch (t.track->postPlayback)
-            {
-            case ActivationPostPlayback::Active:
-                t.activation->SetActive(true);
-                break;
-            case ActivationPostPlayback::Inactive:
-                t.activation->SetActive(false);
-                break;
-            case ActivationPostPlayback::Revert:
-                if (t.activeBefore)
-                    t.activation->SetActive(*t.activeBefore);
-                break;
-            case ActivationPostPlayback::LeaveAsIs:
-                break;
-            }
-        }
-    DestroyGraph();
-    _state = PlayState::Paused;
-    _fresh = false;
-    _time = std::min(_initialTime, duration());
+    Sync();
+    _resumeOnEnable = false;
+    _director.Stop();
+    UpdateTakeOvers();
 }
 
 void PlayableDirector::Evaluate()
 {
-    if (!_timeline)
-        return;
-    if (!_graph.valid)
-        Build();
-    EvaluateAt(_time);
+    Sync();
+    _director.Evaluate();
+    UpdateTakeOvers();
+}
+
+void PlayableDirector::SetTime(double seconds)
+{
+    Sync();
+    _director.SetTime(seconds);
+}
+
+void PlayableDirector::SetInitialTime(double seconds)
+{
+    initialTime = std::max(0.0, seconds);
+    Sync();
+}
+
+void PlayableDirector::SetWrapMode(DirectorWrapMode mode)
+{
+    wrapMode = mode;
+    Sync();
+}
+
+void PlayableDirector::SetUpdateMode(DirectorUpdateMode mode)
+{
+    updateMode = mode;
+    Sync();
 }
 
 void PlayableDirector::RebuildGraph()
 {
-    if (!_timeline)
-        return;
-    StopAudio();
-    Build();
+    Sync();
+    _director.RebuildGraph();
+    _takeOversDirty = true;
+    UpdateTakeOvers();
 }
 
 void PlayableDirector::SetRootSpeed(double speed)
 {
-    if (_graph.valid)
-        _graph.rootSpeed = speed;
+    Sync();
+    _director.SetRootSpeed(speed);
 }
 
-void PlayableDirector::Update(double deltaTime, double unscaledDeltaTime)
+void PlayableDirector::OnEnable()
 {
-    if (!_enabled || _state != PlayState::Playing || !_graph.valid || _updateMode == DirectorUpdateMode::Manual)
-        return;
-    double clock = _updateMode == DirectorUpdateMode::GameTime ? deltaTime : unscaledDeltaTime;
-    Step(clock * _graph.rootSpeed);
+    Sync();
+    if (_resumeOnEnable)
+    {
+        _resumeOnEnable = false;
+        _director.Resume();
+    }
+    else if (playOnAwake && _director.state() != PlayState::Playing)
+        _director.Play();
+    UpdateTakeOvers();
 }
 
-void PlayableDirector::Step(double delta)
+void PlayableDirector::OnDisable()
 {
-    const double length = duration();
-    const double from = _time;
-    double to = from + delta;
-    bool wrapped = false, ended = false;
-    // The stretches of time this step passes, each (lo, hi], in order.
-    struct Window
+    if (_director.state() == PlayState::Playing)
     {
-        double lo, hi;
-    };
-    Window windows[2];
-    int windowCount = 0;
-    if (delta < 0)
-        to = std::max(0.0, to); // backwards: no signals
-    else if (to >= length)
-    {
-        if (_wrapMode == DirectorWrapMode::Loop && length > 0)
-        {
-            // A step longer than the whole timeline counts as one wrap.
-            windows[windowCount++] = {from, length};
-            to = std::fmod(to, length);
-            windows[windowCount++] = {-1, to}; // from 0, inclusive
-            wrapped = true;
-        }
-        else
-        {
-            windows[windowCount++] = {from, length};
-            to = length;
-            ended = _wrapMode == DirectorWrapMode::None;
-        }
+        _director.Pause();
+        _resumeOnEnable = true;
     }
-    else
-        windows[windowCount++] = {from, to};
-    _time = to;
-    EvaluateAt(_time);
-    UpdateAudio(wrapped);
-
-    struct Pending
-    {
-        std::shared_ptr<TimelineBinding> keep;
-        SignalReceiver* receiver;
-        const TimelineSignal* signal;
-        const TimelineTrack* track;
-        double at;
-    };
-    std::vector<Pending> pending;
-    const bool fresh = _fresh;
-    _fresh = false;
-    for (int w = 0; w < windowCount; ++w)
-    {
-        size_t first = pending.size();
-        for (TrackState& t : _graph.tracks)
-        {
-            if (!t.signals || t.track->muted)
-                continue;
-            const auto& signals = t.track->signals;
-            for (size_t i = 0; i < signals.size(); ++i)
-            {
-                const TimelineSignal& s = signals[i];
-                bool passed = s.time > windows[w].lo && s.time <= windows[w].hi;
-                if (w == 0 && fresh && (s.time == from || (s.retroactive && s.time < from)))
-                    passed = true;
-                if (!passed || (s.emitOnce && t.emitted[i]))
-                    continue;
-                t.emitted[i] = 1;
-                pending.push_back({t.binding, t.signals, &s, t.track, s.time});
-            }
-        }
-        std::stable_sort(pending.begin() + first, pending.end(),
-                         [](const Pending& a, const Pending& b) { return a.at < b.at; });
-    }
-    const unsigned generation = _generation;
-    std::shared_ptr<const TimelineAsset> keepTimeline = _timeline; // the signals and tracks stay valid
-    for (const Pending& p : pending)
-    {
-        p.receiver->OnSignal(*p.signal, *p.track);
-        if (_generation != generation)
-            return; // a receiver stopped, restarted or replaced the timeline
-    }
-    if (ended)
-        Stop();
+    GiveBackAll();
 }
 
-void PlayableDirector::EvaluateAt(double time)
+void PlayableDirector::Update()
 {
-    for (TrackState& t : _graph.tracks)
-    {
-        if (t.track->muted)
-            continue;
-        if (t.animation)
-            EvaluateAnimation(t, time);
-        else if (t.activation)
-        {
-            const auto& clips = t.track->clips;
-            bool active =
-                std::any_of(clips.begin(), clips.end(), [&](const TimelineClip& c) { return c.Covers(time); });
-            t.activation->SetActive(active);
-        }
-    }
+    Sync();
+    const Time& clock = Component::time();
+    _director.Update(clock.deltaTime(), clock.unscaledDeltaTime());
+    UpdateTakeOvers();
 }
 
-void PlayableDirector::EvaluateAnimation(TrackState& t, double time)
+void PlayableDirector::OnDestroy()
 {
-    const TimelineTrack& track = *t.track;
-    _pose.Reset(t.table.size());
-    if (track.curves)
-        _pose.AddClip(*track.curves, t.curvesMap, track.curves->LocalTime(time), 1);
-    const auto& clips = track.clips;
-    bool any = false;
-    for (size_t i = 0; i < clips.size(); ++i)
-    {
-        const TimelineClip& c = clips[i];
-        if (!c.Covers(time) || !c.animation)
-            continue;
-        // Overlapping neighbours cross-fade over the overlap.
-        float weight = 1;
-        if (i > 0 && clips[i - 1].end() > c.start)
-            weight *= static_cast<float>(std::clamp((time - c.start) / (clips[i - 1].end() - c.start), 0.0, 1.0));
-        if (i + 1 < clips.size() && clips[i + 1].start < c.end())
-            weight *= static_cast<float>(std::clamp((c.end() - time) / (c.end() - clips[i + 1].start), 0.0, 1.0));
-        _pose.AddClip(*c.animation, t.clipMaps[i], c.animation->LocalTime(c.LocalTime(time)), std::max(weight, 1e-6f));
-        any = true;
-    }
-    if (!any && !clips.empty())
-    {
-        // Outside every clip: the last clip that ended before, or the first one when none did.
-        const TimelineClip* c = nullptr;
-        size_t index = 0;
-        for (size_t i = 0; i < clips.size(); ++i)
-            if (clips[i].end() <= time)
-            {
-                c = &clips[i];
-                index = i;
-            }
-        ClipExtrapolation mode = c ? c->postExtrapolation : clips.front().preExtrapolation;
-        if (!c)
-            c = &clips.front();
-        if (c->animation && mode != ClipExtrapolation::None)
-        {
-            double at = time < c->start ? c->start : c->end();
-            if (mode == ClipExtrapolation::Loop && c->duration > 0)
-            {
-                double into = std::fmod(time - c->start, c->duration);
-                at = c->start + (into < 0 ? into + c->duration : into);
-            }
-            _pose.AddClip(*c->animation, t.clipMaps[index], c->animation->LocalTime(c->LocalTime(at)), 1);
-        }
-    }
-    _pose.Write(t.table, *t.animation);
-}
-
-void PlayableDirector::UpdateAudio(bool restart)
-{
-    for (TrackState& t : _graph.tracks)
-    {
-        if (!t.audio || t.track->muted)
-            continue;
-        if (restart && t.playingAudio >= 0)
-        {
-            t.audio->StopClip();
-            t.playingAudio = -1;
-        }
-        int now = -1;
-        const auto& clips = t.track->clips;
-        for (size_t i = 0; i < clips.size(); ++i)
-            if (clips[i].Covers(_time))
-                now = static_cast<int>(i);
-        if (now == t.playingAudio)
-            continue;
-        if (t.playingAudio >= 0)
-            t.audio->StopClip();
-        t.playingAudio = now;
-        if (now >= 0)
-            t.audio->PlayClip(clips[now], clips[now].LocalTime(_time));
-    }
+    GiveBackAll();
 }
 
 } // namespace Engine

@@ -1,181 +1,132 @@
 #pragma once
 
-#include "engine/anim/AnimationPose.h"
-#include "engine/anim/AnimationTarget.h"
-#include "engine/anim/TimelineAsset.h"
+#include "engine/anim/DirectorPlayer.h"
+#include "engine/assets/Assets.h"
+#include "engine/reflect/AssetRef.h"
+#include "engine/scene/Component.h"
 
 #include <memory>
-#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine
 {
 
-/// Binding of an activation track: a scene object's own active flag.
-class ActivationTarget : public virtual TimelineBinding
+class Animator;
+class GameObject;
+
+/// The timeline player of a scene, "PlayableDirector" in scene files: plays its timeline on the objects bound to
+/// the timeline's output tracks, once a frame after the ordinary components' updates.
+///
+/// A track is bound to a scene object or a component (SetGenericBinding, or `bindings` in the scene file):
+///  - activation tracks switch the bound object's own active flag;
+///  - animation tracks write to the bound object and its children like an Animator does; while the graph
+///    exists (from Play or Evaluate to Stop) an Animator component on that object is taken over, so that only
+///    the timeline writes, and given back afterwards;
+///  - audio tracks play through an AudioSource (the bound one, or the bound object's first);
+///  - signal tracks deliver to SignalReceiver components (the bound one, or every one on the bound object).
+/// Disabling the component pauses what plays and gives the Animators back; enabling it again goes on.
+class PlayableDirector : public Component
 {
 public:
-    virtual bool IsActive() const = 0;
-    virtual void SetActive(bool active) = 0;
-};
+    /// A binding of one output track by the track's name, as scene files give them.
+    struct TrackBinding
+    {
+        std::string track;
+        /// The bound object; or `component` for a particular component.
+        Ref<GameObject> object;
+        Ref<Component> component;
 
-/// Binding of an audio track: an audio player that plays one clip of the track at a time.
-class AudioTrackOutput : public virtual TimelineBinding
-{
-public:
-    /// Starts the clip's sound `offset` seconds in, at the clip's volume.
-    virtual void PlayClip(const TimelineClip& clip, double offset) = 0;
-    virtual void StopClip() = 0;
-};
+        static void Bind(TypeBuilder<TrackBinding>& t);
+    };
 
-/// Binding of a signal track: gets each signal of the track once when the time passes it.
-class SignalReceiver : public virtual TimelineBinding
-{
-public:
-    virtual void OnSignal(const TimelineSignal& signal, const TimelineTrack& track) = 0;
-};
+    /// By resource path ("Timelines/Intro", a "<path>.timeline.json").
+    AssetRef<TimelineAsset> playableAsset;
+    /// Applied to every timeline this component takes, to its tracks of those names that are not bound yet.
+    std::vector<TrackBinding> bindings;
+    /// Play each time the component becomes live (from where it was when it was only paused by disabling).
+    bool playOnAwake = true;
+    /// Seconds; where Play starts from after a Stop.
+    double initialTime = 0;
+    DirectorWrapMode wrapMode = DirectorWrapMode::Hold;
+    DirectorUpdateMode updateMode = DirectorUpdateMode::GameTime;
 
-enum class DirectorWrapMode
-{
-    Hold = 0, ///< stay playing at the end
-    Loop = 1, ///< start over from 0
-    None = 2  ///< stop at the end
-};
+    static void Bind(TypeBuilder<PlayableDirector>& t);
 
-enum class DirectorUpdateMode
-{
-    DSPClock = 0,         ///< the audio clock: real time (the unscaled delta)
-    GameTime = 1,         ///< scaled time
-    UnscaledGameTime = 2, ///< real time
-    Manual = 3            ///< Update does nothing; set the time and Evaluate
-};
+    PlayableDirector();
+    ~PlayableDirector() override;
 
-enum class PlayState
-{
-    Paused,
-    Playing
-};
+    /// The timeline player itself, brought up to this component's fields.
+    DirectorPlayer& player();
 
-/// The timeline player: plays a TimelineAsset on the objects bound to its output tracks. Play builds the
-/// graph (the evaluation state of every track, with its resolved binding); Stop destroys it. Evaluating at a
-/// time sets every animation and activation track's output from that time alone, so the same times give the
-/// same poses; signals and sounds go out only while time advances in Update. Main thread only.
-class PlayableDirector
-{
-public:
-    PlayableDirector() = default;
-    ~PlayableDirector();
-    PlayableDirector(const PlayableDirector&) = delete;
-    PlayableDirector& operator=(const PlayableDirector&) = delete;
+    const std::shared_ptr<const TimelineAsset>& timeline();
+    /// Stops what plays and takes another timeline; the scene file's bindings are applied to it.
+    void SetTimeline(AssetRef<TimelineAsset> next);
+    void SetTimeline(std::shared_ptr<const TimelineAsset> next);
 
-    /// Stops what plays (Stop) and takes the new timeline; bindings are kept per track, so switching back to a
-    /// timeline finds its tracks bound as before.
-    void SetTimeline(std::shared_ptr<const TimelineAsset> timeline);
-    const std::shared_ptr<const TimelineAsset>& timeline() const { return _timeline; }
+    /// Binds an output track of the current timeline to a scene object or a component (see the class
+    /// comment); null unbinds it. False, logged, when the track is not part of the timeline, takes no binding
+    /// or the object cannot serve it. Bindings are kept per track, also across timeline changes.
+    bool SetGenericBinding(const TimelineTrack& track, Object* binding);
+    /// The same for the current timeline's first track of that name.
+    bool SetGenericBinding(std::string_view trackName, Object* binding);
+    /// What a track is bound to; null when unbound or destroyed.
+    Object* GetGenericBinding(const TimelineTrack& track) const;
 
-    /// Binds a track of the current timeline; null unbinds it. The binding must implement the track type's
-    /// interface (AnimationTarget, ActivationTarget, AudioTrackOutput, SignalReceiver); false (logged) when it
-    /// does not, when the track takes no binding or is not part of the current timeline. Takes effect at once,
-    /// also in a running graph.
-    bool SetBinding(const TimelineTrack& track, std::shared_ptr<TimelineBinding> binding);
-    std::shared_ptr<TimelineBinding> GetBinding(const TimelineTrack& track) const;
-
-    /// Where Play starts after a Stop, in seconds.
-    double initialTime() const { return _initialTime; }
-    void SetInitialTime(double seconds) { _initialTime = std::max(0.0, seconds); }
-    /// The current time in seconds. Setting it moves the playhead without evaluating or firing signals; a
-    /// playing director continues from there, a paused one shows it on Evaluate. Clamped to [0, duration].
-    double time() const { return _time; }
-    void SetTime(double seconds);
-    /// The timeline's length in seconds; 0 without a timeline.
-    double duration() const { return _timeline ? _timeline->duration() : 0; }
-
-    DirectorWrapMode wrapMode() const { return _wrapMode; }
-    void SetWrapMode(DirectorWrapMode mode) { _wrapMode = mode; }
-    DirectorUpdateMode updateMode() const { return _updateMode; }
-    void SetUpdateMode(DirectorUpdateMode mode) { _updateMode = mode; }
-
-    PlayState state() const { return _state; }
-    /// A disabled director ignores Update (its state and time are kept).
-    bool enabled() const { return _enabled; }
-    void SetEnabled(bool enabled) { _enabled = enabled; }
-
-    /// Starts playing: from the initial time when stopped (building the graph and evaluating there), from the
-    /// current time when paused. Nothing without a timeline or while playing.
     void Play();
-    /// Holds the playhead; the graph stays and sounds stop.
     void Pause();
     void Resume();
-    /// Ends playback: activation tracks apply their post-playback state, sounds stop, the graph is destroyed
-    /// and the time goes back to the initial time. Animated properties keep their last values.
     void Stop();
-    /// Builds the graph when there is none and sets every output from the current time; no signals.
+    /// Sets every output from the current time (building the graph when there is none); no signals.
     void Evaluate();
-    /// Advances a playing director by its update mode's clock times the root speed and evaluates, firing the
-    /// signals and starting the sounds that the step passes; at the end it holds, loops or stops by the wrap
-    /// mode. `deltaTime` is scaled, `unscaledDeltaTime` real seconds.
-    void Update(double deltaTime, double unscaledDeltaTime);
 
-    bool IsGraphValid() const { return _graph.valid; }
-    /// Builds the graph anew from the timeline and the bindings, keeping time and play state; the root speed
-    /// goes back to 1. Nothing without a timeline.
+    /// The timeline time in seconds (Component::time() is the world's clock).
+    double time() const { return _director.time(); }
+    void SetTime(double seconds);
+    double duration() { return player().duration(); }
+    void SetInitialTime(double seconds);
+    void SetWrapMode(DirectorWrapMode mode);
+    void SetUpdateMode(DirectorUpdateMode mode);
+    PlayState state() const { return _director.state(); }
+
+    bool IsGraphValid() const { return _director.IsGraphValid(); }
+    /// Builds the graph anew (root speed back to 1), keeping time and play state.
     void RebuildGraph();
-    /// The speed of the whole graph: 2 plays twice as fast, 0 holds. Only while the graph is valid.
-    double GetRootSpeed() const { return _graph.rootSpeed; }
+    double GetRootSpeed() const { return _director.GetRootSpeed(); }
+    /// Only while the graph is valid.
     void SetRootSpeed(double speed);
 
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
+
 private:
-    struct TrackState
+    struct Bound
     {
-        const TimelineTrack* track = nullptr;
-        std::shared_ptr<TimelineBinding> binding; ///< keeps the adapter alive while the graph uses it
-        AnimationTarget* animation = nullptr;
-        ActivationTarget* activation = nullptr;
-        AudioTrackOutput* audio = nullptr;
-        SignalReceiver* signals = nullptr;
-        PropertyBindingTable table;
-        std::vector<PropertyBindingTable::ClipMap> clipMaps;
-        PropertyBindingTable::ClipMap curvesMap;
-        std::optional<bool> activeBefore; ///< for ActivationPostPlayback::Revert
-        int playingAudio = -1;            ///< index of the clip whose sound is on
-        std::vector<char> emitted;        ///< per signal, for emitOnce
-    };
-    struct Graph
-    {
-        bool valid = false;
-        double rootSpeed = 1;
-        std::vector<TrackState> tracks;
-    };
-    struct Binding
-    {
-        std::shared_ptr<const TimelineAsset> asset; ///< keeps the track alive, so its address stays unique
+        std::shared_ptr<const TimelineAsset> asset; ///< keeps the track's address its own
         const TimelineTrack* track;
-        std::shared_ptr<TimelineBinding> binding;
+        Ref<Object> binding;
     };
 
-    void Build();
-    void Resolve(TrackState& t);
-    void DestroyGraph();
-    void Step(double delta);
-    void EvaluateAt(double time);
-    void EvaluateAnimation(TrackState& t, double time);
-    void UpdateAudio(bool restart);
-    void StopAudio();
-    bool Owns(const TimelineTrack& track) const;
+    /// Brings the player up to the fields (which scene files and code may have changed).
+    void Sync();
+    void ApplySceneBindings();
+    std::shared_ptr<TimelineBinding> MakeOutput(const TimelineTrack& track, Object& binding);
+    GameObject* BoundObject(const TimelineTrack& track) const;
+    /// Takes over the Animators of the animated objects while the graph exists; gives them back otherwise.
+    void UpdateTakeOvers();
+    void GiveBackAll();
+    std::string Owner() const;
 
-    std::shared_ptr<const TimelineAsset> _timeline;
-    std::vector<Binding> _bindings;
-    Graph _graph;
-    AnimationPose _pose;
-    double _initialTime = 0;
-    double _time = 0;
-    DirectorWrapMode _wrapMode = DirectorWrapMode::Hold;
-    DirectorUpdateMode _updateMode = DirectorUpdateMode::GameTime;
-    PlayState _state = PlayState::Paused;
-    bool _enabled = true;
-    bool _fresh = false; ///< playback just started: signals at the start time (and retroactive ones) fire
-    unsigned _generation =
-        0; ///< counts Play, Stop and timeline changes, so a signal callback that does one ends the step
+    DirectorPlayer _director;
+    std::shared_ptr<const TimelineAsset> _applied;
+    std::vector<Bound> _bound;
+    std::vector<Ref<Animator>> _takenOver;
+    bool _takeOversDirty = true;
+    bool _sceneBindingsChecked = false;
+    bool _resumeOnEnable = false;
 };
 
 } // namespace Engine

@@ -10,7 +10,7 @@
 namespace Engine
 {
 
-class AnimatorComponent;
+class Animator;
 
 /// Code attached to states of a controller: a state names its behaviour types in "behaviours", and every
 /// Animator component playing the controller makes one instance of each for that state when it takes the
@@ -22,19 +22,10 @@ class StateMachineBehaviour
 public:
     virtual ~StateMachineBehaviour() = default;
 
-    virtual void OnStateEnter(AnimatorComponent& /*animator*/, const AnimatorStateInfo& /*stateInfo*/,
-                              int /*layerIndex*/)
-    {
-    }
+    virtual void OnStateEnter(Animator& /*animator*/, const AnimatorStateInfo& /*stateInfo*/, int /*layerIndex*/) {}
     /// Once an update for each state playing since before it.
-    virtual void OnStateUpdate(AnimatorComponent& /*animator*/, const AnimatorStateInfo& /*stateInfo*/,
-                               int /*layerIndex*/)
-    {
-    }
-    virtual void OnStateExit(AnimatorComponent& /*animator*/, const AnimatorStateInfo& /*stateInfo*/,
-                             int /*layerIndex*/)
-    {
-    }
+    virtual void OnStateUpdate(Animator& /*animator*/, const AnimatorStateInfo& /*stateInfo*/, int /*layerIndex*/) {}
+    virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*stateInfo*/, int /*layerIndex*/) {}
 
     /// Makes a behaviour type known under the name controllers use; returns true, so it can initialise a
     /// static (ENGINE_REGISTER_STATE_BEHAVIOUR). A later registration of the same name replaces the earlier.

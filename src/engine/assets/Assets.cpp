@@ -124,6 +124,20 @@ std::shared_ptr<const void> Assets::LoadErased(std::type_index type, std::string
     return asset;
 }
 
+std::shared_ptr<void> Assets::LoadMutableErased(std::type_index type, std::string_view path, std::string* error)
+{
+    auto kind = Kinds().find(type);
+    if (kind != Kinds().end() && !kind->second.changeable)
+    {
+        if (error)
+            *error = fmt::format("Resource \"{}\" ({}) is shared read-only and cannot be loaded for changing", path,
+                                 kind->second.name);
+        return nullptr;
+    }
+    // The loader of a changeable kind made the object changeable; the cache only holds it as const.
+    return std::const_pointer_cast<void>(LoadErased(type, path, error));
+}
+
 void Assets::Clear() { Cache().byType.clear(); }
 
 void Assets::AddKind(std::type_index type, Kind kind) { Kinds()[type] = std::move(kind); }

@@ -3,6 +3,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/scene/Component.h"
 
 namespace Engine
@@ -43,8 +44,8 @@ public:
     void Stop();
 
     /// Sounding now (false while paused, and after a clip that does not loop has ended).
-    bool isPlaying() const { return _player.IsPlaying(); }
-    bool isPaused() const { return _player.IsPaused(); }
+    bool IsPlaying() const { return _player.IsPlaying(); }
+    bool IsPaused() const { return _player.IsPaused(); }
     /// Seconds into the clip; a clip that ended by itself stays at its end until the next Play or Stop.
     float time() const { return _player.Time(); }
     /// Sample frames into the clip.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/audio/Audio.h"
-#include "engine/loop/Subsystem.h"
+#include "engine/world/Subsystem.h"
 
 namespace Engine
 {

@@ -40,8 +40,6 @@ concept Record = requires(T& t)
     T::Fields(t, Detail::AnyField{});
 };
 
-// ---- writing: compact, fields in declaration order
-
 inline void Write(JsonWriter& w, const std::string& v)
 {
     w.String(v);
@@ -92,7 +90,7 @@ template <Record T> std::string ToJson(const T& record)
     return w.Take();
 }
 
-// ---- reading over an existing record: a field missing from the text (or null) keeps its value; a list is
+// A list is
 // replaced by the text's list, each element read over a default record.
 
 /// Tracks where in the document the reader is, so a failure names the field ("rootTask.states[2].tag").

@@ -3,7 +3,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
-#include "engine/loop/HeadlessRunner.h"
+#include "engine/world/HeadlessRunner.h"
 
 namespace Engine
 {

@@ -1,9 +1,9 @@
 #include "engine/input/InputSubsystem.h"
 
 #include "engine/input/Input.h"
-#include "engine/loop/World.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Window.h"
+#include "engine/world/World.h"
 
 #include <SDL.h>
 
@@ -54,12 +54,8 @@ void InputSubsystem::PumpEvents(World& world)
                 world.SetApplicationFocus(false);
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            {
-                PixelSize pixels = window->Size();
-                float pixelsPerPoint = e.window.data1 > 0 ? float(pixels.width) / float(e.window.data1) : 1.0f;
-                Input::SetScreenSize(pixels.width, pixels.height, pixelsPerPoint);
+                render->UpdateInputScreen();
                 break;
-            }
             case SDL_WINDOWEVENT_CLOSE:
                 world.Quit();
                 break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/loop/Subsystem.h"
+#include "engine/world/Subsystem.h"
 
 namespace Engine
 {

@@ -4,13 +4,13 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSubsystem.h"
-#include "engine/loop/HeadlessRunner.h"
-#include "engine/loop/World.h"
 #include "engine/media/Device.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/world/HeadlessRunner.h"
+#include "engine/world/World.h"
 
 namespace Engine
 {
@@ -65,22 +65,14 @@ MediaSubsystems InstallMediaSubsystems(World& world, const MediaOptions& options
     if (headless && options.fullScreen)
         added.render->SetResolution(options.width, options.height, true);
     if (options.screenshotInterval > 0)
-        added.render->TakeScreenshotsEvery(options.screenshotInterval, options.screenshotFolder);
+    {
+        const std::filesystem::path& out = HeadlessRunner::OutFolder();
+        std::filesystem::path folder = !options.screenshotFolder.empty() ? options.screenshotFolder
+                                       : out.empty()                     ? std::filesystem::path("screenshots")
+                                                                         : out / "screenshots";
+        added.render->TakeScreenshotsEvery(options.screenshotInterval, folder);
+    }
     return added;
-}
-
-void AddMediaToHeadlessRuns(MediaOptions options)
-{
-    options.headless = true;
-    HeadlessRunner::AddSetup(
-        [options](World& world, const HeadlessOptions& run)
-        {
-            MediaOptions forRun = options;
-            if (forRun.screenshotFolder.empty())
-                forRun.screenshotFolder =
-                    run.outFolder.empty() ? std::filesystem::path("screenshots") : run.outFolder / "screenshots";
-            InstallMediaSubsystems(world, forRun);
-        });
 }
 
 } // namespace Engine

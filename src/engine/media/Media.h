@@ -33,7 +33,8 @@ struct MediaOptions
     /// system's. Headless runs set them to play as a given device would.
     PixelSize displaySize;
     std::string systemLocale;
-    /// Above 0: a screenshot of the frame every this many seconds of real time, into `screenshotFolder`.
+    /// Above 0: a screenshot of the frame every this many seconds of real time, into `screenshotFolder`; by
+    /// default "screenshots" in the headless run's output folder (HeadlessRunner::OutFolder).
     double screenshotInterval = 0;
     std::filesystem::path screenshotFolder;
 };
@@ -49,10 +50,5 @@ struct MediaSubsystems
 /// Adds input, audio and rendering to a world, in that order (input is read first in a frame). A window that
 /// cannot be opened falls back to headless drawing (logged); a missing audio device leaves the game silent.
 MediaSubsystems InstallMediaSubsystems(World& world, const MediaOptions& options = {});
-
-/// Makes every later HeadlessRunner install the media subsystems, headless, with these options before it loads
-/// its scene. Screenshots (with a `screenshotInterval`) go to "screenshots" in the run's output folder unless
-/// the options name a folder. Call once, before the first run.
-void AddMediaToHeadlessRuns(MediaOptions options = {});
 
 } // namespace Engine

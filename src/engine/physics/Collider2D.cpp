@@ -58,8 +58,6 @@ void Collider2D::ShapeChanged()
         _physics->RebuildShape(*this);
 }
 
-// ---- properties
-
 void Collider2D::SetIsTrigger(bool isTrigger)
 {
     _isTrigger = isTrigger;
@@ -105,8 +103,6 @@ void Collider2D::SetBounciness(float bounciness)
     if (_physics && _physics->physicsWorld().IsValid(_collider))
         _physics->physicsWorld().SetMaterial(_collider, _friction, _bounciness);
 }
-
-// ---- questions
 
 Rigidbody2D* Collider2D::attachedRigidbody() const
 {

@@ -3,8 +3,8 @@
 #include "engine/physics/ContactListeners.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Pose2D.h"
+#include "engine/reflect/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <vector>

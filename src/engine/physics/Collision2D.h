@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/scene/Ref.h"
+#include "engine/reflect/Ref.h"
 
 #include <vector>
 

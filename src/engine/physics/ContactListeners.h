@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Ref.h"
+#include "engine/reflect/Ref.h"
 
 #include <cstdint>
 #include <utility>

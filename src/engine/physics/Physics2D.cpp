@@ -1,12 +1,12 @@
 #include "engine/physics/Physics2D.h"
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSubsystem.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 #include <cmath>

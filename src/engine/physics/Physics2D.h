@@ -2,7 +2,7 @@
 
 #include "engine/math/Ray.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/scene/Ref.h"
+#include "engine/reflect/Ref.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsSubsystem.h"
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -12,6 +11,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 
@@ -27,8 +27,6 @@ ENGINE_REGISTER_TYPE(CircleCollider2D);
 ENGINE_REGISTER_TYPE(CapsuleCollider2D);
 ENGINE_REGISTER_TYPE(PolygonCollider2D);
 ENGINE_REGISTER_TYPE(EdgeCollider2D);
-
-// ---- the subsystem
 
 PhysicsSubsystem::PhysicsSubsystem() : _collision(std::make_unique<Collision2D>())
 {
@@ -136,8 +134,6 @@ template <typename T> bool PhysicsSubsystem::LeaveLive(std::vector<T*>& list, T&
     component._liveIndex = -1;
     return true;
 }
-
-// ---- bodies
 
 void PhysicsSubsystem::AddBody(Rigidbody2D& body)
 {
@@ -275,8 +271,6 @@ void PhysicsSubsystem::ReassignColliders(GameObject& below)
         if (c->_liveIndex >= 0 && c->_physics == this)
             SyncCollider(*c, false, false);
 }
-
-// ---- colliders
 
 void PhysicsSubsystem::AddCollider(Collider2D& collider)
 {
@@ -429,8 +423,6 @@ void PhysicsSubsystem::SyncTransforms()
     for (Collider2D* c : _liveColliders)
         SyncCollider(*c, false, true);
 }
-
-// ---- the step
 
 void PhysicsSubsystem::OnPhysicsStep(World&, double step)
 {

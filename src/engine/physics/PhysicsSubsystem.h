@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/loop/Subsystem.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Ref.h"
+#include "engine/reflect/Ref.h"
+#include "engine/world/Subsystem.h"
 
 #include <cstdint>
 #include <memory>

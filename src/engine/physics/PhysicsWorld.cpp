@@ -62,8 +62,6 @@ struct Frame
 
 } // namespace
 
-// ---------------------------------------------------------------- Impl
-
 PhysicsWorld::Impl::Impl() : world(b2Vec2(0.0f, -9.81f))
 {
     world.SetContactListener(this);
@@ -350,8 +348,6 @@ void PhysicsWorld::Impl::Refilter(int layerA, int layerB)
                 f->Refilter();
 }
 
-// ---------------------------------------------------------------- World
-
 PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -504,8 +500,6 @@ void PhysicsWorld::SetContactListener(ContactListener listener)
         }
 }
 
-// ---------------------------------------------------------------- Layers
-
 const PhysicsLayers& PhysicsWorld::Layers() const
 {
     return _impl->layers;
@@ -535,8 +529,6 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const
 {
     return _impl->layers.GetCollision(a, b);
 }
-
-// ---------------------------------------------------------------- Bodies
 
 BodyHandle PhysicsWorld::CreateBody(const BodyDef& def)
 {
@@ -887,8 +879,6 @@ void PhysicsWorld::SetSimulated(BodyHandle body, bool simulated)
         for (std::uint32_t c : s->colliders)
             _impl->WakeOverlapping(_impl->colliders[c]);
 }
-
-// ---------------------------------------------------------------- Colliders
 
 ColliderHandle PhysicsWorld::CreateCollider(const ColliderDef& def)
 {

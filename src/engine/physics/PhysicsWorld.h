@@ -28,8 +28,6 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // ---- World
-
     /// Default (0, -9.81).
     Vector2 GetGravity() const;
     void SetGravity(Vector2 gravity);
@@ -50,8 +48,6 @@ public:
     /// Replaces the listener; null delivers nothing (pairs then begin anew for the next listener).
     void SetContactListener(ContactListener listener);
 
-    // ---- Layers
-
     const PhysicsLayers& Layers() const;
     /// Installs names and collision matrix; existing colliders are filtered anew.
     void SetLayers(const PhysicsLayers& layers);
@@ -59,8 +55,6 @@ public:
     /// Symmetric; colliders on those layers are filtered anew (pairs that may no longer touch end).
     void SetLayerCollision(int a, int b, bool collide);
     bool GetLayerCollision(int a, int b) const;
-
-    // ---- Bodies
 
     BodyHandle CreateBody(const BodyDef& def);
     /// Destroys the body and every collider attached to it; destroying twice is harmless.
@@ -122,8 +116,6 @@ public:
     bool IsSimulated(BodyHandle body) const;
     void SetSimulated(BodyHandle body, bool simulated);
 
-    // ---- Colliders
-
     ColliderHandle CreateCollider(const ColliderDef& def);
     void DestroyCollider(ColliderHandle collider);
     bool IsValid(ColliderHandle collider) const;
@@ -184,7 +176,7 @@ public:
     /// seen from this collider.
     std::vector<ContactPoint> GetContactPoints(ColliderHandle collider, ColliderHandle other = {}) const;
 
-    // ---- Queries; each hits enabled colliders of simulated bodies on the filter's layers.
+    // Every query hits enabled colliders of simulated bodies on the filter's layers.
 
     /// The first collider along the ray. A zero direction or distance tests the start point only.
     std::optional<RayHit> RayCast(Vector2 origin, Vector2 direction, float distance,

@@ -245,8 +245,6 @@ void PhysicsWorld::Impl::CollectPoints(std::uint32_t self, std::int64_t other, s
     }
 }
 
-// ---------------------------------------------------------------- Public contact state
-
 bool PhysicsWorld::IsTouching(ColliderHandle a, ColliderHandle b) const
 {
     if (!_impl->Find(a) || !_impl->Find(b))

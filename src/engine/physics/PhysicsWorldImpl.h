@@ -144,7 +144,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     std::vector<QueuedReport> queue;
     std::vector<ContactPoint> pointBuffer;
 
-    // ---- Slots
     BodySlot* Find(BodyHandle h);
     const BodySlot* Find(BodyHandle h) const;
     ColliderSlot* Find(ColliderHandle h);
@@ -168,7 +167,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     void ApplyMass(BodySlot& s);
     void ApplyMassOf(const ColliderSlot& c);
 
-    // ---- Fixtures
     /// Joins body `bodyIndex`, or with -1 gets a static body of its own at its frame. Builds no fixtures.
     void Attach(ColliderSlot& c, std::uint32_t colliderIndex, std::int64_t bodyIndex);
     /// Destroys its fixtures and leaves its body (or destroys its own).
@@ -181,7 +179,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     void WakeOverlapping(const ColliderSlot& c);
     void Refilter(int layerA, int layerB);
 
-    // ---- Contacts
     static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b);
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
@@ -199,7 +196,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     void CollectPoints(std::uint32_t self, std::int64_t other, std::vector<ContactPoint>& out) const;
     Vector2 VelocityOf(const ContactSide& side) const;
 
-    // ---- Queries
     bool Passes(const b2Fixture* f, const QueryFilter& filter) const;
     static std::uint32_t ColliderIndexOf(const b2Fixture* f)
     {

@@ -146,8 +146,6 @@ bool PhysicsWorld::Impl::Passes(const b2Fixture* f, const QueryFilter& filter) c
     return (filter.layerMask >> c.layer & 1u) != 0 && (filter.hitTriggers || !c.isTrigger);
 }
 
-// ---------------------------------------------------------------- Casts
-
 namespace
 {
 
@@ -335,8 +333,6 @@ void PhysicsWorld::CircleCastHits(Vector2 origin, float radius, Vector2 directio
     }
 }
 
-// ---------------------------------------------------------------- Overlaps
-
 namespace
 {
 
@@ -419,8 +415,6 @@ std::vector<ColliderHandle> PhysicsWorld::OverlapCircleAll(Vector2 center, float
 {
     return CircleOverlaps(*_impl, center, radius, filter);
 }
-
-// ---------------------------------------------------------------- One collider
 
 Rect PhysicsWorld::GetBounds(ColliderHandle collider) const
 {

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSubsystem.h"
+#include "engine/reflect/Priorities.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Transform.h"
 
@@ -41,7 +42,7 @@ void Rigidbody2D::Bind(TypeBuilder<Rigidbody2D>& t)
         .Method<float>("SetMass", &Rigidbody2D::SetMass)
         .Method("WakeUp", &Rigidbody2D::WakeUp)
         .Method("Sleep", &Rigidbody2D::Sleep)
-        .Priority(-100);
+        .Priority(Priorities::Rigidbody2D);
 }
 
 Rigidbody2D::~Rigidbody2D()
@@ -85,8 +86,6 @@ void Rigidbody2D::ApplySimulated()
     if (HasBody())
         _physics->physicsWorld().SetSimulated(_body, _simulated && _liveIndex >= 0);
 }
-
-// ---- properties
 
 void Rigidbody2D::SetBodyType(BodyType type)
 {

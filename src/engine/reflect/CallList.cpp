@@ -19,26 +19,6 @@ struct DepthGuard
     ~DepthGuard() { --FiringDepth(); }
 };
 
-const TypeInfo* TypeOfTarget(Object& target, bool& isComponent)
-{
-    if (auto* c = dynamic_cast<Component*>(&target))
-    {
-        isComponent = true;
-        return c->type();
-    }
-    isComponent = false;
-    return Registry::Find(typeid(GameObject));
-}
-
-std::string NameOfTarget(const Object* target)
-{
-    if (auto* c = dynamic_cast<const Component*>(target))
-        return c->gameObject().Path() + ":" + std::string(c->typeName());
-    if (auto* o = dynamic_cast<const GameObject*>(target))
-        return o->Path();
-    return {};
-}
-
 // Whether a firing object of type `firing` may be passed to a component parameter of type `param`.
 // Decided here when both types are registered, otherwise when the call is made.
 bool FiringFits(const FiringInfo& firing, const MethodInfo& m)
@@ -73,35 +53,24 @@ std::vector<CallEntry>& CallListBase::Edit()
 
 bool CallListBase::Add(Object& target, std::string_view operation, const CallArg& arg)
 {
-    bool isComponent = false;
-    const TypeInfo* type = TypeOfTarget(target, isComponent);
+    const TypeInfo* type = target.type();
     const MethodInfo* m = type ? type->FindMethod(operation, arg.kind) : nullptr;
     if (!m)
     {
-        Log::Error("Call list: \"{}\" has no operation \"{}\" taking {} argument", NameOfTarget(&target), operation,
+        Log::Error("Call list: \"{}\" has no operation \"{}\" taking {} argument", target.Describe(), operation,
                    ArgKindName(arg.kind));
         return false;
     }
-    CallEntry e;
-    e.target = &target;
-    e.targetIsComponent = isComponent;
-    e.method = m;
-    e.argKind = arg.kind;
-    e.intValue = arg.intValue;
-    e.floatValue = arg.floatValue;
-    e.flag = arg.flag;
-    e.text = arg.text;
-    e.object = arg.object;
-    e.component = arg.component;
-    e.asset = arg.asset;
+    CallEntry e{&target, m, false, arg};
+    e.arg.firing = nullptr;
+    e.arg.firingType = typeid(void);
     Edit().push_back(std::move(e));
     return true;
 }
 
 bool CallListBase::AddFiring(Object& target, std::string_view operation)
 {
-    bool isComponent = false;
-    const TypeInfo* type = TypeOfTarget(target, isComponent);
+    const TypeInfo* type = target.type();
     std::vector<const MethodInfo*> methods = type ? type->FindMethods(operation) : std::vector<const MethodInfo*>{};
     const MethodInfo* m = nullptr;
     for (const MethodInfo* candidate : methods)
@@ -112,16 +81,12 @@ bool CallListBase::AddFiring(Object& target, std::string_view operation)
         }
     if (!m)
     {
-        Log::Error("Call list: \"{}\" has no operation \"{}\" that takes the firing object", NameOfTarget(&target),
+        Log::Error("Call list: \"{}\" has no operation \"{}\" that takes the firing object", target.Describe(),
                    operation);
         return false;
     }
-    CallEntry e;
-    e.target = &target;
-    e.targetIsComponent = isComponent;
-    e.method = m;
-    e.argKind = m->kind;
-    e.passFiring = true;
+    CallEntry e{&target, m, true, {}};
+    e.arg.kind = m->kind;
     Edit().push_back(std::move(e));
     return true;
 }
@@ -140,7 +105,7 @@ void CallListBase::Clear()
     _setUp = true;
 }
 
-void CallListBase::Fire(const void* firing, std::type_index firingType, Component* firingComponent) const
+void CallListBase::Fire(const void* firing, std::type_index firingType, Object* firingComponent) const
 {
     if (!_entries || _entries->empty())
         return;
@@ -152,45 +117,41 @@ void CallListBase::Fire(const void* firing, std::type_index firingType, Componen
     DepthGuard depth;
     // The list may change or its owner die while it fires; this firing keeps the entries it began with.
     std::shared_ptr<const std::vector<CallEntry>> entries = _entries;
-    Ref<Component> firingRef(firingComponent);
+    Ref<Object> firingRef(firingComponent);
     for (const CallEntry& e : *entries)
     {
         Object* target = e.target.Get();
         if (!target)
             continue;
-        CallArg arg;
-        arg.kind = e.argKind;
-        arg.intValue = e.intValue;
-        arg.floatValue = e.floatValue;
-        arg.flag = e.flag;
-        arg.text = e.text;
-        arg.object = e.object.Get();
-        arg.component = e.component.Get();
-        arg.asset = e.asset;
-        if (e.passFiring)
+        if (!e.passFiring)
         {
-            if (firingComponent)
+            if (e.method->kind == ArgKind::Component && e.arg.object && !e.method->accepts(*e.arg.object))
             {
-                arg.component = firingRef.Get();
-                if (!arg.component)
-                    continue;
+                Log::Error("Call list: operation \"{}\" of \"{}\" takes a {}, not a {}", e.method->name,
+                           target->Describe(), e.method->argTypeName, e.arg.object->typeName());
+                continue;
             }
-            arg.firing = firing;
-            arg.firingType = firingType;
-        }
-        if (e.method->kind == ArgKind::Component && arg.component && !e.method->acceptsComponent(arg.component))
-        {
-            Log::Error("Call list: operation \"{}\" of \"{}\" takes a {}, not a {}", e.method->name,
-                       NameOfTarget(target), e.method->argTypeName, arg.component->typeName());
+            e.method->invoke(SelfOf(target), e.arg);
             continue;
         }
-        void* self = e.targetIsComponent ? static_cast<void*>(static_cast<Component*>(target))
-                                         : static_cast<void*>(static_cast<GameObject*>(target));
-        e.method->invoke(self, arg);
+        CallArg arg = e.arg;
+        if (firingComponent)
+        {
+            arg.object = firingRef;
+            if (!arg.object)
+                continue;
+            if (e.method->kind == ArgKind::Component && !e.method->accepts(*arg.object))
+            {
+                Log::Error("Call list: operation \"{}\" of \"{}\" takes a {}, not a {}", e.method->name,
+                           target->Describe(), e.method->argTypeName, arg.object->typeName());
+                continue;
+            }
+        }
+        arg.firing = firing;
+        arg.firingType = firingType;
+        e.method->invoke(SelfOf(target), arg);
     }
 }
-
-// ---- files
 
 bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const FiringInfo& firing)
 {
@@ -255,44 +216,39 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
         std::string method = j["method"].get<std::string>();
 
         // The target: an object, a component of a named type on it, or a component by its own id.
-        Object* target = nullptr;
-        if (GameObject* o = reader.FindObject(targetId))
+        Object* object = reader.FindObject(targetId);
+        Object* target = object;
+        if (object && j.contains("targetType"))
         {
-            target = o;
-            if (j.contains("targetType"))
+            const TypeInfo* wanted = j["targetType"].is_string() ? Registry::Find(j["targetType"].get<std::string>())
+                                                                 : nullptr;
+            if (!wanted)
             {
-                if (!j["targetType"].is_string() || !Registry::Find(j["targetType"].get<std::string>()))
-                {
-                    reader.Error(fmt::format("unknown type \"{}\"",
-                                             j["targetType"].is_string() ? j["targetType"].get<std::string>() : "?"));
-                    continue;
-                }
-                std::string typeName = j["targetType"].get<std::string>();
-                target = o->GetComponent(typeName);
-                if (!target)
-                {
-                    reader.Error(fmt::format("object \"{}\" has no {}", targetId, typeName));
-                    continue;
-                }
+                reader.Error(fmt::format("unknown type \"{}\"",
+                                         j["targetType"].is_string() ? j["targetType"].get<std::string>() : "?"));
+                continue;
+            }
+            target = reader.FindComponent(targetId, [wanted](const Object& c) { return c.type() && c.type()->IsA(*wanted); });
+            if (!target)
+            {
+                reader.Error(fmt::format("object \"{}\" has no {}", targetId, wanted->name));
+                continue;
             }
         }
-        else if (Component* c = reader.FindComponent(targetId, [](Component* any) { return any; }))
-            target = c;
+        else if (!object)
+            target = reader.FindComponent(targetId, [](const Object&) { return true; });
         if (!target)
         {
             reader.Error(fmt::format("no object or component with id \"{}\"", targetId));
             continue;
         }
         // An object without the operation stands for its first component that has it.
-        if (auto* o = dynamic_cast<GameObject*>(target); o && Registry::Find(typeid(GameObject))->FindMethods(method).empty())
-            for (std::size_t c = 0; c < o->componentCount(); ++c)
-                if (const TypeInfo* t = o->GetComponentAt(c)->type(); t && !t->FindMethods(method).empty())
-                {
-                    target = o->GetComponentAt(c);
-                    break;
-                }
-        bool isComponent = false;
-        const TypeInfo* type = TypeOfTarget(*target, isComponent);
+        auto hasMethod = [&method](const Object& o) { return o.type() && !o.type()->FindMethods(method).empty(); };
+        if (target == object && !hasMethod(*object))
+            if (Object* c = reader.FindComponent(targetId, hasMethod))
+                target = c;
+        const bool isComponent = target != object;
+        const TypeInfo* type = target->type();
         if (!type)
         {
             reader.Error(fmt::format("the type of \"{}\" is not registered", targetId));
@@ -308,7 +264,6 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
 
         CallEntry e;
         e.target = target;
-        e.targetIsComponent = isComponent;
         std::string key = argumentKey ? argumentKey : "";
         const nlohmann::json* value = argumentKey ? &j[key] : nullptr;
         ArgKind kind = ArgKind::None;
@@ -321,7 +276,7 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
                 continue;
             }
             e.passFiring = true;
-            e.argKind = e.method->kind;
+            e.arg.kind = e.method->kind;
             entries->push_back(std::move(e));
             continue;
         }
@@ -346,46 +301,46 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
                                      ArgKindName(kind)));
             continue;
         }
-        e.argKind = e.method->kind;
+        e.arg.kind = e.method->kind;
         FieldReader::Entry argument(reader, "\"" + key + "\"");
         bool ok = true;
         switch (kind)
         {
         case ArgKind::Int:
             if (value->is_number_integer())
-                e.intValue = value->get<long long>(), e.floatValue = static_cast<double>(e.intValue);
+                e.arg.intValue = value->get<long long>(), e.arg.floatValue = static_cast<double>(e.arg.intValue);
             else
                 ok = false, reader.Error("expected an integer");
             break;
         case ArgKind::Float:
             if (value->is_number())
-                e.floatValue = value->get<double>();
+                e.arg.floatValue = value->get<double>();
             else
                 ok = false, reader.Error("expected a number");
             break;
         case ArgKind::Text:
             if (value->is_string())
-                e.text = value->get<std::string>();
+                e.arg.text = value->get<std::string>();
             else
                 ok = false, reader.Error("expected a text");
             break;
         case ArgKind::Flag:
             if (value->is_boolean())
-                e.flag = value->get<bool>();
+                e.arg.flag = value->get<bool>();
             else
                 ok = false, reader.Error("expected true or false");
             break;
         case ArgKind::Object:
             if (value->is_null())
                 break;
-            if (!value->is_string() || !(e.object = reader.FindObject(value->get<std::string>())))
+            if (!value->is_string() || !(e.arg.object = reader.FindObject(value->get<std::string>())))
                 ok = false, reader.Error("expected the id of an object of this file, or null");
             break;
         case ArgKind::Component:
             if (value->is_null())
                 break;
             if (!value->is_string() ||
-                !(e.component = reader.FindComponent(value->get<std::string>(), e.method->acceptsComponent)))
+                !(e.arg.object = reader.FindComponent(value->get<std::string>(), e.method->accepts)))
                 ok = false, reader.Error(fmt::format("expected the id of a {} of this file, or null", e.method->argTypeName));
             break;
         case ArgKind::Asset:
@@ -394,9 +349,9 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
                 ok = false, reader.Error("expected a resource path");
                 break;
             }
-            e.text = value->get<std::string>();
-            e.asset = reader.LoadAsset(e.method->argType, e.text);
-            ok = e.asset != nullptr;
+            e.arg.text = value->get<std::string>();
+            e.arg.asset = reader.LoadAsset(e.method->argType, e.arg.text);
+            ok = e.arg.asset != nullptr;
             break;
         default:
             break;
@@ -417,20 +372,25 @@ nlohmann::ordered_json CallListBase::Write() const
     for (const CallEntry& e : *_entries)
     {
         nlohmann::ordered_json j;
-        j["target"] = NameOfTarget(e.target.Get());
+        const CallArg& a = e.arg;
+        Object* target = e.target.Get();
+        j["target"] = target ? target->Describe() : std::string();
         j["method"] = e.method->name;
         if (e.passFiring)
             j["firing"] = true;
         else
-            switch (e.argKind)
+            switch (a.kind)
             {
-            case ArgKind::Int: j["int"] = e.intValue; break;
-            case ArgKind::Float: j["float"] = e.floatValue; break;
-            case ArgKind::Text: j["text"] = e.text; break;
-            case ArgKind::Flag: j["flag"] = e.flag; break;
-            case ArgKind::Object: j["object"] = e.object ? nlohmann::ordered_json(e.object->Path()) : nullptr; break;
-            case ArgKind::Component: j["component"] = NameOfTarget(e.component.Get()); break;
-            case ArgKind::Asset: j["asset"] = e.text; break;
+            case ArgKind::Int: j["int"] = a.intValue; break;
+            case ArgKind::Float: j["float"] = a.floatValue; break;
+            case ArgKind::Text: j["text"] = a.text; break;
+            case ArgKind::Flag: j["flag"] = a.flag; break;
+            case ArgKind::Object:
+            case ArgKind::Component:
+                j[a.kind == ArgKind::Object ? "object" : "component"] =
+                    a.object ? nlohmann::ordered_json(a.object->Describe()) : nlohmann::ordered_json();
+                break;
+            case ArgKind::Asset: j["asset"] = a.text; break;
             default: break;
             }
         out.push_back(std::move(j));
@@ -450,10 +410,8 @@ void CallListBase::CopyFrom(const CallListBase& other, FieldCopier& copier)
     for (CallEntry& e : *entries)
     {
         e.target = e.target.Get() ? copier.Map(e.target.Get()) : nullptr;
-        if (GameObject* o = e.object.Get())
-            e.object = dynamic_cast<GameObject*>(copier.Map(o));
-        if (Component* c = e.component.Get())
-            e.component = dynamic_cast<Component*>(copier.Map(c));
+        if (Object* o = e.arg.object.Get())
+            e.arg.object = copier.Map(o);
     }
     _entries = std::move(entries);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/reflect/CallArg.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/Registry.h"
 
 #include <memory>
@@ -11,29 +13,20 @@ namespace Engine
 {
 
 /// One call of a call list: a target (an object or a component), one of its registered operations, and
-/// the argument: a fixed value or the firing object.
+/// the argument: a fixed value or, with `passFiring`, the firing object.
 struct CallEntry
 {
     Ref<Object> target;
-    bool targetIsComponent = false;
     const MethodInfo* method = nullptr;
-    /// The argument's kind; with `passFiring` the firing object goes in its place.
-    ArgKind argKind = ArgKind::None;
     bool passFiring = false;
-    long long intValue = 0;
-    double floatValue = 0;
-    bool flag = false;
-    /// Text arguments; asset arguments keep their resource path here.
-    std::string text;
-    Ref<GameObject> object;
-    Ref<Component> component;
-    std::shared_ptr<const void> asset;
+    CallArg arg;
 };
 
 /// What a call list hands to its calls as the firing object.
 struct FiringInfo
 {
     std::type_index type = typeid(void);
+    /// The firing object is a component (held by handle while the list fires), not a plain record.
     bool isComponent = false;
 };
 
@@ -67,7 +60,7 @@ public:
     static constexpr int maxDepth = 64;
 
 protected:
-    void Fire(const void* firing, std::type_index firingType, Component* firingComponent) const;
+    void Fire(const void* firing, std::type_index firingType, Object* firingComponent) const;
 
 private:
     std::vector<CallEntry>& Edit();
@@ -92,14 +85,14 @@ public:
 
     void Invoke(A* firing) const
     {
-        if constexpr (std::is_base_of_v<Component, A>)
+        if constexpr (std::is_base_of_v<Object, A>)
             Fire(firing, typeid(A), firing);
         else
             Fire(firing, typeid(A), nullptr);
     }
     void Invoke(A& firing) const { Invoke(&firing); }
 
-    static FiringInfo Firing() { return {typeid(A), std::is_base_of_v<Component, A>}; }
+    static FiringInfo Firing() { return {typeid(A), std::is_base_of_v<Object, A>}; }
 };
 
 /// Call lists in editor fields: a JSON list of calls (see docs/scene-files.md).

@@ -1,10 +1,10 @@
 #include "engine/render/Camera.h"
 
-#include "engine/loop/World.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/world/SceneFile.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ bool EndsWith(const std::string& s, std::string_view end)
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-std::shared_ptr<Image> LoadPicture(const std::filesystem::path& file, std::string& error)
+std::shared_ptr<Picture> LoadPicture(const std::filesystem::path& file, std::string& error)
 {
     auto bytes = Files::ReadBytes(file);
     if (!bytes)
@@ -50,7 +50,7 @@ std::shared_ptr<Image> LoadPicture(const std::filesystem::path& file, std::strin
         error = "the file cannot be read";
         return nullptr;
     }
-    auto image = Image::Decode(*bytes, file.string(), &error);
+    auto image = Picture::Decode(*bytes, file.string(), &error);
     if (!image)
         return nullptr;
     if (image->width > MaxPictureSide || image->height > MaxPictureSide)
@@ -59,7 +59,7 @@ std::shared_ptr<Image> LoadPicture(const std::filesystem::path& file, std::strin
                             MaxPictureSide);
         return nullptr;
     }
-    return std::make_shared<Image>(std::move(*image));
+    return std::make_shared<Picture>(std::move(*image));
 }
 
 std::shared_ptr<RenderTexture> LoadRenderTexture(const std::filesystem::path& file, std::string& error)
@@ -128,7 +128,7 @@ std::shared_ptr<Sprite> SpriteOfPicture(const std::filesystem::path& file, std::
             rect = whole;
         }
     }
-    return std::make_shared<Sprite>(std::shared_ptr<const Image>(std::move(image)), rect, settings.pivot,
+    return std::make_shared<Sprite>(std::shared_ptr<const Picture>(std::move(image)), rect, settings.pivot,
                                     settings.pixelsPerUnit, file.stem().string(), settings.filter);
 }
 
@@ -151,7 +151,7 @@ void RegisterRenderAssetKinds()
     if (registered)
         return;
     registered = true;
-    Assets::RegisterKind<Image>("texture", {".png", ".jpg", ".jpeg"}, &LoadPicture);
+    Assets::RegisterKind<Picture>("texture", {".png", ".jpg", ".jpeg"}, &LoadPicture);
     Assets::RegisterKind<RenderTexture>("render texture", {RenderTextureExtension}, &LoadRenderTexture);
     Assets::RegisterKind<Sprite>("sprite", {".png", ".jpg", ".jpeg", RenderTextureExtension},
                                  [](const std::filesystem::path& file, std::string& error)

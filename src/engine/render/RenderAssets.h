@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/render/Sprite.h"
 
 #include <memory>

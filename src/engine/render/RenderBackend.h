@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -61,11 +61,11 @@ public:
     /// Changes the size of the picture of a headless backend (a windowed one follows its window).
     virtual void Resize(int width, int height) = 0;
 
-    virtual std::shared_ptr<Texture> CreateTexture(const Image& image, TextureFilter filter, std::string name) = 0;
+    virtual std::shared_ptr<Texture> CreateTexture(const Picture& image, TextureFilter filter, std::string name) = 0;
     /// A texture that can be drawn into, cleared to transparent black.
     virtual std::shared_ptr<Texture> CreateRenderTexture(int width, int height, std::string name) = 0;
     /// Replaces the pixels of a texture of the same size; false (logged) otherwise.
-    virtual bool UpdateTexture(Texture& texture, const Image& image) = 0;
+    virtual bool UpdateTexture(Texture& texture, const Picture& image) = 0;
 
     /// Where later drawing goes: a render texture, or the screen for null. False (logged) when impossible.
     virtual bool SetTarget(const Texture* target) = 0;
@@ -75,7 +75,7 @@ public:
     /// Filled triangles in target pixels, three points each.
     virtual void DrawTriangles(std::span<const Vector2> points, Color color, BlendMode blend) = 0;
     /// The pixels of the current target as drawn so far.
-    virtual std::optional<Image> ReadPixels() = 0;
+    virtual std::optional<Picture> ReadPixels() = 0;
     /// Shows the screen picture in the window, if there is one.
     virtual void Present() = 0;
 };

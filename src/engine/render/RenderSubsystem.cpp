@@ -2,15 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/loop/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/render/Window.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-
-#include <SDL.h>
+#include "engine/world/World.h"
 
 #include <algorithm>
 
@@ -61,18 +59,10 @@ PixelSize RenderSubsystem::displaySize() const
 void RenderSubsystem::UpdateInputScreen() const
 {
     PixelSize pixels = screenSize();
-    float pixelsPerPoint = 1;
-    if (_window)
-    {
-        int points = 0, ignored = 0;
-        SDL_GetWindowSize(_window->Native(), &points, &ignored);
-        if (points > 0)
-            pixelsPerPoint = float(_window->Size().width) / float(points);
-    }
-    Input::SetScreenSize(pixels.width, pixels.height, pixelsPerPoint);
+    Input::SetScreenSize(pixels.width, pixels.height, _window ? _window->PixelsPerPoint() : 1.0f);
 }
 
-std::optional<Image> RenderSubsystem::CaptureScreen()
+std::optional<Picture> RenderSubsystem::CaptureScreen()
 {
     auto picture = _renderer->CaptureScreen();
     if (!picture)
@@ -80,7 +70,7 @@ std::optional<Image> RenderSubsystem::CaptureScreen()
     return picture;
 }
 
-void RenderSubsystem::RequestScreenshot(std::filesystem::path file, ImageFormat format, int quality)
+void RenderSubsystem::RequestScreenshot(std::filesystem::path file, PictureFormat format, int quality)
 {
     _screenshots.push_back({std::move(file), format, std::clamp(quality, 1, 100), true});
 }
@@ -280,7 +270,7 @@ void RenderSubsystem::OnFrameEnd(World& world)
     {
         _nextInSeries = world.time().unscaledTime() + _seriesInterval;
         _screenshots.push_back(
-            {_seriesFolder / fmt::format("frame-{:06}.png", world.time().frameCount()), ImageFormat::Png, 75, false});
+            {_seriesFolder / fmt::format("frame-{:06}.png", world.time().frameCount()), PictureFormat::Png, 75, false});
     }
     if (!_screenshots.empty())
     {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/loop/Subsystem.h"
+#include "engine/reflect/Ref.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/scene/Ref.h"
+#include "engine/world/Subsystem.h"
 
 #include <filesystem>
 #include <memory>
@@ -47,6 +47,9 @@ public:
 
     Renderer& renderer() { return *_renderer; }
     Window* window() const { return _window.get(); }
+    /// Tells input the screen's size and how window points map to its pixels; the one place that maps them.
+    /// Called on every change of size (by this subsystem, and by input when the window reports one).
+    void UpdateInputScreen() const;
     bool isHeadless() const { return !_window; }
 
     /// The size of the screen picture in pixels.
@@ -62,10 +65,10 @@ public:
 
     /// The screen as drawn so far this frame; from a routine waiting for the end of the frame, the whole
     /// frame. None (logged) when it cannot be read.
-    std::optional<Image> CaptureScreen();
+    std::optional<Picture> CaptureScreen();
     /// Writes the picture of this frame (of the next one, outside a frame) to `file`, as PNG or JPEG at
     /// `quality` 1..100, when it is complete, and logs where it went. Failures are logged.
-    void RequestScreenshot(std::filesystem::path file, ImageFormat format = ImageFormat::Png, int quality = 75);
+    void RequestScreenshot(std::filesystem::path file, PictureFormat format = PictureFormat::Png, int quality = 75);
     /// From now on writes a PNG of the frame into `folder` ("frame-000060.png", by frame number) at the end of
     /// the first frame and then whenever `seconds` of real (unscaled) time have passed; 0 seconds stops it.
     void TakeScreenshotsEvery(double seconds, std::filesystem::path folder);
@@ -87,14 +90,13 @@ private:
     struct Screenshot
     {
         std::filesystem::path file;
-        ImageFormat format;
+        PictureFormat format;
         int quality;
         bool announce; ///< logs where it went (not for the pictures of a series)
     };
     void CollectRenderers(World& world);
     void DrawCamera(Camera& camera);
     void ReportVisibility(World& world);
-    void UpdateInputScreen() const;
 
     std::unique_ptr<Window> _window;
     std::unique_ptr<Renderer> _renderer;

@@ -33,7 +33,7 @@ std::shared_ptr<Texture> Renderer::LoadTexture(const std::filesystem::path& file
     if (auto it = _loaded.find(key); it != _loaded.end())
         if (auto texture = it->second.lock(); texture && texture->IsValid())
             return texture;
-    auto image = Image::Load(file);
+    auto image = Picture::Load(file);
     if (!image)
         return nullptr;
     auto texture = _backend->CreateTexture(*image, filter, file.stem().string());
@@ -42,7 +42,7 @@ std::shared_ptr<Texture> Renderer::LoadTexture(const std::filesystem::path& file
     return texture;
 }
 
-std::shared_ptr<Texture> Renderer::CreateTexture(const Image& image, TextureFilter filter, std::string name)
+std::shared_ptr<Texture> Renderer::CreateTexture(const Picture& image, TextureFilter filter, std::string name)
 {
     return _backend->CreateTexture(image, filter, std::move(name));
 }
@@ -77,7 +77,7 @@ const Texture* Renderer::TextureOf(const Sprite& sprite)
     return nullptr;
 }
 
-const Texture* Renderer::TextureOf(const std::shared_ptr<const Image>& image, TextureFilter filter,
+const Texture* Renderer::TextureOf(const std::shared_ptr<const Picture>& image, TextureFilter filter,
                                    std::string_view name)
 {
     if (!image)
@@ -323,14 +323,14 @@ void Renderer::DrawMaskedRun(const DrawList& list, const std::vector<std::uint32
     _backend->DrawQuad(quad);
 }
 
-std::optional<Image> Renderer::CaptureScreen()
+std::optional<Picture> Renderer::CaptureScreen()
 {
     if (!_backend->SetTarget(nullptr))
         return std::nullopt;
     return _backend->ReadPixels();
 }
 
-bool Renderer::SaveScreenCapture(const std::filesystem::path& file, ImageFormat format, int quality)
+bool Renderer::SaveScreenCapture(const std::filesystem::path& file, PictureFormat format, int quality)
 {
     auto picture = CaptureScreen();
     if (!picture)

@@ -43,7 +43,7 @@ public:
     /// A picture file as a texture, shared while anyone holds it; none (logged) when it cannot be read.
     std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& file,
                                          TextureFilter filter = TextureFilter::Linear);
-    std::shared_ptr<Texture> CreateTexture(const Image& image, TextureFilter filter = TextureFilter::Linear,
+    std::shared_ptr<Texture> CreateTexture(const Picture& image, TextureFilter filter = TextureFilter::Linear,
                                            std::string name = {});
     std::shared_ptr<Texture> CreateRenderTexture(int width, int height, std::string name = {});
 
@@ -51,7 +51,7 @@ public:
     /// render texture. Null when it has none or none can be made (logged once per picture).
     const Texture* TextureOf(const Sprite& sprite);
     /// This renderer's texture of a picture in memory, made on first use and kept while the picture lives.
-    const Texture* TextureOf(const std::shared_ptr<const Image>& image, TextureFilter filter,
+    const Texture* TextureOf(const std::shared_ptr<const Picture>& image, TextureFilter filter,
                              std::string_view name = {});
     /// This renderer's texture for a render texture, which cameras draw into; made (transparent) on first use.
     Texture* TargetOf(const std::shared_ptr<const RenderTexture>& target);
@@ -66,9 +66,9 @@ public:
     /// The camera as it would draw into `target` (or the screen): its pixel size set from the target.
     CameraView Fit(const CameraView& camera, const Texture* target = nullptr) const;
     /// The screen as drawn so far this frame (call before Present).
-    std::optional<Image> CaptureScreen();
+    std::optional<Picture> CaptureScreen();
     /// Captures the screen and writes it as PNG or JPEG (quality 1..100); false (logged) on failure.
-    bool SaveScreenCapture(const std::filesystem::path& file, ImageFormat format, int quality = 75);
+    bool SaveScreenCapture(const std::filesystem::path& file, PictureFormat format, int quality = 75);
     void Present() { _backend->Present(); }
 
     const RenderStats& LastStats() const { return _stats; }

@@ -1,9 +1,9 @@
 #include "engine/render/Screen.h"
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Window.h"
+#include "engine/world/World.h"
 
 namespace Engine
 {

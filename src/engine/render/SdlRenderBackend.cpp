@@ -36,7 +36,7 @@ SDL_Color ToSdl(Color c)
 }
 
 /// The pixels of an image in the texture format, ARGB8888 (the software renderer's fast path).
-std::vector<std::uint8_t> ToArgb(const Image& image)
+std::vector<std::uint8_t> ToArgb(const Picture& image)
 {
     std::vector<std::uint8_t> argb(image.pixels.size());
     SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4,
@@ -61,7 +61,7 @@ void SdlRenderBackend::Adopt(SDL_Renderer* renderer)
     _renderer = renderer;
 }
 
-std::shared_ptr<Texture> SdlRenderBackend::CreateTexture(const Image& image, TextureFilter filter, std::string name)
+std::shared_ptr<Texture> SdlRenderBackend::CreateTexture(const Picture& image, TextureFilter filter, std::string name)
 {
     if (image.IsEmpty() || image.pixels.size() < size_t(image.width) * image.height * 4)
     {
@@ -106,7 +106,7 @@ std::shared_ptr<Texture> SdlRenderBackend::CreateRenderTexture(int width, int he
     return result;
 }
 
-bool SdlRenderBackend::UpdateTexture(Texture& texture, const Image& image)
+bool SdlRenderBackend::UpdateTexture(Texture& texture, const Picture& image)
 {
     if (!texture.Native() || image.width != texture.Width() || image.height != texture.Height() ||
         image.pixels.size() < size_t(image.width) * image.height * 4)
@@ -209,12 +209,12 @@ void SdlRenderBackend::DrawTriangles(std::span<const Vector2> points, Color colo
                           int(points.size() / 3 * 3), nullptr, 0, 0);
 }
 
-std::optional<Image> SdlRenderBackend::ReadPixels()
+std::optional<Picture> SdlRenderBackend::ReadPixels()
 {
     PixelSize size = TargetSize();
     if (size.width <= 0 || size.height <= 0)
         return std::nullopt;
-    Image image(size.width, size.height);
+    Picture image(size.width, size.height);
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), size.width * 4) != 0)
     {
         Log::Error("Cannot read the picture: {}", SDL_GetError());

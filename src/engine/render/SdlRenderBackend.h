@@ -18,15 +18,15 @@ class SdlRenderBackend : public RenderBackend
 public:
     ~SdlRenderBackend() override;
 
-    std::shared_ptr<Texture> CreateTexture(const Image& image, TextureFilter filter, std::string name) override;
+    std::shared_ptr<Texture> CreateTexture(const Picture& image, TextureFilter filter, std::string name) override;
     std::shared_ptr<Texture> CreateRenderTexture(int width, int height, std::string name) override;
-    bool UpdateTexture(Texture& texture, const Image& image) override;
+    bool UpdateTexture(Texture& texture, const Picture& image) override;
     bool SetTarget(const Texture* target) override;
     PixelSize TargetSize() const override;
     void Clear(Color color) override;
     void DrawQuad(const QuadDraw& quad) override;
     void DrawTriangles(std::span<const Vector2> points, Color color, BlendMode blend) override;
-    std::optional<Image> ReadPixels() override;
+    std::optional<Picture> ReadPixels() override;
 
     SDL_Renderer* NativeRenderer() const { return _renderer; }
 

@@ -1,7 +1,7 @@
 #include "engine/render/Sprite.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderTexture.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float
 {
 }
 
-Sprite::Sprite(std::shared_ptr<const Image> image, Rect rect, Vector2 pivot, float pixelsPerUnit, std::string name,
+Sprite::Sprite(std::shared_ptr<const Picture> image, Rect rect, Vector2 pivot, float pixelsPerUnit, std::string name,
                TextureFilter filter)
     : _image(std::move(image)), _rect(rect), _pivot(pivot), _pixelsPerUnit(CheckedPixelsPerUnit(pixelsPerUnit, name)),
       _name(std::move(name)), _filter(filter)
@@ -78,7 +78,7 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, Ve
     return std::make_shared<Sprite>(std::move(texture), rect, pivot, pixelsPerUnit, std::move(name));
 }
 
-std::shared_ptr<Sprite> Sprite::FromImage(std::shared_ptr<const Image> image, Vector2 pivot, float pixelsPerUnit,
+std::shared_ptr<Sprite> Sprite::FromImage(std::shared_ptr<const Picture> image, Vector2 pivot, float pixelsPerUnit,
                                           std::string name, TextureFilter filter)
 {
     Rect rect{0, 0, image ? float(image->width) : 0.0f, image ? float(image->height) : 0.0f};

@@ -10,7 +10,7 @@
 namespace Engine
 {
 
-struct Image;
+struct Picture;
 class RenderTexture;
 
 /// How a drawing is combined with what is already drawn.
@@ -56,14 +56,14 @@ class Sprite
 public:
     Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
            std::string name = {});
-    Sprite(std::shared_ptr<const Image> image, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
+    Sprite(std::shared_ptr<const Picture> image, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
            std::string name = {}, TextureFilter filter = TextureFilter::Linear);
     Sprite(std::shared_ptr<const RenderTexture> target, Rect rect, Vector2 pivot = {0.5f, 0.5f},
            float pixelsPerUnit = 100, std::string name = {});
     /// The whole texture, picture or render texture as a sprite.
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, Vector2 pivot = {0.5f, 0.5f},
                                                float pixelsPerUnit = 100, std::string name = {});
-    static std::shared_ptr<Sprite> FromImage(std::shared_ptr<const Image> image, Vector2 pivot = {0.5f, 0.5f},
+    static std::shared_ptr<Sprite> FromImage(std::shared_ptr<const Picture> image, Vector2 pivot = {0.5f, 0.5f},
                                              float pixelsPerUnit = 100, std::string name = {},
                                              TextureFilter filter = TextureFilter::Linear);
     static std::shared_ptr<Sprite> FromRenderTexture(std::shared_ptr<const RenderTexture> target,
@@ -73,7 +73,7 @@ public:
     /// The renderer texture it was made with; null for sprites of a picture or a render texture.
     const std::shared_ptr<Texture>& GetTexture() const { return _texture; }
     /// The picture in memory it was made with, or null.
-    const std::shared_ptr<const Image>& SourceImage() const { return _image; }
+    const std::shared_ptr<const Picture>& SourceImage() const { return _image; }
     /// The render texture it shows, or null.
     const std::shared_ptr<const RenderTexture>& SourceRenderTexture() const { return _target; }
     /// How renderers sample a sprite of a picture.
@@ -89,7 +89,7 @@ public:
 
 private:
     std::shared_ptr<Texture> _texture;
-    std::shared_ptr<const Image> _image;
+    std::shared_ptr<const Picture> _image;
     std::shared_ptr<const RenderTexture> _target;
     Rect _rect;
     Vector2 _pivot;

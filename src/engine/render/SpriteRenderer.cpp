@@ -24,6 +24,13 @@ void SpriteRenderer::SetSprite(std::shared_ptr<const Sprite> shown)
     sprite = {std::string(), std::move(shown)};
 }
 
+bool SpriteRenderer::LoadSprite(std::string_view path, std::string* error)
+{
+    auto loaded = Assets::Load<Sprite>(path, error);
+    sprite = loaded ? AssetRef<Sprite>{std::string(path), std::move(loaded)} : AssetRef<Sprite>{};
+    return sprite.asset != nullptr;
+}
+
 Rect SpriteRenderer::localBounds() const
 {
     if (!sprite.asset)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Assets.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/render/RendererComponent.h"
 
 namespace Engine
@@ -22,6 +23,10 @@ public:
     /// Shows a sprite made by code (or none).
     void SetSprite(std::shared_ptr<const Sprite> shown);
     void SetSprite(AssetRef<Sprite> shown) { sprite = std::move(shown); }
+    /// Shows the sprite at a resource path ("Localized/start-cn"), loaded through the resource loader. When it
+    /// cannot be loaded the renderer shows none and this is false; the reason goes to `error` when given,
+    /// else to the log.
+    bool LoadSprite(std::string_view path, std::string* error = nullptr);
 
     Rect localBounds() const override;
     bool HasContent() const override { return sprite.asset != nullptr; }

@@ -1,6 +1,6 @@
 #include "engine/render/TextMesh.h"
 
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/TextRenderer.h"
@@ -31,7 +31,7 @@ void TextMesh::Bind(TypeBuilder<TextMesh>& t)
         .Field("alignment", &TextMesh::alignment)
         .Field("lineSpacing", &TextMesh::lineSpacing)
         .Field("richText", &TextMesh::richText)
-        .Method<std::string>("SetText", &TextMesh::SetText);
+        .Method<std::string_view>("SetText", &TextMesh::SetText);
 }
 
 TextMesh::Key TextMesh::CurrentKey() const
@@ -51,7 +51,7 @@ TextMesh::Key TextMesh::CurrentKey() const
     return {text, style};
 }
 
-std::shared_ptr<const Image> TextMesh::picture() const
+std::shared_ptr<const Picture> TextMesh::picture() const
 {
     if (text.empty())
         return nullptr;
@@ -63,8 +63,8 @@ std::shared_ptr<const Image> TextMesh::picture() const
     auto layout = TextLayout::Cached(key.text, key.style);
     TextRenderer::SurfacePtr surface = layout ? TextRenderer::Render(*layout) : nullptr;
     if (surface)
-        if (auto image = Image::FromSurface(surface.get()))
-            _picture = std::make_shared<const Image>(std::move(*image));
+        if (auto image = Picture::FromSurface(surface.get()))
+            _picture = std::make_shared<const Picture>(std::move(*image));
     return _picture;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/RendererComponent.h"
 #include "engine/text/FontField.h"
+#include "engine/text/TextDisplay.h"
 #include "engine/text/TextLayout.h"
 
 #include <memory>
@@ -11,7 +12,7 @@
 namespace Engine
 {
 
-struct Image;
+struct Picture;
 
 /// How the lines of a text mesh line up with each other.
 enum class TextAlignment
@@ -27,7 +28,7 @@ enum class TextAlignment
 /// The picture of the text is made again only after the text or its style (font, size, alignment, line
 /// spacing, rich text, the text language) changes; the colour tints it, so colour changes cost nothing.
 /// Colour tags of rich text are multiplied by `color`.
-class TextMesh : public RendererComponent
+class TextMesh : public RendererComponent, public TextDisplay
 {
 public:
     std::string text;
@@ -44,10 +45,13 @@ public:
 
     static void Bind(TypeBuilder<TextMesh>& t);
 
-    void SetText(const std::string& value) { text = value; }
+    const std::string& GetText() const override { return text; }
+    void SetText(std::string_view value) override { text = value; }
+    const Font& GetFont() const override { return font; }
+    void SetFont(const Font& value) override { font = value; }
 
     /// The picture of the current text (made if needed); null for an empty text.
-    std::shared_ptr<const Image> picture() const;
+    std::shared_ptr<const Picture> picture() const;
     /// Screen pixels per world unit of the picture.
     float pixelsPerUnit() const;
 
@@ -66,7 +70,7 @@ private:
     Vector2 Pivot() const;
 
     mutable std::optional<Key> _key;
-    mutable std::shared_ptr<const Image> _picture;
+    mutable std::shared_ptr<const Picture> _picture;
 };
 
 } // namespace Engine

@@ -47,6 +47,13 @@ PixelSize Window::Size() const
     return size;
 }
 
+float Window::PixelsPerPoint() const
+{
+    int points = 0, ignored = 0;
+    SDL_GetWindowSize(_window, &points, &ignored);
+    return points > 0 ? float(Size().width) / float(points) : 1.0f;
+}
+
 void Window::SetResolution(int width, int height, bool fullScreen)
 {
     if (width <= 0 || height <= 0)

@@ -33,6 +33,8 @@ public:
 
     /// The drawable size in pixels.
     PixelSize Size() const;
+    /// Drawable pixels per window point: above 1 on high-density displays, where window events count points.
+    float PixelsPerPoint() const;
     /// Windowed at `width` x `height`, or full screen.
     void SetResolution(int width, int height, bool fullScreen);
     bool IsFullScreen() const;

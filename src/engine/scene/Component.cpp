@@ -1,32 +1,32 @@
 #include "engine/scene/Component.h"
 
-#include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
 namespace Engine
 {
 
+ENGINE_REGISTER_TYPE(Component);
+
+void Component::Bind(TypeBuilder<Component>& t) { t.Method<bool>("SetEnabled", &Component::SetEnabled); }
+
 Component::Component() = default;
 
-Component::~Component()
-{
-    // Normally ended by deactivation or destruction already; this covers teardown paths.
-    if (_hasRoutines)
-        RoutineScheduler::StopAll(*this);
-}
+Component::~Component() = default;
 
 Transform& Component::transform() const { return _gameObject->transform(); }
 Scene& Component::scene() const { return _gameObject->scene(); }
 World& Component::world() const { return _gameObject->world(); }
-const Time& Component::time() const { return world().time(); }
+const Time& Component::time() const { return scene().lifecycle().time(); }
 
 bool Component::isActiveAndEnabled() const { return _enabled && _gameObject->activeInHierarchy(); }
 
-std::string_view Component::typeName() const { return _type ? std::string_view(_type->name) : "Component"; }
+std::string Component::Path() const { return _gameObject->Path(); }
+
+std::string Component::Describe() const { return _gameObject->Path() + ":" + std::string(typeName()); }
 
 void Component::SetEnabled(bool enabled)
 {
@@ -36,27 +36,9 @@ void Component::SetEnabled(bool enabled)
     if (!_gameObject->activeInHierarchy() || !_awoken || _destroying)
         return;
     if (enabled && !_live)
-        world().BecomeLive(*this);
+        scene().lifecycle().BecomeLive(*this);
     else if (!enabled && _live)
-        world().StopBeingLive(*this);
-}
-
-RoutineRef Component::StartRoutine(Routine routine)
-{
-    if (!_gameObject->activeInHierarchy() || _destroying)
-    {
-        Log::Warning("Routine not started: object \"{}\" is inactive", _gameObject->Path());
-        return {};
-    }
-    return world().routines().Start(*this, std::move(routine));
-}
-
-void Component::StopRoutine(RoutineRef routine) { world().routines().Stop(routine); }
-
-void Component::StopAllRoutines()
-{
-    if (_hasRoutines)
-        RoutineScheduler::StopAll(*this);
+        scene().lifecycle().StopBeingLive(*this);
 }
 
 } // namespace Engine

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/loop/Routine.h"
-#include "engine/scene/Object.h"
-#include "engine/scene/Ref.h"
+#include "engine/reflect/Object.h"
+#include "engine/reflect/Ref.h"
 
 #include <cstdint>
 #include <string_view>
@@ -18,6 +17,7 @@ class World;
 class Scene;
 class Time;
 struct TypeInfo;
+template <typename T> class TypeBuilder;
 
 /// Base of everything attached to a scene object. A component belongs to exactly one object, which owns it.
 ///
@@ -37,6 +37,8 @@ public:
     Component();
     ~Component() override;
 
+    static void Bind(TypeBuilder<Component>& t);
+
     GameObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;
     Scene& scene() const;
@@ -51,18 +53,14 @@ public:
     bool isActiveAndEnabled() const;
 
     /// The registered type, or null for a type never registered.
-    const TypeInfo* type() const { return _type; }
-    /// The registered type name ("Component" for unregistered types).
-    std::string_view typeName() const;
+    const TypeInfo* type() const final { return _type; }
+    /// Its object's path.
+    std::string Path() const final;
+    /// "<object path>:<type name>".
+    std::string Describe() const final;
 
     template <typename T> T* GetComponent() const;
     template <typename T> std::vector<T*> GetComponents() const;
-
-    /// Starts a routine owned by this component and runs it up to its first wait. The routine ends when the
-    /// object is deactivated or destroyed. Not started (with a warning) when the object is inactive.
-    RoutineRef StartRoutine(Routine routine);
-    void StopRoutine(RoutineRef routine);
-    void StopAllRoutines();
 
     /// Whether Destroy was called on this component or its object and the frame has not yet ended.
     bool IsDestroyPending() const { return _destroyPending; }
@@ -92,12 +90,16 @@ private:
     friend class GameObject;
     friend class World;
     friend class Scene;
-    friend class RoutineScheduler;
+    friend class Behaviour;
     friend void Destroy(Object*);
     friend class UpdateList;
 
+    /// Ends what the world runs on this component's behalf (a Behaviour's routines); the world calls it when
+    /// the component's object leaves the active hierarchy and when the component is destroyed.
+    virtual void EndOwnedWork() {}
+
     // Kept small: the per-frame steps walk components in order, and the less of them there is, the
-    // fewer cache lines each update touches. The routines a component owns are listed by the scheduler.
+    // fewer cache lines each update touches.
     GameObject* _gameObject = nullptr;
     const TypeInfo* _type = nullptr;
     /// Sort key of creation and update order: type priority, then creation order.
@@ -111,7 +113,6 @@ private:
     bool _startQueued : 1 = false;
     bool _destroyPending : 1 = false;
     bool _destroying : 1 = false;
-    bool _hasRoutines : 1 = false;
 };
 
 template <typename T> constexpr std::uint8_t Component::HooksOf()

@@ -1,8 +1,8 @@
 #include "engine/scene/GameObject.h"
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/reflect/Registry.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
@@ -13,11 +13,21 @@
 namespace Engine
 {
 
+ENGINE_REGISTER_TYPE(GameObject);
+
+void GameObject::Bind(TypeBuilder<GameObject>& t) { t.Method<bool>("SetActive", &GameObject::SetActive); }
+
+const TypeInfo* GameObject::type() const
+{
+    static const TypeInfo* const registered = Registry::Find(typeid(GameObject));
+    return registered;
+}
+
 GameObject::GameObject(Scene& scene, std::string name) : _name(std::move(name)), _scene(&scene)
 {
     auto t = std::make_unique<Transform>();
     _transform = t.get();
-    Attach(std::move(t), Detail::FindType(typeid(Transform)), 0);
+    Attach(std::move(t), Registry::Find(typeid(Transform)), 0);
 }
 
 GameObject::~GameObject()
@@ -74,12 +84,12 @@ void GameObject::RefreshActivity()
     if (now)
     {
         CollectActivation(changed);
-        world().Activate(changed);
+        _scene->lifecycle().Activate(changed);
     }
     else
     {
         CollectDeactivation(changed);
-        world().Deactivate(changed);
+        _scene->lifecycle().Deactivate(changed);
     }
 }
 
@@ -110,11 +120,11 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, const TypeIn
     c._type = type;
     c._hooks = hooks;
     _components.push_back(std::move(component));
-    world().ComponentCreated(c);
+    _scene->lifecycle().ComponentCreated(c);
     if (_activeInHierarchy && !_destroying)
     {
         std::vector<Ref<Component>> one{Ref<Component>(&c)};
-        world().Activate(one);
+        _scene->lifecycle().Activate(one);
     }
     return c;
 }
@@ -131,7 +141,27 @@ Component* GameObject::AddComponent(const TypeInfo& type)
         Log::Error("Cannot add a second Transform to \"{}\"", Path());
         return nullptr;
     }
-    return &Attach(type.create(), &type, type.hooks);
+    return &Attach(std::unique_ptr<Component>(static_cast<Component*>(type.create().release())), &type, type.hooks);
+}
+
+bool GameObject::SendMessage(std::string_view operation) { return SendMessage(operation, CallArg()); }
+
+bool GameObject::SendMessage(std::string_view operation, const CallArg& arg)
+{
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : _components)
+        if (c->type() && c->type()->FindMethod(operation, arg.kind))
+            receivers.emplace_back(c.get());
+    if (receivers.empty())
+    {
+        Log::Error("No component of \"{}\" has an operation \"{}\" taking {} argument", Path(), operation,
+                   ArgKindName(arg.kind));
+        return false;
+    }
+    for (const Ref<Component>& r : receivers)
+        if (Component* c = r.Get())
+            Registry::Invoke(*c, operation, arg);
+    return true;
 }
 
 Component* GameObject::GetComponentAt(std::size_t index) const
@@ -287,8 +317,6 @@ std::string GameObject::Path() const
     return path;
 }
 
-// ---- layers
-
 namespace
 {
 std::array<std::string, 32>& LayerNames()
@@ -341,8 +369,6 @@ std::uint32_t Layers::GetMask(std::initializer_list<std::string_view> names)
     return mask;
 }
 
-// ---- destruction
-
 void Destroy(Object* object)
 {
     if (!object)
@@ -356,7 +382,7 @@ void Destroy(Object* object)
             for (const auto& c : o._components)
                 c->_destroyPending = true;
         });
-        go->world().QueueDestroy(*go);
+        go->scene().lifecycle().QueueDestroy(*go);
     }
     else if (auto* c = dynamic_cast<Component*>(object))
     {
@@ -368,7 +394,7 @@ void Destroy(Object* object)
         if (c->_destroyPending || c->_destroying)
             return;
         c->_destroyPending = true;
-        c->world().QueueDestroy(*c);
+        c->scene().lifecycle().QueueDestroy(*c);
     }
 }
 
@@ -377,9 +403,9 @@ void DestroyImmediate(Object* object)
     if (!object)
         return;
     if (auto* go = dynamic_cast<GameObject*>(object))
-        go->world().DestroyNow(*go);
+        go->scene().lifecycle().DestroyNow(*go);
     else if (auto* c = dynamic_cast<Component*>(object))
-        c->world().DestroyNow(*c);
+        c->scene().lifecycle().DestroyNow(*c);
 }
 
 } // namespace Engine

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/reflect/Object.h"
+#include "engine/reflect/Ref.h"
+#include "engine/reflect/Registry.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Object.h"
-#include "engine/scene/Ref.h"
 
 #include <initializer_list>
 #include <memory>
@@ -17,13 +18,9 @@ namespace Engine
 class Scene;
 class Transform;
 class World;
+struct CallArg;
 struct TypeInfo;
-
-namespace Detail
-{
-/// The registered type of a C++ type, or null.
-const TypeInfo* FindType(std::type_index type);
-} // namespace Detail
+template <typename T> class TypeBuilder;
 
 /// A scene object: a name, a tag, a layer, an active flag, a transform, components and ordered children.
 /// A root object is owned by its scene, any other by its parent; an object owns its components and its
@@ -33,6 +30,10 @@ class GameObject final : public Object
 {
 public:
     ~GameObject() override;
+
+    static void Bind(TypeBuilder<GameObject>& t);
+    /// The registered type GameObject.
+    const TypeInfo* type() const override;
 
     const std::string& name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
@@ -80,7 +81,7 @@ public:
     /// The descendant at a path of child names separated by "/" ("Arm/Hand"), inactive ones included.
     GameObject* Find(std::string_view path) const;
     /// Names from the root down, separated by "/".
-    std::string Path() const;
+    std::string Path() const override;
 
     /// Adds a component; it is awoken and enabled at once when the object is active in the hierarchy.
     template <typename T> T& AddComponent();
@@ -103,6 +104,11 @@ public:
 
     /// Whether Destroy was called on this object (or an ancestor) and the frame has not yet ended.
     bool IsDestroyPending() const { return _destroyPending; }
+
+    /// Calls the operation `operation` taking `arg`'s kind (none without one) on every component that has it,
+    /// in component order. False, with an error, when none has.
+    bool SendMessage(std::string_view operation);
+    bool SendMessage(std::string_view operation, const CallArg& arg);
 
     /// Calls `visit` on this object and every descendant, parents before children.
     template <typename F> void VisitSubtree(F&& visit);
@@ -160,12 +166,10 @@ void Destroy(Object* object);
 /// Never call it on the object whose notification is running.
 void DestroyImmediate(Object* object);
 
-// ---- templates
-
 template <typename T> T& GameObject::AddComponent()
 {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
-    return static_cast<T&>(Attach(std::make_unique<T>(), Detail::FindType(typeid(T)), Component::HooksOf<T>()));
+    return static_cast<T&>(Attach(std::make_unique<T>(), Registry::Find(typeid(T)), Component::HooksOf<T>()));
 }
 
 template <typename T> T* GameObject::GetComponent() const
@@ -238,3 +242,6 @@ template <typename T> T* Component::GetComponent() const { return _gameObject->G
 template <typename T> std::vector<T*> Component::GetComponents() const { return _gameObject->GetComponents<T>(); }
 
 } // namespace Engine
+
+// The reflection of scene objects and components, which binding any of them needs.
+#include "engine/scene/ObjectTraits.h"

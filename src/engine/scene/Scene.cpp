@@ -5,8 +5,8 @@
 namespace Engine
 {
 
-Scene::Scene(World& world, std::string name, std::filesystem::path path)
-    : _world(&world), _name(std::move(name)), _path(std::move(path))
+Scene::Scene(World& world, Lifecycle& lifecycle, std::string name, std::filesystem::path path)
+    : _world(&world), _lifecycle(&lifecycle), _name(std::move(name)), _path(std::move(path))
 {
 }
 

@@ -10,6 +10,7 @@ namespace Engine
 {
 
 class GameObject;
+class Lifecycle;
 class World;
 
 /// A loaded scene: a name and its root objects, which it owns. Made by the scene manager (from a scene
@@ -27,6 +28,8 @@ public:
     /// False while it is still being built by a background load, and after it was unloaded.
     bool isLoaded() const { return _loaded; }
     World& world() const { return *_world; }
+    /// What its objects ask of the world (the world itself).
+    Lifecycle& lifecycle() const { return *_lifecycle; }
 
     /// A new active root object with a transform at the origin.
     GameObject& CreateObject(std::string name);
@@ -43,9 +46,10 @@ private:
     friend class SceneManager;
     friend class SceneBuilder;
     friend class World;
-    Scene(World& world, std::string name, std::filesystem::path path = {});
+    Scene(World& world, Lifecycle& lifecycle, std::string name, std::filesystem::path path = {});
 
     World* _world;
+    Lifecycle* _lifecycle;
     std::string _name;
     std::filesystem::path _path;
     std::vector<std::unique_ptr<GameObject>> _roots;

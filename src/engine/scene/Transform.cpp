@@ -1,11 +1,14 @@
 #include "engine/scene/Transform.h"
 
+#include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 
 #include <cmath>
 
 namespace Engine
 {
+
+ENGINE_REGISTER_TYPE(Transform);
 
 namespace
 {

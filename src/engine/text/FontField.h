@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/Registry.h"
 #include "engine/text/Font.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/Graphemes.h"
 #include "engine/text/LineBreaker.h"
 #include "engine/text/RichText.h"
 #include "engine/text/SizedFont.h"
@@ -120,13 +121,13 @@ TextLayout TextLayout::Create(std::string_view text, const TextStyle& style, flo
     std::shared_ptr<SizedFont> primarySized = primary < chain.size() ? faces[primary]->At(size, 0) : nullptr;
     if (!primarySized)
     {
-        size_t shown = std::min<size_t>(text.size(), 40);
-        while (shown < text.size() && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80)
-            --shown; // never cut a character in half
+        // Never cut a character in half.
+        const size_t shown = text.size() <= 40 ? text.size() : Graphemes::Floor(Graphemes::Starts(text), 40);
         Log::Error("No font can draw text \"{}\"", text.substr(0, shown));
         layout._glyphs.resize(n);
         for (size_t i = 0; i < n; ++i)
             layout._glyphs[i].codepoint = chars[i];
+        layout._clusters = Graphemes::Starts(chars);
         return layout;
     }
 
@@ -190,7 +191,8 @@ TextLayout TextLayout::Create(std::string_view text, const TextStyle& style, flo
     }
 
     const float maxWidth = style.wrap && width > 0 ? width : 0;
-    const std::vector<LineBreaker::Line> wrapped = LineBreaker::Wrap(chars, advances, maxWidth, kerning);
+    const std::vector<LineBreaker::Line> wrapped = LineBreaker::Wrap(chars, advances, maxWidth, kerning, language);
+    layout._clusters = Graphemes::Starts(chars);
 
     layout._lineStep = static_cast<float>(primarySized->LineSkip()) * std::max(0.0f, style.lineSpacing);
     const float ascent = static_cast<float>(primarySized->Ascent());
@@ -267,6 +269,16 @@ std::vector<std::string> TextLayout::LineTexts() const
     for (const Line& line : _lines)
         texts.push_back(Utf8::Encode(std::u32string_view(_text).substr(line.begin, line.end - line.begin)));
     return texts;
+}
+
+std::size_t TextLayout::ClusterEnd(std::size_t clusters) const
+{
+    return clusters < _clusters.size() ? _clusters[clusters] : _text.size();
+}
+
+std::size_t TextLayout::ClusterStart(std::size_t index) const
+{
+    return index >= _text.size() ? _text.size() : Graphemes::Floor(_clusters, index);
 }
 
 std::string TextLayout::FontPath(const Glyph& glyph) const

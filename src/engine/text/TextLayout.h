@@ -103,6 +103,15 @@ public:
     const std::vector<Line>& Lines() const { return _lines; }
     /// Each line's content as UTF-8.
     std::vector<std::string> LineTexts() const;
+    /// How many grapheme clusters the text holds: the characters a reader counts, each one glyph or more (a
+    /// letter with its marks, an emoji sequence, a flag). Text typed letter by letter reveals whole clusters.
+    std::size_t ClusterCount() const { return _clusters.size(); }
+    /// How many glyphs the first `clusters` clusters take: the glyphs to draw while they are revealed. All
+    /// glyphs from ClusterCount() on.
+    std::size_t ClusterEnd(std::size_t clusters) const;
+    /// The first code point of the cluster that holds code point `index` (the text's length past the end): where
+    /// a caret or cut at `index` goes, so that none splits a character.
+    std::size_t ClusterStart(std::size_t index) const;
     /// How many visible glyphs no font draws.
     int MissingGlyphs() const { return _missing; }
     /// Resource path of the font that draws a glyph; empty when nothing is drawn.
@@ -122,6 +131,7 @@ private:
     std::u32string _text;
     std::vector<Glyph> _glyphs;
     std::vector<Line> _lines;
+    std::vector<std::size_t> _clusters; ///< the code point where each grapheme cluster begins
     std::vector<UsedFont> _fonts;
     float _boxWidth = 0;
     float _width = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace Engine
 {
@@ -48,7 +49,7 @@ void TextRenderer::SurfaceDeleter::operator()(SDL_Surface* surface) const
     SDL_FreeSurface(surface);
 }
 
-bool TextRenderer::Draw(const TextLayout& layout, SDL_Surface* target, int x, int y)
+bool TextRenderer::Draw(const TextLayout& layout, SDL_Surface* target, int x, int y, std::size_t glyphs)
 {
     if (!target || target->format->format != SDL_PIXELFORMAT_RGBA32)
     {
@@ -59,7 +60,8 @@ bool TextRenderer::Draw(const TextLayout& layout, SDL_Surface* target, int x, in
     if (SDL_MUSTLOCK(target))
         SDL_LockSurface(target);
     auto* pixels = static_cast<std::uint8_t*>(target->pixels);
-    for (const TextLayout::Glyph& glyph : layout.Glyphs())
+    const auto& all = layout.Glyphs();
+    for (const TextLayout::Glyph& glyph : std::span(all).first(std::min(glyphs, all.size())))
     {
         SizedFont* font = glyph.visible ? layout.GlyphFont(glyph) : nullptr;
         if (!font)
@@ -85,7 +87,7 @@ bool TextRenderer::Draw(const TextLayout& layout, SDL_Surface* target, int x, in
     return true;
 }
 
-TextRenderer::SurfacePtr TextRenderer::Render(const TextLayout& layout, int width, int height)
+TextRenderer::SurfacePtr TextRenderer::Render(const TextLayout& layout, int width, int height, std::size_t glyphs)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -103,7 +105,7 @@ TextRenderer::SurfacePtr TextRenderer::Render(const TextLayout& layout, int widt
     SDL_FillRect(surface.get(), nullptr, 0);
     const float free = static_cast<float>(height) - layout.Height();
     const int top = static_cast<int>(std::floor(free * VerticalFactor(layout.Style().alignment)));
-    Draw(layout, surface.get(), 0, top);
+    Draw(layout, surface.get(), 0, top, glyphs);
     return surface;
 }
 

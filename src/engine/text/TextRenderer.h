@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 struct SDL_Surface;
@@ -21,15 +22,18 @@ public:
     };
     using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+    static constexpr std::size_t AllGlyphs = static_cast<std::size_t>(-1);
+
     /// A transparent picture of the box (pixels) with the text in it: lines placed across as the layout aligned
-    /// them, the block placed up and down by the style's alignment; what falls outside the box is cut.
+    /// them, the block placed up and down by the style's alignment; what falls outside the box is cut. Only the
+    /// first `glyphs` glyphs are drawn (a text being revealed: TextLayout::ClusterEnd), in their final places.
     /// Null for an empty box or when the picture cannot be made (logged).
-    static SurfacePtr Render(const TextLayout& layout, int width, int height);
+    static SurfacePtr Render(const TextLayout& layout, int width, int height, std::size_t glyphs = AllGlyphs);
     /// A picture just large enough for the block: its box width by its height.
     static SurfacePtr Render(const TextLayout& layout);
-    /// Blends the text over an RGBA32 surface with the block's top-left corner at (x, y); false (logged) when
-    /// the surface has another pixel format.
-    static bool Draw(const TextLayout& layout, SDL_Surface* target, int x, int y);
+    /// Blends the first `glyphs` glyphs over an RGBA32 surface with the block's top-left corner at (x, y); false
+    /// (logged) when the surface has another pixel format.
+    static bool Draw(const TextLayout& layout, SDL_Surface* target, int x, int y, std::size_t glyphs = AllGlyphs);
 };
 
 } // namespace Engine

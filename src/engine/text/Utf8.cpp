@@ -13,55 +13,48 @@ bool IsContinuation(unsigned char b)
 }
 } // namespace
 
+char32_t Next(std::string_view text, std::size_t& at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    const unsigned char b = p[at];
+    if (b < 0x80)
+    {
+        ++at;
+        return b;
+    }
+    int length = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if (b >= 0xC2 && b <= 0xDF)
+    {
+        length = 2, c = b & 0x1F, minimum = 0x80;
+    }
+    else if (b >= 0xE0 && b <= 0xEF)
+    {
+        length = 3, c = b & 0x0F, minimum = 0x800;
+    }
+    else if (b >= 0xF0 && b <= 0xF4)
+    {
+        length = 4, c = b & 0x07, minimum = 0x10000;
+    }
+    bool valid = length > 0 && at + length <= n;
+    for (int k = 1; valid && k < length; ++k)
+    {
+        valid = IsContinuation(p[at + k]);
+        c = (c << 6) | (p[at + k] & 0x3F);
+    }
+    valid = valid && c >= minimum && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    at += valid ? length : 1;
+    return valid ? c : Replacement;
+}
+
 std::u32string Decode(std::string_view text)
 {
     std::u32string out;
     out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n)
-    {
-        const unsigned char b = p[i];
-        if (b < 0x80)
-        {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        int length = 0;
-        char32_t c = 0;
-        char32_t minimum = 0;
-        if (b >= 0xC2 && b <= 0xDF)
-        {
-            length = 2, c = b & 0x1F, minimum = 0x80;
-        }
-        else if (b >= 0xE0 && b <= 0xEF)
-        {
-            length = 3, c = b & 0x0F, minimum = 0x800;
-        }
-        else if (b >= 0xF0 && b <= 0xF4)
-        {
-            length = 4, c = b & 0x07, minimum = 0x10000;
-        }
-        bool valid = length > 0 && i + length <= n;
-        for (int k = 1; valid && k < length; ++k)
-        {
-            valid = IsContinuation(p[i + k]);
-            c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        valid = valid && c >= minimum && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        if (valid)
-        {
-            out.push_back(c);
-            i += length;
-        }
-        else
-        {
-            out.push_back(Replacement);
-            ++i;
-        }
-    }
+    for (size_t i = 0; i < text.size();)
+        out.push_back(Next(text, i));
     return out;
 }
 

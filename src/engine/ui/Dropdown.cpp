@@ -1,15 +1,15 @@
 #include "engine/ui/Dropdown.h"
 
 #include "engine/core/Log.h"
-#include "engine/loop/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UICanvas.h"
-#include "engine/ui/UIImage.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 
@@ -126,7 +126,7 @@ void Dropdown::RefreshShownValue()
     const OptionData* shown = value >= 0 && value < int(options.size()) ? &options[std::size_t(value)] : nullptr;
     if (Text* caption = captionText.Get())
         caption->SetText(shown ? shown->text : std::string());
-    if (UIImage* image = captionImage.Get())
+    if (Image* image = captionImage.Get())
     {
         image->sprite = shown ? shown->image : AssetRef<Sprite>{};
         image->SetEnabled(image->sprite.asset != nullptr);
@@ -186,7 +186,7 @@ void Dropdown::Show()
     cover.anchorMin = {0, 0};
     cover.anchorMax = {1, 1};
     cover.sizeDelta = {0, 0};
-    blocker.AddComponent<UIImage>().color = Color::Clear();
+    blocker.AddComponent<Image>().color = Color::Clear();
     auto& closer = blocker.AddComponent<Button>();
     closer.transition = SelectableTransition::None;
     closer.delegateOnClick.Add(this,
@@ -239,8 +239,8 @@ void Dropdown::Show()
         if (Text* label = InCopy(original, *list, itemText.Get()))
             if (Text* mine = InCopy(itemOriginal, *copy, label))
                 mine->SetText(option.text);
-        if (UIImage* picture = InCopy(original, *list, itemImage.Get()))
-            if (UIImage* mine = InCopy(itemOriginal, *copy, picture))
+        if (Image* picture = InCopy(original, *list, itemImage.Get()))
+            if (Image* mine = InCopy(itemOriginal, *copy, picture))
             {
                 mine->sprite = option.image;
                 mine->SetEnabled(option.image.asset != nullptr);

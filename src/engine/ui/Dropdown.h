@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Delegate.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Selectable.h"
@@ -14,7 +15,7 @@ namespace Engine
 
 class RectTransform;
 class Text;
-class UIImage;
+class Image;
 
 /// A choice among options of text: the caption shows the chosen option; a click opens a list of all of
 /// them, a click on one chooses it and closes the list, a click anywhere else closes it.
@@ -43,9 +44,9 @@ public:
 
     Ref<RectTransform> listTemplate;
     Ref<Text> captionText;
-    Ref<UIImage> captionImage;
+    Ref<Image> captionImage;
     Ref<Text> itemText;
-    Ref<UIImage> itemImage;
+    Ref<Image> itemImage;
     std::vector<OptionData> options;
     int value = 0;
     DropdownEvent onValueChanged;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
-#include "engine/scene/Ref.h"
+#include "engine/reflect/Ref.h"
 
 namespace Engine
 {

@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/FontField.h"
 #include "engine/text/TextRenderer.h"
@@ -39,7 +39,7 @@ void Text::Bind(TypeBuilder<Text>& t)
         .Field("supportRichText", &Text::supportRichText)
         .Field("horizontalOverflow", &Text::horizontalOverflow)
         .Field("verticalOverflow", &Text::verticalOverflow)
-        .Function<std::string>("SetText", [](Text& self, const std::string& value) { self.SetText(value); })
+        .Method<std::string_view>("SetText", &Text::SetText)
         .Method<int>("SetFontSize", &Text::SetFontSize);
 }
 
@@ -97,8 +97,8 @@ void Text::Draw(UIDrawContext& context, const Affine2& placement, const Rect& re
         if (verticalOverflow == VerticalWrapMode::Overflow)
             key.boxHeight = _key->boxHeight = std::max(key.boxHeight, std::ceil(layout->Height()));
         if (auto surface = TextRenderer::Render(*layout, int(key.boxWidth), int(key.boxHeight)))
-            if (auto image = Image::FromSurface(surface.get()))
-                _picture = std::make_shared<const Image>(std::move(*image));
+            if (auto image = Picture::FromSurface(surface.get()))
+                _picture = std::make_shared<const Picture>(std::move(*image));
     }
     if (!_picture)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/text/Font.h"
+#include "engine/text/TextDisplay.h"
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
 
@@ -12,7 +13,7 @@
 namespace Engine
 {
 
-struct Image;
+struct Picture;
 
 /// Whether lines of a text widget wrap at its rectangle's width or run on past it.
 enum class HorizontalWrapMode
@@ -37,7 +38,7 @@ enum class VerticalWrapMode
 /// The picture is drawn at the screen's pixel density (the font size times the canvas's scale factor) and
 /// made again only when the text, its style, its size on the screen or the language changes; a change of
 /// the colour's alpha or of the state tint costs nothing.
-class Text : public Graphic
+class Text : public Graphic, public TextDisplay
 {
 public:
     std::string text;
@@ -54,7 +55,10 @@ public:
 
     static void Bind(TypeBuilder<Text>& t);
 
-    void SetText(std::string_view value) { text = value; }
+    const std::string& GetText() const override { return text; }
+    void SetText(std::string_view value) override { text = value; }
+    const Font& GetFont() const override { return font; }
+    void SetFont(const Font& value) override { font = value; }
     void SetFontSize(int size) { fontSize = size; }
 
     /// How the text is set at a scale (pixels per canvas unit).
@@ -70,7 +74,7 @@ public:
     float preferredWidth() const;
 
     /// The picture of the text as last drawn (pixels at the canvas's scale), or null.
-    const std::shared_ptr<const Image>& picture() const { return _picture; }
+    const std::shared_ptr<const Picture>& picture() const { return _picture; }
 
     void Draw(UIDrawContext& context, const Affine2& placement, const Rect& rect) override;
 
@@ -85,7 +89,7 @@ private:
     };
 
     std::optional<PictureKey> _key;
-    std::shared_ptr<const Image> _picture;
+    std::shared_ptr<const Picture> _picture;
 };
 
 } // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/ui/UICanvas.h"
 
+#include "engine/reflect/Priorities.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/scene/GameObject.h"
@@ -58,7 +59,7 @@ void UICanvas::Bind(TypeBuilder<UICanvas>& t)
         .Field("referenceResolution", &UICanvas::referenceResolution)
         .Field("matchWidthOrHeight", &UICanvas::matchWidthOrHeight)
         .Field("dynamicPixelsPerUnit", &UICanvas::dynamicPixelsPerUnit)
-        .Priority(-50);
+        .Priority(Priorities::UICanvas);
 }
 
 void UICanvas::Awake()

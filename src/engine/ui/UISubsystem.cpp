@@ -2,8 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSubsystem.h"
-#include "engine/loop/HeadlessRunner.h"
-#include "engine/loop/World.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSubsystem.h"
@@ -13,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UICanvas.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 
@@ -91,8 +90,6 @@ PixelSize UISubsystem::ScreenSizeOf(const World& world)
     return RenderSubsystem::DefaultResolution;
 }
 
-// ---- layout
-
 void UISubsystem::UpdateLayout(World& world)
 {
     const std::vector<UICanvas*> roots = UICanvas::RootCanvases(world);
@@ -103,8 +100,6 @@ void UISubsystem::UpdateLayout(World& world)
         roots[i]->LayOut(_canvases[i].graphics);
     }
 }
-
-// ---- hit test
 
 std::vector<UIRaycastHit> UISubsystem::RaycastAll(Vector2 screen) const
 {
@@ -164,8 +159,6 @@ std::vector<Touch> UISubsystem::SceneTouches() const
             touches.push_back(t);
     return touches;
 }
-
-// ---- pointer events
 
 void UISubsystem::OnFrameStart(World& world)
 {
@@ -339,8 +332,6 @@ void UISubsystem::Release(Pointer& p, Vector2 position, bool cancelled)
     p.event.dragging = false;
 }
 
-// ---- drawing
-
 void UISubsystem::OnDraw(World& world)
 {
     if (RenderSubsystem* render = world.GetSubsystem<RenderSubsystem>())
@@ -374,11 +365,6 @@ UISubsystem& InstallUISubsystem(World& world)
         Log::Warning("The interface is installed before the input and render subsystems: its widgets would see "
                      "each frame's input late and be drawn under the scene");
     return world.AddSubsystem<UISubsystem>(world);
-}
-
-void AddUIToHeadlessRuns()
-{
-    HeadlessRunner::AddSetup([](World& world, const HeadlessOptions&) { InstallUISubsystem(world); });
 }
 
 } // namespace Engine

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "engine/input/Input.h"
-#include "engine/loop/Subsystem.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Ref.h"
 #include "engine/render/Affine2.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/scene/Ref.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UICanvas.h"
+#include "engine/world/Subsystem.h"
 
 #include <vector>
 
@@ -129,7 +129,5 @@ private:
 /// Adds the interface subsystem to a world, after its media subsystems (InstallMediaSubsystems); a world that
 /// has one keeps it.
 UISubsystem& InstallUISubsystem(World& world);
-/// Installs the interface in every headless run, after the media (call it after AddMediaToHeadlessRuns).
-void AddUIToHeadlessRuns();
 
 } // namespace Engine

@@ -213,7 +213,7 @@ struct VideoDecoder::Impl
         return haveCurrent;
     }
 
-    bool Copy(Image& out)
+    bool Copy(Picture& out)
     {
         if (!haveCurrent)
             return false;
@@ -290,7 +290,7 @@ std::uint64_t VideoDecoder::pictureSerial() const
 {
     return _impl ? _impl->serial : 0;
 }
-bool VideoDecoder::CopyPicture(Image& out)
+bool VideoDecoder::CopyPicture(Picture& out)
 {
     return _impl && _impl->Copy(out);
 }

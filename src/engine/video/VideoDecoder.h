@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +41,7 @@ public:
     std::uint64_t pictureSerial() const;
     /// Converts the picture being shown to RGBA (alpha 255) into `out`, reusing its memory. False when there
     /// is none.
-    bool CopyPicture(Image& out);
+    bool CopyPicture(Picture& out);
 
 private:
     struct Impl;

@@ -1,79 +1,115 @@
 #pragma once
 
-#include "engine/video/VideoDecoder.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Delegate.h"
+#include "engine/reflect/AssetRef.h"
+#include "engine/reflect/CallList.h"
+#include "engine/scene/Component.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoFilePlayer.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <optional>
+#include <memory>
 
 namespace Engine
 {
 
-/// Plays a video file: a playhead in seconds advanced by Update times the playback speed, and the decoded
-/// picture for it in `frame()`, which the component layer uploads to the texture of a sprite or an interface
-/// image whenever `frameVersion()` changes. Works headless (no window or audio device). A file that cannot be
-/// opened is reported once by Open; the player then plays nothing. Main thread only.
-class VideoPlayer
+class Sprite;
+class SpriteRenderer;
+class Texture;
+class Image;
+
+/// Which clock a video plays by.
+enum class VideoTimeUpdateMode
+{
+    DSPTime = 0,         ///< real time, like the audio device's clock
+    GameTime = 1,        ///< scaled time: the video stands still while the game's time scale is 0
+    UnscaledGameTime = 2 ///< real time
+};
+
+/// Plays a video clip on a scene object, "VideoPlayer" in scene files. Its pictures go into one texture, shown
+/// once a frame, after the updates, as the sprite of `targetRenderer` and `targetImage` (neither set: this
+/// object's SpriteRenderer, else its interface Image); in a world without rendering they are only in `frame()`. A clip
+/// that cannot be opened is reported when the component wakes and plays nothing. Disabling the component pauses the
+/// video.
+class VideoPlayer : public Component
 {
 public:
-    /// Called when playback reaches the end: after wrapping to 0 when looping, after stopping otherwise.
-    std::function<void()> delegateOnLoopPointReached;
+    struct TriggerEvent : CallList<VideoPlayer>
+    {
+    };
 
-    /// Opens a file and shows its first picture; false (logged) when it cannot be played. Playback is stopped.
-    bool Open(const std::filesystem::path& file);
-    void Close();
-    /// Whether a file is open and can play.
-    bool isPrepared() const { return _decoder.IsOpen(); }
-    const std::filesystem::path& url() const { return _url; }
+    /// By resource path ("Videos/Intro").
+    AssetRef<VideoClip> clip;
+    /// Play each time the component becomes live.
+    bool playOnAwake = true;
+    bool isLooping = false;
+    /// 1 is normal speed, 0 holds the picture; negative counts as 0.
+    float playbackSpeed = 1;
+    VideoTimeUpdateMode timeUpdateMode = VideoTimeUpdateMode::DSPTime;
+    /// Where the pictures show (see the class comment).
+    Ref<SpriteRenderer> targetRenderer;
+    Ref<Image> targetImage;
+    /// Size of the sprite made of the pictures: this many pixels make one world unit.
+    float pixelsPerUnit = 100;
+    /// Fired when playback reaches the end of the video: after wrapping to 0 when looping, after stopping
+    /// otherwise.
+    TriggerEvent OnLoopPointReached;
+    /// Code-side subscribers, told after OnLoopPointReached.
+    Delegate<VideoPlayer&> delegateOnLoopPointReached;
 
-    double length() const { return _decoder.length(); } ///< seconds; 0 when nothing is open
-    double frameRate() const { return _decoder.frameRate(); }
-    int width() const { return _decoder.width(); }
-    int height() const { return _decoder.height(); }
+    static void Bind(TypeBuilder<VideoPlayer>& t);
 
-    /// The playhead in seconds. Setting it shows the picture there at once; clamped to [0, length].
-    double time() const { return _time; }
-    void SetTime(double seconds);
-    /// 1 is normal speed, 0 holds the picture; negative values count as 0.
-    float playbackSpeed() const { return _speed; }
-    void SetPlaybackSpeed(float speed) { _speed = speed > 0 ? speed : 0; }
-    bool isLooping() const { return _looping; }
-    void SetLooping(bool looping) { _looping = looping; }
+    VideoPlayer();
+    ~VideoPlayer() override;
 
-    /// Starts or resumes playback from the playhead (from 0 when it stands at the end). A warning and nothing
-    /// else when no file is open.
+    /// The decoding player itself, with this component's clip open.
+    VideoFilePlayer& player();
+    /// Opens another clip (stopping what plays) and shows its first picture.
+    void SetClip(AssetRef<VideoClip> next);
+
+    /// Starts or resumes playback from the playhead (from 0 when it stands at the end). Only while live.
     void Play();
-    void Pause() { _playing = false; }
-    /// Ends playback and puts the playhead back to 0, showing the first picture.
+    void Pause();
+    /// Ends playback and goes back to 0, showing the first picture.
     void Stop();
-    bool isPlaying() const { return _playing; }
+    /// Seconds; shows the picture there at once.
+    void SetTime(double seconds);
+    void SetPlaybackSpeed(float speed) { playbackSpeed = speed; }
+    void SetLooping(bool looping) { isLooping = looping; }
 
-    /// Advances a playing video by `deltaTime` seconds times the playback speed and shows the picture there.
-    void Update(double deltaTime);
-
-    /// The picture at the playhead (RGBA, rows from the top); empty before a file is open.
-    const Image& frame() const { return _frame; }
-    /// The time in the video at which `frame()` starts to show, in seconds.
-    double frameTime() const { return _frameTime; }
+    bool IsPrepared();
+    bool IsPlaying() const { return _player.IsPlaying(); }
+    /// The playhead in seconds (Component::time() is the world's clock).
+    double time() const { return _player.time(); }
+    /// Seconds; 0 when nothing is open.
+    double length();
+    /// The picture at the playhead (RGBA, rows from the top); empty when nothing is open.
+    const Picture& frame() { return player().frame(); }
     /// Changes whenever `frame()` holds another picture.
-    std::uint64_t frameVersion() const { return _frameVersion; }
-    /// Decodes the picture shown at any time without moving the playhead; none when nothing can be decoded.
-    std::optional<Image> FrameAt(double seconds);
+    std::uint64_t frameVersion() { return player().frameVersion(); }
+    /// The texture and sprite the pictures go into; null before the first picture was shown or without rendering.
+    const std::shared_ptr<Texture>& texture() const { return _texture; }
+    const std::shared_ptr<const Sprite>& sprite() const { return _sprite; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void LateUpdate() override;
 
 private:
-    void ShowTime();
+    /// Brings the player up to the fields (which scene files and code may have changed).
+    void Sync();
+    /// Puts a new picture into the texture and the texture on the renderer.
+    void ShowPicture();
+    std::string Owner() const;
 
-    VideoDecoder _decoder;
-    std::filesystem::path _url;
-    Image _frame;
-    double _frameTime = 0;
-    std::uint64_t _frameVersion = 0;
-    std::uint64_t _shownSerial = 0;
-    double _time = 0;
-    float _speed = 1;
-    bool _looping = false;
-    bool _playing = false;
+    VideoFilePlayer _player;
+    std::shared_ptr<const VideoClip> _opened;
+    std::shared_ptr<Texture> _texture;
+    std::shared_ptr<const Sprite> _sprite;
+    std::uint64_t _shownVersion = 0;
 };
 
 } // namespace Engine

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/anim/AnimationTarget.h"
-#include "engine/anim/PlayableDirector.h"
+#include "engine/anim/DirectorPlayer.h"
 
 #include <functional>
 #include <map>
@@ -61,7 +61,7 @@ public:
     }
 };
 
-class RecordingSignals : public Engine::SignalReceiver
+class RecordingSignals : public Engine::SignalTrackOutput
 {
 public:
     std::vector<std::string> received;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/PausableBehaviour.h"
 #include "engine/assets/Assets.h"
-#include "engine/loop/World.h"
 #include "engine/reflect/CallList.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 #include "support/TestSupport.h"
-#include "triggers/PausableBehaviour.h"
 
 #include <string>
 #include <vector>
@@ -31,11 +31,11 @@ public:
     {
         t.Base<Oskelle::PausableBehaviour>().Field("label", &TestStateWatcher::label);
     }
-    void OnStateEnter(Engine::Animator&, const Engine::AnimatorStateInfo& info, int) override
+    void OnStateEnter(Engine::AnimatorPlayer&, const Engine::AnimatorStateInfo& info, int) override
     {
         AnimSeen().push_back(label + " enter " + info.name);
     }
-    void OnStateExit(Engine::Animator&, const Engine::AnimatorStateInfo& info, int) override
+    void OnStateExit(Engine::AnimatorPlayer&, const Engine::AnimatorStateInfo& info, int) override
     {
         AnimSeen().push_back(label + " exit " + info.name);
     }

@@ -1,288 +1,307 @@
-#include "AnimTestTargets.h"
+#include "AnimationComponentsTestSupport.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AssetReader.h"
-#include "support/TestSupport.h"
+#include "engine/anim/ObjectAnimationTarget.h"
+#include "engine/anim/PlayableDirector.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/video/VideoPlayer.h"
 
-#include <nlohmann/json.hpp>
+#include <gmock/gmock.h>
 
-#include <optional>
+#include <cmath>
+#include <functional>
 
-using Engine::Animator;
-using Engine::AnimatorController;
-using Engine::Log;
+using namespace Engine;
+using Testing::AnimSeen;
+using Strings = std::vector<std::string>;
+
+namespace Testing
+{
+ENGINE_REGISTER_TYPE(TestStateWatcher);
+ENGINE_REGISTER_TYPE(TestFootsteps);
+ENGINE_REGISTER_TYPE(TestSwitch);
+ENGINE_REGISTER_TYPE(TestCueLog);
+} // namespace Testing
 
 namespace
 {
 
-/// An Animator on a recording target that writes every report as a line of text.
-class AnimatorTest : public Testing::EngineTest
+class AnimatorTest : public Testing::AnimWorldTest
 {
-protected:
-    Animator animator;
-    Testing::RecordingTarget target;
-    std::vector<std::string> reports;
-
-    void Listen(bool updates = false)
-    {
-        animator.delegateOnStateEnter = [this](const Engine::AnimatorStateInfo& i, int)
-        { reports.push_back("enter " + i.name); };
-        if (updates)
-            animator.delegateOnStateUpdate = [this](const Engine::AnimatorStateInfo& i, int)
-            { reports.push_back("update " + i.name); };
-        animator.delegateOnStateExit = [this](const Engine::AnimatorStateInfo& i, int)
-        { reports.push_back("exit " + i.name); };
-        animator.delegateOnAnimationEvent =
-            [this](const Engine::AnimationEvent& e, const Engine::AnimatorStateInfo& i, int)
-        { reports.push_back(fmt::format("event {}({}) in {}", e.functionName, e.intParameter, i.name)); };
-    }
-    std::vector<std::string> Step(float dt)
-    {
-        reports.clear();
-        animator.Update(dt, target);
-        return reports;
-    }
-    static std::shared_ptr<const AnimatorController> Inline(const char* text)
-    {
-        return AnimatorController::FromJson(nlohmann::json::parse(text, nullptr, true, true),
-                                            Engine::AssetReader("Animator controller", "inline"));
-    }
 };
 
-TEST_F(AnimatorTest, HeroWalksBetweenIdleAndWalkFrameByFrame)
+TEST_F(AnimatorTest, HeroWalksOnAFlagSetByCallListsFrameByFrame)
 {
-    auto controller = AnimatorController::Load(Testing::Fixture("anim/hero.controller.json"));
-    ASSERT_TRUE(controller);
-    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
-    animator.SetController(controller);
-    Listen(true);
-    target.initial["<self>.position.x"] = 7;
+    Load("Hero");
+    ASSERT_TRUE(log.Entries().empty()) << log.Entries().front().text;
+    auto& walkSwitch = Get<Testing::TestSwitch>("Switch");
+    GameObject& body = Object("Hero/Body");
+    auto& sprite = Get<SpriteRenderer>("Hero/Body");
 
     struct Frame
     {
-        std::optional<bool> walk; // set before the frame
-        std::vector<std::string> reports;
+        void (Testing::TestSwitch::*before)();
+        Strings seen;
         const char* sprite;
-        float x;
+        float bodyY;
     };
     const Frame frames[] = {
-        {std::nullopt, {"enter Idle"}, "idle_0", 7},
-        {true, {"update Idle", "exit Idle", "enter Walk"}, "walk_0", 0},
-        {std::nullopt, {"update Walk"}, "walk_1", 0.5f},
-        {std::nullopt, {"update Walk", "event AnimationEventTrigger(0) in Walk"}, "walk_2", 1.0f},
-        {std::nullopt, {"update Walk"}, "walk_3", 1.5f},
-        {false, {"update Walk", "exit Walk", "enter Idle"}, "idle_0", 7},
-        {std::nullopt, {"update Idle"}, "idle_0", 7},
-        {std::nullopt, {"update Idle"}, "idle_1", 7},
+        {nullptr, {"first enter Idle", "second enter Idle"}, "Sprites/Hero/idle", 0},
+        {&Testing::TestSwitch::On,
+         {"first exit Idle", "second exit Idle", "first enter Walk", "second enter Walk"},
+         "Sprites/Hero/walk_0",
+         0},
+        {nullptr, {}, "Sprites/Hero/walk_0", 0.02f},
+        {nullptr, {}, "Sprites/Hero/walk_0", 0.04f},
+        {nullptr, {}, "Sprites/Hero/walk_0", 0.06f},
+        {nullptr, {}, "Sprites/Hero/walk_0", 0.08f},
+        {nullptr, {}, "Sprites/Hero/walk_1", 0.1f},
+        {nullptr, {}, "Sprites/Hero/walk_1", 0.08f},
+        {nullptr, {}, "Sprites/Hero/walk_1", 0.06f},
+        {nullptr, {"footstep 7"}, "Sprites/Hero/walk_1", 0.04f},
+        {nullptr, {}, "Sprites/Hero/walk_1", 0.02f},
+        {&Testing::TestSwitch::Off,
+         {"first exit Walk", "second exit Walk", "first enter Idle", "second enter Idle"},
+         "Sprites/Hero/idle",
+         0},
+        {nullptr, {}, "Sprites/Hero/idle", 0},
     };
     int n = 0;
     for (const Frame& f : frames)
     {
         SCOPED_TRACE("frame " + std::to_string(++n));
-        if (f.walk)
-            animator.SetBool("Walk", *f.walk);
-        EXPECT_EQ(Step(0.25f), f.reports);
-        EXPECT_EQ(target.Sprite("Body.sprite"), f.sprite);
-        EXPECT_FLOAT_EQ(target.Float("<self>.position.x"), f.x);
+        if (f.before)
+            (walkSwitch.*f.before)();
+        EXPECT_EQ(Step(), f.seen);
+        EXPECT_EQ(sprite.sprite.path, f.sprite);
+        EXPECT_TRUE(sprite.sprite.asset) << "the sprite loaded through the resource loader";
+        EXPECT_NEAR(body.transform().localPosition().y, f.bodyY, 1e-5f);
     }
-    auto info = animator.GetCurrentStateInfo(0);
-    ASSERT_TRUE(info);
-    EXPECT_TRUE(info->IsName("Idle"));
-    EXPECT_TRUE(info->IsName("Base Layer.Idle"));
-    EXPECT_EQ(info->fullPathHash, Engine::AnimatorHash("Base Layer.Idle"));
-    EXPECT_EQ(controller->layers[0].states[controller->FindState(0, info->fullPath)].behaviours,
-              std::vector<std::string>{"StateDelegate"});
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
 }
 
-TEST_F(AnimatorTest, LoopingStateFiresItsEventOncePerPass)
+TEST_F(AnimatorTest, ParametersAreSetByNameFromText)
 {
-    animator.SetController(AnimatorController::Load(Testing::Fixture("anim/hero.controller.json")));
-    Listen();
-    animator.SetBool("Walk", true);
-    animator.Play("Walk");
-    int events = 0;
-    for (int i = 0; i < 12; ++i) // three passes of one second
-        for (const std::string& r : Step(0.25f))
-            events += r.starts_with("event");
-    EXPECT_EQ(events, 3);
-}
-
-TEST_F(AnimatorTest, AnyStateTriggerIsConsumedAndExitTimeLeadsBack)
-{
-    animator.SetController(AnimatorController::Load(Testing::Fixture("anim/hero.controller.json")));
-    Listen();
-    Step(0.1f);
-    animator.SetTrigger("Jump");
-    EXPECT_EQ(Step(0.1f), (std::vector<std::string>{"exit Idle", "enter Jump"}));
-    EXPECT_FALSE(animator.GetBool("Jump")) << "the transition consumed its trigger";
-    // The empty Jump state lasts one second; its exit time 1 leads back to Idle.
-    for (int i = 0; i < 9; ++i)
-        EXPECT_TRUE(Step(0.1f).empty()) << i;
-    EXPECT_EQ(Step(0.1f), (std::vector<std::string>{"exit Jump", "enter Idle"}));
-}
-
-TEST_F(AnimatorTest, CrossFadeBlendsAndWritesDefaultsWhereOnlyOneStateAnimates)
-{
-    animator.SetController(Inline(R"({
-      "parameters": [{"name": "Go", "type": "trigger"}],
-      "layers": [{"states": [
-        {"name": "A", "clip": {"curves": [{"property": "scale.x", "keys": [[0, 1]]},
-                                          {"property": "color.a", "keys": [[0, 1]]}]},
-         "transitions": [{"to": "B", "conditions": ["Go"], "duration": 0.5}]},
-        {"name": "B", "clip": {"curves": [{"property": "scale.x", "keys": [[0, 3]]}]}}
-      ]}]})"));
-    Listen();
-    target.initial["<self>.color.a"] = 0.5f;
-    Step(0.1f);
-    animator.SetTrigger("Go");
-    EXPECT_EQ(Step(0.1f), std::vector<std::string>{"enter B"}) << "a cross-fade enters at its start";
-    EXPECT_TRUE(animator.IsInTransition(0));
-    EXPECT_EQ(Step(0.25f), std::vector<std::string>{});
-    EXPECT_FLOAT_EQ(target.Float("<self>.scale.x"), 2.0f);
-    EXPECT_FLOAT_EQ(target.Float("<self>.color.a"), 0.75f) << "B puts color.a back to its value before";
-    EXPECT_EQ(Step(0.25f), std::vector<std::string>{"exit A"});
-    EXPECT_FLOAT_EQ(target.Float("<self>.scale.x"), 3.0f);
-    EXPECT_FLOAT_EQ(target.Float("<self>.color.a"), 0.5f);
-}
-
-TEST_F(AnimatorTest, UpperLayerOverridesByItsWeight)
-{
-    animator.SetController(Inline(R"({"layers": [
-      {"states": [{"name": "Base", "clip": {"curves": [{"property": "rotation.z", "keys": [[0, 10]]}]}}]},
-      {"name": "Arms", "weight": 0, "states": [{"name": "Wave", "clip": {"curves": [
-          {"property": "rotation.z", "keys": [[0, 30]]}, {"path": "Lamp", "property": "active", "keys": [[0, 1]]}]}}]}
-    ]})"));
-    Step(0.1f);
-    EXPECT_FLOAT_EQ(target.Float("<self>.rotation.z"), 10);
-    EXPECT_EQ(target.floats.count("Lamp.active"), 0u);
-    animator.SetLayerWeight(1, 0.5f);
-    Step(0.1f);
-    EXPECT_FLOAT_EQ(target.Float("<self>.rotation.z"), 20);
-    EXPECT_EQ(target.Float("Lamp.active"), 1.0f);
-    animator.SetLayerWeight(0, 0);
-    EXPECT_EQ(animator.GetLayerWeight(0), 1.0f) << "the base layer always plays fully";
-}
-
-TEST_F(AnimatorTest, TakeOverSetsTheControllerAsideOnceAndGivesItBack)
-{
-    auto controller = AnimatorController::Load(Testing::Fixture("anim/hero.controller.json"));
-    animator.SetController(controller);
-    Listen();
-    animator.Play("Walk");
-    Step(0.25f);
-    EXPECT_TRUE(animator.BeginTakeOver());
-    EXPECT_FALSE(animator.BeginTakeOver()) << "the second call finds no controller";
-    EXPECT_TRUE(animator.IsTakenOver());
-    EXPECT_EQ(animator.controller(), nullptr);
-    target.writes = 0;
-    EXPECT_TRUE(Step(0.25f).empty());
-    EXPECT_EQ(target.writes, 0) << "a timeline owns the object now";
-
-    EXPECT_TRUE(animator.EndTakeOver());
-    EXPECT_FALSE(animator.EndTakeOver());
-    EXPECT_EQ(animator.controller(), controller);
-    EXPECT_EQ(Step(0.25f), std::vector<std::string>{"enter Idle"}) << "it starts again from the entry state";
-}
-
-TEST_F(AnimatorTest, ParametersAreCheckedByNameAndType)
-{
-    animator.SetInteger("EventId", 2);
-    EXPECT_TRUE(log.Has(Log::Level::Warning, "Animator: no controller to set the parameter 'EventId'"));
-    animator.SetController(AnimatorController::Load(Testing::Fixture("anim/hero.controller.json")));
-    animator.SetInteger("EventId", 2);
-    EXPECT_EQ(animator.GetInteger("EventId"), 2);
-    animator.SetInteger("EventId4", 1);
-    EXPECT_TRUE(log.Has(Log::Level::Warning, "Animator: the parameter 'EventId4' does not exist"));
-    animator.SetFloat("Walk", 1);
-    EXPECT_TRUE(log.Has(Log::Level::Warning, "Animator: the parameter 'Walk' is not a float"));
-    EXPECT_FALSE(animator.GetBool("Walk"));
-    animator.Play("amLaugh");
-    EXPECT_TRUE(log.Has(Log::Level::Warning, "Animator: the state 'amLaugh' does not exist in layer 0"));
-    animator.SetController(animator.controller());
-    EXPECT_EQ(animator.GetInteger("EventId"), 0) << "a new controller starts from its defaults";
-}
-
-TEST_F(AnimatorTest, PlayStartsAStateAtANormalizedTimeOnTheNextUpdate)
-{
-    animator.SetController(AnimatorController::Load(Testing::Fixture("anim/hero.controller.json")));
-    Listen();
-    animator.SetBool("Walk", true);
-    EXPECT_EQ(Step(0.1f), (std::vector<std::string>{"enter Idle", "exit Idle", "enter Walk"}));
-    animator.Play("Base Layer.Walk", 0, 0.5f);
-    EXPECT_EQ(Step(0), (std::vector<std::string>{"exit Walk", "enter Walk", "event AnimationEventTrigger(0) in Walk"}));
-    EXPECT_FLOAT_EQ(target.Float("<self>.position.x"), 1.0f);
-    EXPECT_FLOAT_EQ(animator.GetCurrentStateInfo(0)->normalizedTime, 0.5f);
-}
-
-TEST_F(AnimatorTest, CallbacksMayReplaceTheControllerDuringAnUpdate)
-{
-    auto controller = AnimatorController::Load(Testing::Fixture("anim/hero.controller.json"));
-    animator.SetController(controller);
-    int entered = 0;
-    animator.delegateOnStateEnter = [&](const Engine::AnimatorStateInfo& i, int)
+    Load("Hero");
+    auto& animator = Get<Animator>("Hero");
+    struct Case
     {
-        ++entered;
-        EXPECT_EQ(i.name, "Idle");
-        animator.SetController(nullptr);
-        animator.Update(0.1f, target); // ignored: already updating
+        const char* assignment;
+        bool applied;
+        bool walk;
+        const char* warning;
     };
-    Step(0.1f);
-    EXPECT_EQ(entered, 1);
-    EXPECT_EQ(animator.controller(), nullptr);
+    const Case cases[] = {
+        {"Walk=true", true, true, nullptr},
+        {" Walk = 0 ", true, false, nullptr},
+        {"Walk=1", true, true, nullptr},
+        {"Walk=maybe", false, true, "Animator on \"Hero\": \"maybe\" is not a value for the parameter 'Walk'"},
+        {"Walk", false, true, "Animator on \"Hero\": \"Walk\" does not read as a parameter assignment (Name=value)"},
+        {"Run=1", false, true, "Animator: the parameter 'Run' does not exist"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.assignment);
+        log.Clear();
+        EXPECT_EQ(animator.SetParameter(c.assignment), c.applied);
+        EXPECT_EQ(animator.GetBool("Walk"), c.walk);
+        if (c.warning)
+            EXPECT_EQ(log.Texts(Log::Level::Warning), Strings{c.warning});
+        else
+            EXPECT_TRUE(log.Entries().empty());
+    }
 }
 
-TEST_F(AnimatorTest, StateSpeedFollowsItsParameterAndTagsAreReported)
+TEST_F(AnimatorTest, DisabledOrFrozenAnimatorStandsStillUnlessItRunsOnRealTime)
 {
-    animator.SetController(Inline(R"({"parameters": [{"name": "Speed", "type": "float", "default": 1}],
-      "layers": [{"states": [{"name": "Run", "tag": "moving", "speed": 0.5, "speedParameter": "Speed"}]}]})"));
-    Step(0.5f);
-    animator.SetFloat("Speed", 4);
-    Step(0.5f);
-    auto info = animator.GetCurrentStateInfo(0);
-    ASSERT_TRUE(info);
-    EXPECT_FLOAT_EQ(info->normalizedTime, 0.25f + 1.0f);
-    EXPECT_FLOAT_EQ(info->speed, 2);
-    EXPECT_TRUE(info->IsTag("moving"));
-}
+    Load("Hero");
+    auto& animator = Get<Animator>("Hero");
+    GameObject& body = Object("Hero/Body");
+    animator.SetBool("Walk", true);
+    Frames(2); // enter Idle and go on to Walk at once, then 0.02 s into Walk
+    ASSERT_NEAR(body.transform().localPosition().y, 0.02f, 1e-5f);
 
-TEST_F(AnimatorTest, DisabledOrStoppedPlayerDoesNothing)
-{
-    animator.SetController(AnimatorController::Load(Testing::Fixture("anim/hero.controller.json")));
-    Listen();
     animator.SetEnabled(false);
-    EXPECT_TRUE(Step(0.1f).empty());
+    EXPECT_EQ(Step(), Strings{});
+    EXPECT_NEAR(body.transform().localPosition().y, 0.02f, 1e-5f) << "disabled: no step, no writes";
     animator.SetEnabled(true);
-    animator.SetSpeed(0);
-    EXPECT_EQ(Step(0.1f), std::vector<std::string>{"enter Idle"});
-    EXPECT_FLOAT_EQ(animator.GetCurrentStateInfo(0)->normalizedTime, 0);
+    Frames(1);
+    EXPECT_NEAR(body.transform().localPosition().y, 0.04f, 1e-5f) << "enabled again: goes on where it was";
+
+    world.time().SetTimeScale(0);
+    Frames(2);
+    EXPECT_NEAR(body.transform().localPosition().y, 0.04f, 1e-5f) << "scaled time stands still";
+    animator.updateMode = AnimatorUpdateMode::UnscaledTime;
+    Frames(2);
+    EXPECT_NEAR(body.transform().localPosition().y, 0.08f, 1e-5f) << "real time goes on";
 }
 
-TEST_F(AnimatorTest, BrokenControllerEntriesAreReportedAndLeftOut)
+TEST_F(AnimatorTest, EventsReachTheOverloadTheirArgumentFitsAndUnheardOnesAreReportedOnce)
 {
-    auto c = Inline(R"({"parameters": [{"name": "Walk", "type": "flag"}, {"name": "X", "type": "vector"}],
-      "layers": [{"entry": "Nowhere", "states": [
-        {"name": "Idle", "transitions": [{"to": "Run", "conditions": ["Walk"]}, {"to": "Idle"},
-                                         {"to": "Idle", "conditions": ["Speed > 1"]}]},
-        {"name": "Idle"}]}]})");
-    ASSERT_EQ(c->layers.size(), 1u);
-    EXPECT_EQ(c->layers[0].states.size(), 1u);
-    EXPECT_TRUE(c->layers[0].states[0].transitions.empty());
-    EXPECT_EQ(c->parameters.size(), 1u);
-    for (const char* text : {
-             "Animator controller \"inline\": parameter 1 needs a 'name' and a 'type' of integer, float, flag or "
-             "trigger",
-             "Animator controller \"inline\": state 1 of layer Base Layer needs a 'name' of its own",
-             "Animator controller \"inline\": transition 0 of state Idle leads to the state 'Run', which does not "
-             "exist",
-             "Animator controller \"inline\": transition 1 of state Idle needs a condition or an exit time; it is left "
-             "out",
-             "Animator controller \"inline\": condition 0 of transition 2 of state Idle names an unknown parameter "
-             "'Speed' or mode '>'; the transition is left out",
-             "Animator controller \"inline\": the entry state 'Nowhere' of layer 0 does not exist",
-         })
-        EXPECT_TRUE(log.Has(Log::Level::Error, text)) << text;
-    EXPECT_FALSE(AnimatorController::Load(data.File("missing.controller.json")));
-    EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "missing.controller.json\": the file is missing"));
+    GameObject& hero = scene.CreateObject("Hero");
+    hero.AddComponent<Testing::TestFootsteps>();
+    auto& animator = hero.AddComponent<Animator>();
+    animator.SetController(AnimatorController::FromJson(nlohmann::json::parse(R"({"layers": [{"states": [
+        {"name": "Talk", "clip": {"loop": true, "length": 1, "events": [
+            {"time": 0.01, "function": "Say", "string": "hello"},
+            {"time": 0.03, "function": "Footstep", "int": 2},
+            {"time": 0.05, "function": "Hum", "float": 1.5}]}}]}]})"),
+                                                        AssetReader("Animator controller", "inline")));
+    const std::string hum = "Animator on \"Hero\": no component has an operation \"Hum\" for the animation event at "
+                            "0.05 s of state Base Layer.Talk";
+    EXPECT_EQ(Step(), Strings{"say hello"}); // enters Talk and plays its first 0.02 s
+    EXPECT_EQ(Step(), Strings{"footstep 2"});
+    EXPECT_EQ(Step(), Strings{});
+    EXPECT_EQ(log.Texts(Log::Level::Warning), Strings{hum});
+    Frames(50); // the next pass hums again, unheard and not reported again
+    EXPECT_EQ(log.Texts(Log::Level::Warning), Strings{hum});
+}
+
+TEST_F(AnimatorTest, TakeOverSetsTheControllerAsideAndGivesItBackFromTheEntryState)
+{
+    Load("Hero");
+    auto& animator = Get<Animator>("Hero");
+    animator.SetBool("Walk", true);
+    Frames(4);
+    ASSERT_TRUE(animator.BeginTakeOver());
+    EXPECT_FALSE(animator.BeginTakeOver()) << "a second take-over finds no controller";
+    EXPECT_TRUE(animator.IsTakenOver());
+    Object("Hero/Body").transform().SetLocalPosition({0, 3, 0});
+    EXPECT_EQ(Step(), Strings{});
+    EXPECT_EQ(Object("Hero/Body").transform().localPosition().y, 3) << "nothing is written while taken over";
+
+    ASSERT_TRUE(animator.EndTakeOver());
+    EXPECT_FALSE(animator.EndTakeOver());
+    EXPECT_EQ(Step(), (Strings{"first enter Idle", "second enter Idle"}));
+}
+
+TEST_F(AnimatorTest, MissingControllerVideoAndTrackAreReportedAndThePlayersPlayNothing)
+{
+    Load("Broken");
+    std::string resources = Assets::ResourcesFolder().string();
+    EXPECT_THAT(log.Texts(Log::Level::Error),
+                ::testing::ElementsAre(
+                    "Scenes/Broken.scene.json: object \"Ghost\", component Animator, field \"controller\": Resource "
+                    "\"Animations/Missing\" (animator controller) not found in " +
+                        resources,
+                    "Scenes/Broken.scene.json: object \"Screen\", component VideoPlayer, field \"clip\": Resource "
+                    "\"Videos/Missing\" (video clip) not found in " +
+                        resources,
+                    "PlayableDirector on \"Stage\": the timeline \"cutscene\" has no track \"Nope\" to bind"));
+    log.Clear();
+    Frames(10);
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
+    EXPECT_FALSE(Get<Animator>("Ghost").GetCurrentStateInfo(0));
+    EXPECT_EQ(Get<VideoPlayer>("Screen").time(), 0);
+    EXPECT_NEAR(Get<PlayableDirector>("Stage").time(), 0.2, 1e-9) << "the rest of the wiring works";
+}
+
+/// Objects made by code, animated through an ObjectAnimationTarget.
+class ObjectAnimationTargetTest : public Testing::WorldTest
+{
+protected:
+    GameObject& root = scene.CreateObject("Root");
+    GameObject& arm = root.CreateChild("Arm");
+    GameObject& hand = arm.CreateChild("Hand");
+    ObjectAnimationTarget target{Ref<GameObject>(root), "Animator on \"Root\""};
+
+    static PropertyBinding B(std::string path, std::string component, std::string property)
+    {
+        return {std::move(path), std::move(component), property, PropertyBinding::KindOf(property)};
+    }
+};
+
+TEST_F(ObjectAnimationTargetTest, WritesTransformsFlagsSwitchesAndComponentFields)
+{
+    auto& renderer = hand.AddComponent<SpriteRenderer>();
+    struct Case
+    {
+        PropertyBinding binding;
+        float value;
+        std::function<float()> read;
+    };
+    const Case cases[] = {
+        {B("", "", "position.x"), 2.5f, [&] { return root.transform().localPosition().x; }},
+        {B("Arm/Hand", "Transform", "scale.y"), 3, [&] { return hand.transform().localScale().y; }},
+        {B("Arm", "", "rotation.z"), 30, [&] { return arm.transform().localEulerAngles().z; }},
+        {B("Arm/Hand", "", "color.a"), 0.25f, [&] { return renderer.color.a; }},
+        {B("Arm/Hand", "SpriteRenderer", "flipX"), 1, [&] { return renderer.flipX ? 1.0f : 0.0f; }},
+        {B("Arm/Hand", "SpriteRenderer", "sortingOrder"), 4, [&] { return float(renderer.sortingOrder); }},
+        {B("Arm/Hand", "SpriteRenderer", "enabled"), 0, [&] { return renderer.enabled() ? 1.0f : 0.0f; }},
+        {B("Arm", "", "active"), 0, [&] { return arm.activeSelf() ? 1.0f : 0.0f; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.binding.ToString());
+        target.SetFloat(c.binding, c.value);
+        EXPECT_NEAR(c.read(), c.value, 1e-4f);
+        auto read = target.GetFloat(c.binding);
+        ASSERT_TRUE(read);
+        EXPECT_NEAR(*read, c.value, 1e-4f);
+    }
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
+}
+
+TEST_F(ObjectAnimationTargetTest, SpritesAndColoursOfRenderersAndInterfaceImages)
+{
+    auto& renderer = hand.AddComponent<SpriteRenderer>();
+    auto& image = arm.AddComponent<Image>();
+    target.SetSprite(B("Arm/Hand", "", "sprite"), "Sprites/Arrow");
+    target.SetSprite(B("Arm", "", "sprite"), "Sprites/Crate");
+    target.SetFloat(B("Arm", "Image", "color.g"), 0.5f);
+    EXPECT_EQ(renderer.sprite.path, "Sprites/Arrow");
+    ASSERT_TRUE(renderer.sprite.asset);
+    EXPECT_EQ(image.sprite.path, "Sprites/Crate");
+    ASSERT_TRUE(image.sprite.asset);
+    EXPECT_EQ(image.color.g, 0.5f);
+
+    PropertyBinding missing = B("Arm/Hand", "", "sprite");
+    target.SetSprite(missing, "Sprites/Nothing");
+    target.SetSprite(missing, "Sprites/Nothing");
+    EXPECT_EQ(renderer.sprite.path, "Sprites/Arrow") << "a sprite that cannot be loaded leaves the one shown";
+    EXPECT_EQ(log.Count(Log::Level::Error), 1u) << "and is reported once";
+}
+
+TEST_F(ObjectAnimationTargetTest, EulerAxesWrittenOneByOneKeepEachOther)
+{
+    PropertyBinding x = B("", "", "rotation.x"), y = B("", "", "rotation.y"), z = B("", "", "rotation.z");
+    // Angles that decompose into a different triple once combined.
+    target.SetFloat(x, 170);
+    target.SetFloat(y, 100);
+    target.SetFloat(z, 250);
+    target.SetFloat(z, 260);
+    EXPECT_FLOAT_EQ(*target.GetFloat(x), 170);
+    EXPECT_FLOAT_EQ(*target.GetFloat(y), 100);
+    EXPECT_FLOAT_EQ(*target.GetFloat(z), 260);
+    Quaternion expected = Quaternion::Euler({170, 100, 260});
+    Quaternion actual = root.transform().localRotation();
+    EXPECT_NEAR(std::abs(expected.x * actual.x + expected.y * actual.y + expected.z * actual.z + expected.w * actual.w),
+                1.0f, 1e-5f);
+}
+
+TEST_F(ObjectAnimationTargetTest, MissingTargetsAreReportedOnceAndFoundAgainAfterRebind)
+{
+    PropertyBinding leg = B("Leg", "", "position.y");
+    target.SetFloat(leg, 1);
+    target.SetFloat(leg, 2);
+    EXPECT_EQ(log.Texts(Log::Level::Warning), Strings{"Animator on \"Root\": nothing to animate at Leg.position.y"});
+    EXPECT_FALSE(target.GetFloat(leg));
+
+    GameObject& made = root.CreateChild("Leg");
+    target.SetFloat(leg, 3);
+    EXPECT_EQ(made.transform().localPosition().y, 0) << "a failed look-up is kept until Rebind";
+    target.Rebind();
+    target.SetFloat(leg, 3);
+    EXPECT_EQ(made.transform().localPosition().y, 3);
+
+    DestroyImmediate(&made);
+    GameObject& again = root.CreateChild("Leg");
+    target.SetFloat(leg, 4);
+    EXPECT_EQ(again.transform().localPosition().y, 4) << "a destroyed target is looked up again";
+    EXPECT_EQ(log.Count(Log::Level::Warning), 1u);
 }
 
 } // namespace

@@ -1,15 +1,15 @@
 #include "AnimTestTargets.h"
 
 #include "engine/anim/AssetReader.h"
-#include "engine/anim/PlayableDirector.h"
+#include "engine/anim/DirectorPlayer.h"
 #include "support/TestSupport.h"
 
 #include <nlohmann/json.hpp>
 
+using Engine::DirectorPlayer;
 using Engine::DirectorUpdateMode;
 using Engine::DirectorWrapMode;
 using Engine::Log;
-using Engine::PlayableDirector;
 using Engine::TimelineAsset;
 
 namespace
@@ -21,7 +21,7 @@ class TimelineTest : public Testing::EngineTest
 protected:
     std::shared_ptr<const TimelineAsset> timeline =
         TimelineAsset::Load(Testing::Fixture("anim/cutscene.timeline.json"));
-    PlayableDirector director;
+    DirectorPlayer director;
     std::shared_ptr<Testing::RecordingTarget> hero = std::make_shared<Testing::RecordingTarget>();
     std::shared_ptr<Testing::RecordingActivation> door = std::make_shared<Testing::RecordingActivation>();
     std::shared_ptr<Testing::RecordingSignals> receiver = std::make_shared<Testing::RecordingSignals>();

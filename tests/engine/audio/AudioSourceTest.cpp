@@ -1,9 +1,10 @@
-#include "engine/audio/AudioSource.h"
 #include "../media/MediaTestSupport.h"
 #include "AudioTestSupport.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSubsystem.h"
+#include "engine/world/SceneFile.h"
 
 #include <gmock/gmock.h>
 
@@ -28,7 +29,7 @@ public:
     void OnDisable() override
     {
         if (playing)
-            *playing = source && source->isPlaying();
+            *playing = source && source->IsPlaying();
     }
 };
 
@@ -61,46 +62,46 @@ TEST_F(AudioSourceTest, PlaysPausesResumesAndStopsWithTimeFromTheDevice)
     AudioSource& source = AddSource(false);
     ASSERT_TRUE(source.clip());
     EXPECT_NEAR(source.clip()->Length(), 0.25f, 0.01f);
-    EXPECT_FALSE(source.isPlaying());
+    EXPECT_FALSE(source.IsPlaying());
 
     source.SetVolume(0.5f);
     source.Play();
-    EXPECT_TRUE(source.isPlaying());
+    EXPECT_TRUE(source.IsPlaying());
     ASSERT_TRUE(WaitFor([&] { return source.time() > 0.05f; }));
     source.Pause();
-    EXPECT_FALSE(source.isPlaying());
-    EXPECT_TRUE(source.isPaused());
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_TRUE(source.IsPaused());
     float held = source.time();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_FLOAT_EQ(source.time(), held);
     source.UnPause();
-    EXPECT_TRUE(source.isPlaying());
+    EXPECT_TRUE(source.IsPlaying());
     // A clip that does not loop ends by itself and stays at its end.
-    ASSERT_TRUE(WaitFor([&] { return !source.isPlaying(); }));
+    ASSERT_TRUE(WaitFor([&] { return !source.IsPlaying(); }));
     EXPECT_EQ(source.timeSamples(), source.clip()->Samples());
     source.Stop();
     EXPECT_EQ(source.time(), 0);
 
     source.SetLoop(true);
     source.Play();
-    ASSERT_TRUE(WaitFor([&] { return source.time() < 0.1f && source.timeSamples() > 0 && source.isPlaying(); }));
+    ASSERT_TRUE(WaitFor([&] { return source.time() < 0.1f && source.timeSamples() > 0 && source.IsPlaying(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(source.isPlaying()); // past the clip's length, still going round
+    EXPECT_TRUE(source.IsPlaying()); // past the clip's length, still going round
     EXPECT_LT(source.time(), 0.26f);
 }
 
 TEST_F(AudioSourceTest, PlaysOnAwakeAndStopsWhenItStopsBeingLive)
 {
     AudioSource& source = AddSource(true);
-    EXPECT_TRUE(source.isPlaying());
+    EXPECT_TRUE(source.IsPlaying());
     source.gameObject().SetActive(false);
-    EXPECT_FALSE(source.isPlaying());
+    EXPECT_FALSE(source.IsPlaying());
     source.Play();
-    EXPECT_FALSE(source.isPlaying());
+    EXPECT_FALSE(source.IsPlaying());
     EXPECT_TRUE(log.Has(Log::Level::Warning,
                         "Cannot play the audio source of \"Speaker\": it is disabled or its object is inactive"));
     source.gameObject().SetActive(true);
-    EXPECT_TRUE(source.isPlaying());
+    EXPECT_TRUE(source.IsPlaying());
 
     // An unloaded scene's sources stop before its objects go.
     Scene& other = world.scenes().CreateScene("Other");
@@ -111,12 +112,12 @@ TEST_F(AudioSourceTest, PlaysOnAwakeAndStopsWhenItStopsBeingLive)
     radio.SetClip(source.clip());
     radio.SetLoop(true);
     radio.Play();
-    EXPECT_TRUE(radio.isPlaying());
+    EXPECT_TRUE(radio.IsPlaying());
     bool playedOn = true;
     witness.playing = &playedOn;
     world.scenes().UnloadScene(other);
     EXPECT_FALSE(playedOn);
-    EXPECT_TRUE(source.isPlaying());
+    EXPECT_TRUE(source.IsPlaying());
 }
 
 TEST_F(AudioSourceTest, ListenersThatAreAllSwitchedOffSilenceEverything)
@@ -146,7 +147,7 @@ TEST_F(AudioSourceTest, ClipsLoadByResourcePathOnceAndMissingOnesAreReported)
 
     GameObject& o = scene.CreateObject("Speaker");
     auto& source = o.AddComponent<AudioSource>();
-    FieldReader reader("test.json");
+    SceneFileReader reader("test.json");
     EXPECT_FALSE(Registry::ReadFields(*source.type(), &static_cast<Component&>(source),
                                       nlohmann::json::parse(R"({"clip": "Sounds/Nothing", "volume": 0.25})"), reader));
     EXPECT_THAT(log.Texts(Log::Level::Error),
@@ -154,7 +155,7 @@ TEST_F(AudioSourceTest, ClipsLoadByResourcePathOnceAndMissingOnesAreReported)
                             Assets::ResourcesFolder().string()));
     EXPECT_FLOAT_EQ(source.volume(), 0.25f);
     source.Play(); // without a clip: nothing, and no harm
-    EXPECT_FALSE(source.isPlaying());
+    EXPECT_FALSE(source.IsPlaying());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "engine/input/Input.h"
-#include "engine/loop/HeadlessRunner.h"
-#include "engine/loop/World.h"
+#include "engine/world/HeadlessRunner.h"
+#include "engine/world/World.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>

@@ -1,9 +1,9 @@
 #include "MediaTestSupport.h"
 #include "engine/input/Input.h"
-#include "engine/loop/HeadlessRunner.h"
 #include "engine/media/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/world/HeadlessRunner.h"
 
 #include <gmock/gmock.h>
 
@@ -100,13 +100,13 @@ TEST_F(MediaTest, WithoutMediaScreenAndCamerasUseTheDefaultResolution)
 
 TEST_F(MediaTest, HeadlessRunsGetMediaAndWriteScreenshotsIntoTheirOutputFolder)
 {
-    AddMediaToHeadlessRuns({.width = 160, .height = 120, .audio = false, .screenshotInterval = 0.49});
-    HeadlessOptions run;
+    RunOptions run;
     run.scene = Testing::Fixture("render/Components.scene.json").string();
     run.frames = 30;
     run.frameDelta = 0.05;
     run.outFolder = data.File("out");
-    HeadlessRunner runner(run);
+    HeadlessRunner runner(run, Testing::HeadlessInstallation({.width = 160, .height = 120, .audio = false,
+                                                               .screenshotInterval = 0.49}));
     ASSERT_EQ(runner.Run(), 0);
     // The first frame, then every 0.49 s of real time: frames 1, 11 and 21 of 30.
     std::vector<std::string> shots;
@@ -115,7 +115,7 @@ TEST_F(MediaTest, HeadlessRunsGetMediaAndWriteScreenshotsIntoTheirOutputFolder)
             shots.push_back(entry.path().filename().string());
     std::sort(shots.begin(), shots.end());
     EXPECT_THAT(shots, ::testing::ElementsAre("frame-000001.png", "frame-000011.png", "frame-000021.png"));
-    auto first = Image::Load(data.File("out/screenshots/frame-000001.png"));
+    auto first = Picture::Load(data.File("out/screenshots/frame-000001.png"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->width, 160);
     EXPECT_EQ(first->height, 120);

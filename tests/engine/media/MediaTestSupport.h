@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/media/Media.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderSubsystem.h"
 #include "support/TestSupport.h"
 
@@ -25,11 +25,11 @@ protected:
 
     Engine::RenderSubsystem& render() { return *media.render; }
     /// The screen as the last frame drew it.
-    Engine::Image Screen()
+    Engine::Picture Screen()
     {
         auto picture = media.render->CaptureScreen();
         EXPECT_TRUE(picture.has_value());
-        return picture ? *picture : Engine::Image{};
+        return picture ? *picture : Engine::Picture{};
     }
     /// Loads a scene file from tests/fixtures beside the test's scene, or fails the test.
     void LoadFixtureScene(const std::string& name)

@@ -13,14 +13,6 @@ using Testing::Target;
 namespace
 {
 
-/// Resolves ids to objects of the scene by name, and "name:Type" to components.
-struct NameReader : FieldReader
-{
-    Scene& scene;
-    NameReader(Scene& s) : FieldReader("calls.json"), scene(s) {}
-    GameObject* FindObject(std::string_view id) override { return scene.Find(id); }
-};
-
 /// Fires its list again from inside the list, `times` times.
 class Echo : public Component
 {
@@ -70,7 +62,7 @@ protected:
 
     bool Load(Target::TriggerEvent& list, const char* json)
     {
-        NameReader reader(scene);
+        Testing::NameReader reader(scene, "calls.json");
         return list.Read(nlohmann::json::parse(json), reader, Target::TriggerEvent::Firing());
     }
 };

@@ -1,7 +1,9 @@
 #include "../TestComponents.h"
 #include "engine/assets/Assets.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/world/SceneFile.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -14,22 +16,6 @@ using Testing::Target;
 
 namespace
 {
-
-/// Resolves ids to the objects of the test's scene by name.
-struct NameReader : FieldReader
-{
-    Scene& scene;
-    NameReader(Scene& s) : FieldReader("test.json"), scene(s) {}
-    GameObject* FindObject(std::string_view id) override { return scene.Find(id); }
-    Component* FindComponent(std::string_view id, Component* (*accepts)(Component*)) override
-    {
-        GameObject* o = scene.Find(id);
-        for (std::size_t i = 0; o && i < o->componentCount(); ++i)
-            if (Component* c = accepts(o->GetComponentAt(i)))
-                return c;
-        return nullptr;
-    }
-};
 
 class RegistryTest : public Testing::WorldTest
 {
@@ -46,7 +32,7 @@ protected:
 
     bool Read(const char* json)
     {
-        NameReader reader(scene);
+        Testing::NameReader reader(scene, "test.json");
         return Registry::ReadFields(*everything.type(), &static_cast<Component&>(everything),
                                     nlohmann::json::parse(json), reader);
     }
@@ -176,9 +162,9 @@ TEST_F(RegistryTest, SendMessageCallsEveryComponentThatHasTheOperation)
 {
     auto& second = target.gameObject().AddComponent<Target>();
     second.label = "second";
-    EXPECT_TRUE(Registry::SendMessage(target.gameObject(), "Say", CallArg::Text("x")));
+    EXPECT_TRUE(target.gameObject().SendMessage("Say", CallArg::Text("x")));
     EXPECT_THAT(Events(), ElementsAre("target:Say x", "second:Say x"));
-    EXPECT_FALSE(Registry::SendMessage(target.gameObject(), "Jump"));
+    EXPECT_FALSE(target.gameObject().SendMessage("Jump"));
     EXPECT_TRUE(log.Has(Log::Level::Error, "No component of \"Lamp\" has an operation \"Jump\" taking no argument"));
 }
 

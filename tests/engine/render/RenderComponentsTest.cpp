@@ -11,6 +11,7 @@
 #include "engine/render/SpriteShapeRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/SceneFile.h"
 
 #include <gmock/gmock.h>
 
@@ -51,7 +52,7 @@ protected:
     ~RenderComponentsTest() override { SortingLayers::Set({"Default"}); }
 
     /// The pixel under a world point in a 160 x 120 picture of a camera at the origin drawing 100 pixels per unit.
-    static std::uint32_t PixelAt(const Image& image, Vector2 world)
+    static std::uint32_t PixelAt(const Picture& image, Vector2 world)
     {
         return image.At(int(std::floor(world.x * 100 + 80)), int(std::floor(60 - world.y * 100)));
     }
@@ -88,7 +89,7 @@ TEST_F(RenderComponentsTest, SceneFileOfEveryKindOfRendererMatchesTheGoldenPictu
     LoadFixtureScene("render/Components.scene.json");
     EXPECT_THAT(log.Texts(Log::Level::Error), ElementsAre());
     Frames(1);
-    Image picture = Screen();
+    Picture picture = Screen();
 
     Testing::ExpectMatchesGolden(picture, "render/golden_components.png", 4, 20);
 
@@ -138,7 +139,7 @@ TEST_F(RenderComponentsTest, FieldsThatDoNotFitAreReportedWithTheEntry)
     for (const Case& c : cases)
     {
         log.Clear();
-        FieldReader reader("test.json");
+        SceneFileReader reader("test.json");
         EXPECT_FALSE(Registry::ReadFields(*sprite.type(), &static_cast<Component&>(sprite),
                                           nlohmann::json::parse(c.json), reader));
         EXPECT_THAT(log.Texts(Log::Level::Error), ElementsAre(c.message)) << c.json;
@@ -147,7 +148,7 @@ TEST_F(RenderComponentsTest, FieldsThatDoNotFitAreReportedWithTheEntry)
     EXPECT_EQ(sprite.sprite.asset, nullptr);
 
     log.Clear();
-    FieldReader reader("test.json");
+    SceneFileReader reader("test.json");
     EXPECT_FALSE(Registry::ReadFields(*text.type(), &static_cast<Component&>(text),
                                       nlohmann::json::parse(R"({"font": "Fonts/Nothing", "fontSize": 20})"), reader));
     EXPECT_THAT(log.Texts(Log::Level::Error),
@@ -212,7 +213,7 @@ TEST_F(RenderComponentsTest, SpritesLoadOnceWithTheirImportSettingsAndWithoutARe
     Testing::TempDataFolder resources;
     Assets::SetFolder(resources.Path());
     auto sprites = resources.Path() / "Resources" / "Sprites";
-    ASSERT_TRUE(Image(10, 20, Red).Save(sprites / "Odd.png", ImageFormat::Png));
+    ASSERT_TRUE(Picture(10, 20, Red).Save(sprites / "Odd.png", PictureFormat::Png));
     ASSERT_TRUE(Files::WriteText(sprites / "Odd.sprite.json",
                                  R"({"pixelsPerUnit": "many", "pivot": [0, 1], "rect": [0, 0, 40, 40]})"));
     ASSERT_TRUE(Files::WriteText(sprites / "Broken.png", "not a picture"));
@@ -374,11 +375,11 @@ TEST_F(RenderComponentsTest, CameraDrawsIntoARenderTextureThatASpriteShowsTheSam
     closeUp.backgroundColor = {0, 0, 1, 1};
     auto& red = AddSprite("Red", "", {100, 0, 0});
     red.SetSprite(
-        Sprite::FromImage(std::make_shared<const Image>(8, 8, Red), {0.5f, 0.5f}, 100, "red", TextureFilter::Point));
+        Sprite::FromImage(std::make_shared<const Picture>(8, 8, Red), {0.5f, 0.5f}, 100, "red", TextureFilter::Point));
     GameObject& screenObject = scene.CreateObject("Screen");
     screenObject.AddComponent<SpriteRenderer>().SetSprite(Sprite::FromRenderTexture(target));
     Frames(1);
-    Image p = Screen();
+    Picture p = Screen();
     EXPECT_EQ(PixelAt(p, {0, 0}), Red);                 // the red square at the close-up's centre
     EXPECT_EQ(PixelAt(p, {0.12f, 0.12f}), 0x0000ffffu); // its blue background
     EXPECT_EQ(PixelAt(p, {0.3f, 0.3f}), 0x000000ffu);   // the screen camera's own background
@@ -386,7 +387,7 @@ TEST_F(RenderComponentsTest, CameraDrawsIntoARenderTextureThatASpriteShowsTheSam
 
     // Render textures by resource path: the camera's target and the sprite showing it are one.
     Assets::SetFolder(Testing::Fixture("media"));
-    FieldReader reader("test.json");
+    SceneFileReader reader("test.json");
     ASSERT_TRUE(Registry::ReadFields(*closeUp.type(), &static_cast<Component&>(closeUp),
                                      nlohmann::json::parse(R"({"targetTexture": "RenderTextures/CloseUp"})"), reader));
     auto shown = Assets::Load<Sprite>("RenderTextures/CloseUp");
@@ -402,12 +403,12 @@ TEST_F(RenderComponentsTest, ScreenshotsOfTheFrameAreWrittenAsPngAndJpeg)
     LoadFixtureScene("render/Components.scene.json");
     auto png = data.File("shots/frame.png"), jpg = data.File("shots/frame.jpg");
     render().RequestScreenshot(png);
-    render().RequestScreenshot(jpg, ImageFormat::Jpeg, 90);
+    render().RequestScreenshot(jpg, PictureFormat::Jpeg, 90);
     Frames(1);
-    Image picture = Screen();
+    Picture picture = Screen();
     EXPECT_TRUE(log.Has(Log::Level::Info, "Screenshot saved to " + png.string()));
-    auto fromPng = Image::Load(png);
-    auto fromJpg = Image::Load(jpg);
+    auto fromPng = Picture::Load(png);
+    auto fromJpg = Picture::Load(jpg);
     ASSERT_TRUE(fromPng && fromJpg);
     EXPECT_EQ(Compare(*fromPng, picture, 0).pixelsOverTolerance, 0u);
     EXPECT_EQ(fromJpg->width, 160);

@@ -19,9 +19,9 @@ constexpr std::uint32_t Red = 0xff0000ff, Green = 0x00ff00ff, Blue = 0x0000ffff,
 
 /// A 32 x 32 picture with four coloured quarters (red top-left, green top-right, blue bottom-left, yellow
 /// bottom-right), so every flip and turn shows.
-Image Quarters()
+Picture Quarters()
 {
-    Image image(32, 32);
+    Picture image(32, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             image.Set(x, y, y < 16 ? (x < 16 ? Red : Green) : (x < 16 ? Blue : Yellow));
@@ -29,9 +29,9 @@ Image Quarters()
 }
 
 /// A filled disc with a soft-free edge, white, on transparent.
-Image Disc(int size)
+Picture Disc(int size)
 {
-    Image image(size, size);
+    Picture image(size, size);
     float r = size / 2.0f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -43,9 +43,9 @@ Image Disc(int size)
 }
 
 /// Stands for a text mesh: a pre-rendered texture with stripes of half-transparent ink.
-Image Label()
+Picture Label()
 {
-    Image image(48, 12);
+    Picture image(48, 12);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 48; ++x)
             image.Set(x, y, (x / 3) % 2 == 0 && y > 1 && y < 10 ? 0x202020ff : 0xffffff80);
@@ -135,7 +135,7 @@ protected:
         return Renderer::Create(nullptr, {.backend = "software", .width = w, .height = h});
     }
 
-    static Image Draw(Renderer& renderer)
+    static Picture Draw(Renderer& renderer)
     {
         Scene scene(renderer);
         DrawList list;
@@ -143,11 +143,11 @@ protected:
         renderer.Render(list, scene.camera);
         auto picture = renderer.CaptureScreen();
         EXPECT_TRUE(picture.has_value());
-        return picture ? *picture : Image{};
+        return picture ? *picture : Picture{};
     }
 
     /// Converts a world point to the pixel (origin top-left) of a 160 x 120 capture of the scene camera.
-    static std::uint32_t PixelAt(const Image& image, Vector2 world)
+    static std::uint32_t PixelAt(const Picture& image, Vector2 world)
     {
         int x = int(std::floor(world.x * 100 + 80)), y = int(std::floor(60 - world.y * 100));
         return image.At(x, y);
@@ -166,7 +166,7 @@ TEST_F(RenderTest, HeadlessSceneMatchesGoldenPicture)
 TEST_F(RenderTest, SpritesLandWhereTheCameraPutsThemWithFlipsTintAndOrder)
 {
     auto renderer = Headless();
-    Image p = Draw(*renderer);
+    Picture p = Draw(*renderer);
     // Unflipped quarters at (-0.55, 0.3): red top-left, yellow bottom-right.
     EXPECT_EQ(PixelAt(p, {-0.55f - 0.08f, 0.3f + 0.08f}), Red);
     EXPECT_EQ(PixelAt(p, {-0.55f + 0.08f, 0.3f - 0.08f}), Yellow);
@@ -184,7 +184,7 @@ TEST_F(RenderTest, SpritesLandWhereTheCameraPutsThemWithFlipsTintAndOrder)
 TEST_F(RenderTest, MasksCutSpritesInsideAndOutside)
 {
     auto renderer = Headless();
-    Image p = Draw(*renderer);
+    Picture p = Draw(*renderer);
     // Inside the 24-pixel mask at (0.6, -0.1) the scaled quarters show; just outside it they do not.
     EXPECT_EQ(PixelAt(p, {0.6f - 0.05f, -0.1f + 0.05f}), Red);
     EXPECT_NE(PixelAt(p, {0.6f - 0.15f, -0.1f + 0.15f}), Red);
@@ -197,7 +197,7 @@ TEST_F(RenderTest, MasksCutSpritesInsideAndOutside)
 TEST_F(RenderTest, MaskedSpritesWithoutAnyMaskShowOnlyWhenVisibleOutside)
 {
     auto renderer = Headless(40, 40);
-    auto tex = renderer->CreateTexture(Image(10, 10, Red), TextureFilter::Point);
+    auto tex = renderer->CreateTexture(Picture(10, 10, Red), TextureFilter::Point);
     auto sprite = Sprite::FromTexture(tex);
     CameraView camera;
     camera.orthographicSize = 0.2f;
@@ -221,9 +221,9 @@ TEST_F(RenderTest, GpuBackendGivesTheSamePicture)
     auto gpu = Renderer::Create(window.get(), {.backend = "gpu"});
     if (!gpu || std::string(gpu->BackendName()) != "gpu")
         GTEST_SKIP() << "no GPU renderer here";
-    Image fromGpu = Draw(*gpu);
+    Picture fromGpu = Draw(*gpu);
     auto software = Headless();
-    Image fromSoftware = Draw(*software);
+    Picture fromSoftware = Draw(*software);
     auto diff = Compare(fromGpu, fromSoftware, 16);
     // Rasterisation rules differ only along the edges of turned sprites and the shape (under 2% here).
     EXPECT_LE(diff.pixelsOverTolerance, 384u) << "largest channel difference " << diff.maxChannelDifference;
@@ -252,12 +252,12 @@ TEST_F(RenderTest, WindowTakesAResolutionAndTheSoftwareScreenFollowsIt)
 TEST_F(RenderTest, CaptureWritesPngAndJpegThatReadBack)
 {
     auto renderer = Headless();
-    Image picture = Draw(*renderer);
+    Picture picture = Draw(*renderer);
     auto png = data.File("capture.png"), jpg = data.File("capture.jpg");
-    ASSERT_TRUE(renderer->SaveScreenCapture(png, ImageFormat::Png));
-    ASSERT_TRUE(renderer->SaveScreenCapture(jpg, ImageFormat::Jpeg, 75));
-    auto fromPng = Image::Load(png);
-    auto fromJpg = Image::Load(jpg);
+    ASSERT_TRUE(renderer->SaveScreenCapture(png, PictureFormat::Png));
+    ASSERT_TRUE(renderer->SaveScreenCapture(jpg, PictureFormat::Jpeg, 75));
+    auto fromPng = Picture::Load(png);
+    auto fromJpg = Picture::Load(jpg);
     ASSERT_TRUE(fromPng && fromJpg);
     EXPECT_EQ(Compare(*fromPng, picture, 0).pixelsOverTolerance, 0u);
     ASSERT_EQ(fromJpg->width, 160);
@@ -267,7 +267,7 @@ TEST_F(RenderTest, CaptureWritesPngAndJpegThatReadBack)
     for (size_t i = 0; i < picture.pixels.size(); ++i)
         total += std::abs(int(picture.pixels[i]) - int(fromJpg->pixels[i]));
     EXPECT_LT(double(total) / double(picture.pixels.size()), 8.0);
-    EXPECT_LT(picture.Encode(ImageFormat::Jpeg, 10).size(), picture.Encode(ImageFormat::Jpeg, 95).size());
+    EXPECT_LT(picture.Encode(PictureFormat::Jpeg, 10).size(), picture.Encode(PictureFormat::Jpeg, 95).size());
 }
 
 TEST_F(RenderTest, RenderTextureHoldsWhatWasDrawnIntoItAndDrawsAsASprite)
@@ -298,7 +298,7 @@ TEST_F(RenderTest, RenderTextureHoldsWhatWasDrawnIntoItAndDrawsAsASprite)
 TEST_F(RenderTest, OffscreenDrawingsAreCulled)
 {
     auto renderer = Headless(40, 40);
-    auto sprite = Sprite::FromTexture(renderer->CreateTexture(Image(10, 10, Red)));
+    auto sprite = Sprite::FromTexture(renderer->CreateTexture(Picture(10, 10, Red)));
     DrawList list;
     list.AddSprite(*sprite, Affine2::Translation({0, 0}), {});
     list.AddSprite(*sprite, Affine2::Translation({50, 0}), {});
@@ -373,7 +373,7 @@ TEST_F(RenderTest, BadPicturesAreLoggedAndGiveNoTexture)
     ASSERT_TRUE(Files::WriteText(broken, "not a picture"));
     EXPECT_EQ(renderer->LoadTexture(broken), nullptr);
     EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "Cannot read picture " + broken.string() + ": "));
-    EXPECT_EQ(renderer->CreateTexture(Image{}), nullptr);
+    EXPECT_EQ(renderer->CreateTexture(Picture{}), nullptr);
     EXPECT_EQ(Material::ByName("Glass").blend, BlendMode::Alpha);
     EXPECT_TRUE(log.Has(Log::Level::Warning, "Unknown material Glass, using Sprites-Default"));
 }
@@ -381,7 +381,7 @@ TEST_F(RenderTest, BadPicturesAreLoggedAndGiveNoTexture)
 TEST_F(RenderTest, LoadedTexturesAreSharedAndOutliveTheirRendererSafely)
 {
     auto file = data.File("tile.png");
-    ASSERT_TRUE(Quarters().Save(file, ImageFormat::Png));
+    ASSERT_TRUE(Quarters().Save(file, PictureFormat::Png));
     auto renderer = Headless(8, 8);
     auto first = renderer->LoadTexture(file);
     ASSERT_TRUE(first);

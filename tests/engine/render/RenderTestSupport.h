@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Files.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -35,22 +35,22 @@ struct DriverAllocationsIgnored
 /// `allowed` pixels may differ by more than `tolerance` in a channel. With OSKELLE_UPDATE_GOLDEN set in the
 /// environment the picture becomes the golden one instead; look at it before committing it. A failing
 /// comparison leaves the picture drawn in the build folder ("golden/<file name>-actual.png").
-inline void ExpectMatchesGolden(const Engine::Image& picture, const std::string& name, int tolerance,
+inline void ExpectMatchesGolden(const Engine::Picture& picture, const std::string& name, int tolerance,
                                 std::size_t allowed)
 {
     auto golden = Fixture(name);
     if (std::getenv("OSKELLE_UPDATE_GOLDEN"))
     {
-        ASSERT_TRUE(picture.Save(golden, Engine::ImageFormat::Png));
+        ASSERT_TRUE(picture.Save(golden, Engine::PictureFormat::Png));
         std::filesystem::remove(Engine::Files::PreviousVersion(golden));
     }
-    auto expected = Engine::Image::Load(golden);
+    auto expected = Engine::Picture::Load(golden);
     ASSERT_TRUE(expected) << "no golden picture " << golden << "; run with OSKELLE_UPDATE_GOLDEN=1 to make it";
     auto diff = Engine::Compare(picture, *expected, tolerance);
     EXPECT_LE(diff.pixelsOverTolerance, allowed) << "largest channel difference " << diff.maxChannelDifference;
     if (diff.pixelsOverTolerance > allowed)
         picture.Save(std::filesystem::path(OSKELLE_BINARY_DIR) / "golden" / (golden.stem().string() + "-actual.png"),
-                     Engine::ImageFormat::Png);
+                     Engine::PictureFormat::Png);
 }
 
 } // namespace Testing

@@ -1,6 +1,6 @@
 #include "../TestComponents.h"
-#include "engine/scene/GameObject.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "support/TestSupport.h"
 
@@ -108,13 +108,20 @@ TEST_F(GameObjectTest, DestroyWaitsForTheEndOfTheFrameDisablesThenDestroysChildr
     Frames(1);
 }
 
-TEST_F(GameObjectTest, HandleStaysAbsentWhenItsSlotIsReused)
+TEST_F(GameObjectTest, HandleAndInstanceIdStayAbsentWhenTheSlotIsReused)
 {
     Ref<GameObject> old = scene.CreateObject("Old");
+    const std::uint32_t oldId = old->instanceId();
+    EXPECT_NE(oldId, 0u);
+    EXPECT_EQ(Object::FindByInstanceId(oldId), old.Get());
     DestroyImmediate(old.Get());
     GameObject& fresh = scene.CreateObject("Fresh");
-    EXPECT_EQ(fresh.instanceId(), old.RawIndex()) << "the slot is reused";
+    EXPECT_EQ(Ref<GameObject>(fresh).RawIndex(), old.RawIndex()) << "the slot is reused";
+    EXPECT_NE(fresh.instanceId(), oldId) << "the instance id is not";
     EXPECT_FALSE(old.IsAlive());
+    EXPECT_EQ(Object::FindByInstanceId(oldId), nullptr);
+    EXPECT_EQ(Object::FindByInstanceId(fresh.instanceId()), &fresh);
+    EXPECT_EQ(Object::FindByInstanceId(0), nullptr);
     EXPECT_TRUE(Ref<GameObject>(fresh).IsAlive());
 }
 

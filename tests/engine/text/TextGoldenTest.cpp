@@ -127,4 +127,32 @@ TEST_F(TextGolden, MenuInThreeLanguagesIsDrawnWholeInsideItsBoxes)
     ExpectMatchesGolden(picture.get(), "menu");
 }
 
+TEST_F(TextGolden, ChineseBreaksBeforeQuotesAndRevealStopsAtWholeCharacters)
+{
+    // The same sentence set by English rules, by Chinese rules (a break before the opening quote), and by
+    // Chinese rules revealed up to the middle of the quotation, as dialogue typing shows it.
+    const char* text = "他说：“快点！”然后把旧钥匙拖到锁上。";
+    constexpr int Column = 110;
+    constexpr int Width = 3 * Column;
+    const Color ink{0.25f, 0.16f, 0.10f, 1};
+    const TextStyle style{.font = Font::Load("Fonts/XiaolaiSC-Regular"), .size = 20, .color = ink};
+    TextStyle chinese = style;
+    chinese.language = TextLanguage::SimpleChinese;
+    TextStyle english = style;
+    english.language = TextLanguage::English;
+    const TextLayout byEnglish = TextLayout::Create(text, english, Column - 30);
+    const TextLayout byChinese = TextLayout::Create(text, chinese, Column - 30);
+    EXPECT_NE(byEnglish.LineTexts(), byChinese.LineTexts());
+    EXPECT_EQ(byChinese.LineTexts()[1].rfind("“", 0), 0u); // the quote opens the second line
+
+    const int height = static_cast<int>(std::max(byEnglish.Height(), byChinese.Height())) + 10;
+    Surface picture(SDL_CreateRGBSurfaceWithFormat(0, Width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(picture);
+    SDL_FillRect(picture.get(), nullptr, SDL_MapRGBA(picture->format, 250, 244, 228, 255));
+    ASSERT_TRUE(TextRenderer::Draw(byEnglish, picture.get(), 5, 5));
+    ASSERT_TRUE(TextRenderer::Draw(byChinese, picture.get(), 5 + Column, 5));
+    ASSERT_TRUE(TextRenderer::Draw(byChinese, picture.get(), 5 + 2 * Column, 5, byChinese.ClusterEnd(6)));
+    ExpectMatchesGolden(picture.get(), "chinese-quotes");
+}
+
 } // namespace

@@ -311,6 +311,52 @@ TEST_F(TextTest, SizeOutsideTheRangeIsClamped)
     EXPECT_GT(layout.Height(), 0);
 }
 
+TEST_F(TextTest, TextIsCountedRevealedAndCutByWholeCharacters)
+{
+    // A, é (e and a combining accent), a thumb with a skin tone, a space, a flag, 你.
+    const TextLayout layout = TextLayout::Create("Ae\u0301👍🏽 🇨🇳你", {.size = 20});
+    ASSERT_EQ(layout.Text().size(), 9u);
+    EXPECT_EQ(layout.ClusterCount(), 6u);
+    const std::vector<std::size_t> ends = {0, 1, 3, 5, 6, 8, 9, 9};
+    for (size_t k = 0; k < ends.size(); ++k)
+        EXPECT_EQ(layout.ClusterEnd(k), ends[k]) << k;
+    const std::vector<std::size_t> starts = {0, 1, 1, 3, 3, 5, 6, 6, 8, 9, 9};
+    for (size_t i = 0; i < starts.size(); ++i)
+        EXPECT_EQ(layout.ClusterStart(i), starts[i]) << i;
+}
+
+TEST_F(TextTest, RevealedTextDrawsItsFirstClustersWhereTheWholeTextPutsThem)
+{
+    const TextLayout layout = TextLayout::Create(
+        "他说“快点！”然后把旧钥匙拖到锁上。",
+        {.font = Font::Load("Fonts/XiaolaiSC-Regular"), .size = 24, .language = TextLanguage::SimpleChinese}, 150);
+    ASSERT_GT(layout.Lines().size(), 1u);
+    const auto whole = TextRenderer::Render(layout, 150, 120);
+    ASSERT_TRUE(whole);
+    int previousInk = 0;
+    for (size_t clusters : {size_t{1}, size_t{4}, size_t{9}, layout.ClusterCount()})
+    {
+        SCOPED_TRACE(clusters);
+        const size_t shown = layout.ClusterEnd(clusters);
+        const auto part = TextRenderer::Render(layout, 150, 120, shown);
+        ASSERT_TRUE(part);
+        int differing = 0;
+        for (int y = 0; y < part->h; ++y)
+            for (int x = 0; x < part->w; ++x)
+            {
+                const std::uint8_t* p = Testing::PixelAt(part.get(), x, y);
+                differing += p[3] > 0 && std::memcmp(p, Testing::PixelAt(whole.get(), x, y), 4) != 0;
+            }
+        EXPECT_EQ(differing, 0);
+        const int ink = InkIn(part.get(), 0, 0, 150, 120);
+        EXPECT_GT(ink, previousInk);
+        previousInk = ink;
+        for (size_t i = shown; i < layout.Glyphs().size(); ++i)
+            EXPECT_EQ(InkUnder(part.get(), layout, layout.Glyphs()[i]), 0) << i;
+    }
+    EXPECT_EQ(previousInk, InkIn(whole.get(), 0, 0, 150, 120));
+}
+
 TEST_F(TextTest, EmptyTextHasNoLinesAndNoPicture)
 {
     const TextLayout empty = TextLayout::Create("", {});

@@ -1,21 +1,21 @@
 #include "UITestSupport.h"
 
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UICanvas.h"
-#include "engine/ui/UIImage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace Engine;
-using Quad = UIImage::Quad;
+using Quad = Image::Quad;
 using ::testing::ElementsAreArray;
 
 namespace Engine
 {
-void PrintTo(const UIImage::Quad& q, std::ostream* out)
+void PrintTo(const Image::Quad& q, std::ostream* out)
 {
     *out << "{source " << q.source.x << "," << q.source.y << " " << q.source.width << "x" << q.source.height
          << ", local " << q.local.x << "," << q.local.y << " " << q.local.width << "x" << q.local.height << "}";
@@ -31,46 +31,46 @@ protected:
     ImageWidget() : UITest(160, 120) {}
 
     /// The pixel at a screen point (from the lower-left corner) of the last frame, as 0xRRGGBB.
-    std::uint32_t PixelAt(Image& shot, int x, int y) { return shot.At(x, shot.height - 1 - y) >> 8; }
+    std::uint32_t PixelAt(Picture& shot, int x, int y) { return shot.At(x, shot.height - 1 - y) >> 8; }
 };
 
 TEST_F(ImageWidget, PatchesOfSimpleSlicedAndFilledDrawing)
 {
     GameObject& o = scene.CreateObject("Image");
     o.AddComponent<RectTransform>();
-    auto& image = o.AddComponent<UIImage>();
+    auto& image = o.AddComponent<Image>();
     // A 40 x 20 sprite at (8, 4) of its picture; 50 pixels per unit, so a pixel covers 2 canvas units.
     image.SetOverrideSprite(
-        std::make_shared<Sprite>(std::make_shared<const Image>(64, 32), Rect{8, 4, 40, 20}, Vector2{0.5f, 0.5f}, 50));
+        std::make_shared<Sprite>(std::make_shared<const Picture>(64, 32), Rect{8, 4, 40, 20}, Vector2{0.5f, 0.5f}, 50));
     const Rect box{-50, -25, 100, 50};
     const Rect sprite{8, 4, 40, 20};
 
     struct Case
     {
         const char* name;
-        void (*setUp)(UIImage&);
+        void (*setUp)(Image&);
         std::vector<Quad> quads;
     };
     const Case cases[] = {
-        {"simple", [](UIImage&) {}, {{sprite, box}}},
+        {"simple", [](Image&) {}, {{sprite, box}}},
         {"simple, aspect kept in a wide box",
-         [](UIImage& i) { i.preserveAspect = true; },
+         [](Image& i) { i.preserveAspect = true; },
          {{sprite, {-50, -25, 100, 50}}}},
         {"filled from the left",
-         [](UIImage& i) { i.type = UIImage::Type::Filled, i.fillAmount = 0.25f; },
+         [](Image& i) { i.type = Image::Type::Filled, i.fillAmount = 0.25f; },
          {{{8, 4, 10, 20}, {-50, -25, 25, 50}}}},
         {"filled from the top",
-         [](UIImage& i)
+         [](Image& i)
          {
-             i.type = UIImage::Type::Filled, i.fillMethod = UIImage::FillMethod::Vertical, i.fillOrigin = 1;
+             i.type = Image::Type::Filled, i.fillMethod = Image::FillMethod::Vertical, i.fillOrigin = 1;
              i.fillAmount = 0.5f;
          },
          {{{8, 14, 40, 10}, {-50, 0, 100, 25}}}},
-        {"filled to nothing", [](UIImage& i) { i.type = UIImage::Type::Filled, i.fillAmount = 0; }, {}},
-        {"sliced without a border is simple", [](UIImage& i) { i.type = UIImage::Type::Sliced; }, {{sprite, box}}},
+        {"filled to nothing", [](Image& i) { i.type = Image::Type::Filled, i.fillAmount = 0; }, {}},
+        {"sliced without a border is simple", [](Image& i) { i.type = Image::Type::Sliced; }, {{sprite, box}}},
         {"sliced",
-         [](UIImage& i) {
-             i.type = UIImage::Type::Sliced, i.border = {4, 2, 4, 2}, i.fillCenter = false;
+         [](Image& i) {
+             i.type = Image::Type::Sliced, i.border = {4, 2, 4, 2}, i.fillCenter = false;
          },
          {{{8, 4, 4, 2}, {-50, -25, 8, 4}},
           {{12, 4, 32, 2}, {-42, -25, 84, 4}},
@@ -84,9 +84,9 @@ TEST_F(ImageWidget, PatchesOfSimpleSlicedAndFilledDrawing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        image.type = UIImage::Type::Simple;
+        image.type = Image::Type::Simple;
         image.preserveAspect = false;
-        image.fillMethod = UIImage::FillMethod::Horizontal;
+        image.fillMethod = Image::FillMethod::Horizontal;
         image.fillOrigin = 0;
         image.fillAmount = 1;
         image.border = {};
@@ -96,12 +96,12 @@ TEST_F(ImageWidget, PatchesOfSimpleSlicedAndFilledDrawing)
     }
 
     // Aspect kept in a tall box: the sprite's 2:1 fills the width, centred by the pivot.
-    image.type = UIImage::Type::Simple;
+    image.type = Image::Type::Simple;
     image.preserveAspect = true;
     EXPECT_THAT(image.Quads({0, 0, 40, 100}), ElementsAreArray({Quad{sprite, {0, 40, 40, 20}}}));
     // Borders wider than a small box shrink together.
     image.preserveAspect = false;
-    image.type = UIImage::Type::Sliced;
+    image.type = Image::Type::Sliced;
     image.border = {10, 0, 10, 0};
     const auto quads = image.Quads({0, 0, 20, 10});
     ASSERT_EQ(quads.size(), 2u); // the centre has no width left
@@ -115,7 +115,7 @@ TEST_F(ImageWidget, PatchesOfSimpleSlicedAndFilledDrawing)
 TEST_F(ImageWidget, ScreenCanvasesDrawOverTheSceneAndWorldCanvasesAmongIt)
 {
     Load("drawing.scene.json");
-    Image shot = Screen();
+    Picture shot = Screen();
     EXPECT_EQ(PixelAt(shot, 80, 60), 0xff0000u);  // the sign over the crate
     EXPECT_NE(PixelAt(shot, 80, 48), 0x000000u);  // the crate below it
     EXPECT_EQ(PixelAt(shot, 10, 10), 0x0000ffu);  // the corner over the disc of sorting order 100

@@ -35,7 +35,7 @@ protected:
 };
 
 /// Whether any pixel of the screen picture in the box (image rows from the top) differs from `paper`.
-bool HasInk(const Image& picture, int x0, int y0, int x1, int y1, std::uint32_t paper)
+bool HasInk(const Picture& picture, int x0, int y0, int x1, int y1, std::uint32_t paper)
 {
     for (int y = std::max(0, y0); y < std::min(picture.height, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(picture.width, x1); ++x)
@@ -72,7 +72,7 @@ TEST_F(MenuGolden, MenuInThreeLanguagesIsDrawnWholeAndWrappedInsideItsBoxes)
     constexpr std::uint32_t Paper = 0xfaf4e4ffu;
 
     Load("menu.scene.json");
-    Image sheet(Width * 3, Height);
+    Picture sheet(Width * 3, Height);
     for (int l = 0; l < 3; ++l)
     {
         const Language& language = languages[l];
@@ -85,7 +85,7 @@ TEST_F(MenuGolden, MenuInThreeLanguagesIsDrawnWholeAndWrappedInsideItsBoxes)
             text.font = Font::Load(language.font);
         }
         Frames(1);
-        const Image shot = Screen();
+        const Picture shot = Screen();
         ASSERT_EQ(shot.width, Width);
 
         for (const char* path : paths)

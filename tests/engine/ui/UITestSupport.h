@@ -2,11 +2,11 @@
 
 #include "../media/MediaTestSupport.h"
 #include "engine/input/Input.h"
-#include "engine/loop/World.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISubsystem.h"
+#include "engine/world/World.h"
 #include "support/TestSupport.h"
 
 #include <string>

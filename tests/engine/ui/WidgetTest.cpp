@@ -2,10 +2,10 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "engine/ui/UIImage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ TEST_F(Widgets, PressesThatDoNotEndOnTheButtonOrMeetItDisabledDoNotClick)
 TEST_F(Widgets, ButtonIsTintedWhileHoveredAndPressed)
 {
     auto* button = Object("Canvas/Play")->GetComponent<Button>();
-    auto* image = Object("Canvas/Play")->GetComponent<UIImage>();
+    auto* image = Object("Canvas/Play")->GetComponent<Image>();
     EXPECT_EQ(image->stateTint(), button->colors.normalColor);
     Input::InjectMouseMove(Centre("Canvas/Play"));
     Frames(1);
@@ -69,7 +69,7 @@ TEST_F(Widgets, ButtonIsTintedWhileHoveredAndPressed)
 TEST_F(Widgets, ToggleFlipsAndReports)
 {
     auto* toggle = Object("Canvas/Music")->GetComponent<Toggle>();
-    auto* check = Object("Canvas/Music/Checkmark")->GetComponent<UIImage>();
+    auto* check = Object("Canvas/Music/Checkmark")->GetComponent<Image>();
     ASSERT_TRUE(toggle->isOn);
     Tap(Centre("Canvas/Music"));
     EXPECT_FALSE(toggle->isOn);

@@ -1,141 +1,178 @@
+#include "../anim/AnimationComponentsTestSupport.h"
+#include "../media/MediaTestSupport.h"
+
+#include "engine/core/Files.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/video/VideoPlayer.h"
-#include "support/TestSupport.h"
+#include "engine/world/HeadlessRunner.h"
+
+#include <gmock/gmock.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <unistd.h>
 
-using Engine::Log;
-using Engine::VideoPlayer;
+using namespace Engine;
+using Strings = std::vector<std::string>;
+
+namespace Testing
+{
+
+/// Writes down the time and picture of a video every frame, after the video's own update.
+class TestVideoProbe : public Component
+{
+public:
+    struct Sample
+    {
+        double time;
+        std::size_t picture; ///< a hash of the pixels
+    };
+    Ref<VideoPlayer> video;
+
+    static std::vector<Sample>& Samples()
+    {
+        static std::vector<Sample> samples;
+        return samples;
+    }
+    static void Bind(TypeBuilder<TestVideoProbe>& t) { t.Field("video", &TestVideoProbe::video); }
+    void LateUpdate() override
+    {
+        if (VideoPlayer* v = video.Get())
+        {
+            const auto& pixels = v->frame().pixels;
+            Samples().push_back({v->time(), std::hash<std::string_view>()(std::string_view(
+                                                reinterpret_cast<const char*>(pixels.data()), pixels.size()))});
+        }
+    }
+};
+ENGINE_REGISTER_TYPE(TestVideoProbe);
+
+} // namespace Testing
 
 namespace
 {
 
-/// Pixels that differ by more than a codec's rounding.
-size_t DifferingPixels(const Engine::Image& a, const Engine::Image& b)
+/// A resource folder with a two-second, 10 frames a second, 64 by 48 video "Videos/Count" made with the ffmpeg
+/// command once per test process, and a file "Videos/Broken" that is no video at all.
+class VideoResources
 {
-    return Engine::Compare(a, b, 24).pixelsOverTolerance;
-}
-
-/// A two-second, 10 frames a second, 64 by 48 test picture with a running counter, made once per test
-/// process with the ffmpeg command; a key picture every 5 frames so that seeking has work to do.
-class VideoPlayerTest : public Testing::EngineTest
-{
-protected:
-    static std::filesystem::path video;
-
-    static void SetUpTestSuite()
+public:
+    static const std::filesystem::path& Folder()
     {
-        video = std::filesystem::temp_directory_path() / ("oskelle-video-" + std::to_string(::getpid()) + ".mp4");
-        std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=64x48:rate=10:duration=2 "
-                              "-c:v mpeg4 -g 5 -pix_fmt yuv420p '" +
-                              video.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << "the ffmpeg command (scripts/install-deps.sh) is needed";
+        static const std::filesystem::path folder = Make();
+        return folder;
     }
-    static void TearDownTestSuite() { std::filesystem::remove(video); }
 
-    VideoPlayer player;
+private:
+    static std::filesystem::path Make()
+    {
+        auto folder = std::filesystem::temp_directory_path() / ("oskelle-video-assets-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "Resources/Videos");
+        std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=64x48:rate=10:duration=2 "
+                              "-c:v mpeg4 -pix_fmt yuv420p '" +
+                              (folder / "Resources/Videos/Count.mp4").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "the ffmpeg command (scripts/install-deps.sh) is needed";
+        EXPECT_TRUE(Files::WriteText(folder / "Resources/Videos/Broken.mp4", "not a video at all"));
+        std::atexit([] { std::filesystem::remove_all(Folder()); });
+        return folder;
+    }
 };
 
-std::filesystem::path VideoPlayerTest::video;
-
-TEST_F(VideoPlayerTest, PlaysHeadlessWithTimeAdvancingAndPicturesChanging)
+class VideoPlayerTest : public Testing::MediaWorldTest
 {
-    ASSERT_TRUE(player.Open(video));
-    EXPECT_NEAR(player.length(), 2.0, 0.05);
-    EXPECT_NEAR(player.frameRate(), 10, 0.01);
-    EXPECT_EQ(player.width(), 64);
-    EXPECT_EQ(player.height(), 48);
-    ASSERT_FALSE(player.frame().IsEmpty()) << "the first picture shows as soon as the file is open";
-    const Engine::Image first = player.frame();
-    EXPECT_EQ(first.pixels.size(), 64u * 48u * 4u);
-    EXPECT_EQ(first.At(0, 0) & 0xff, 0xffu) << "opaque";
+protected:
+    VideoPlayerTest() : MediaWorldTest(64, 48)
+    {
+        Assets::SetFolder(VideoResources::Folder());
+        Testing::AnimSeen().clear();
+    }
+    ~VideoPlayerTest() override { Assets::SetFolder(OSKELLE_ASSETS_DIR); }
+};
 
-    player.Play();
-    EXPECT_TRUE(player.isPlaying());
-    std::uint64_t version = player.frameVersion();
-    for (int i = 0; i < 8; ++i)
-        player.Update(0.1);
-    EXPECT_NEAR(player.time(), 0.8, 1e-9);
-    EXPECT_NE(player.frameVersion(), version);
-    EXPECT_NEAR(player.frameTime(), 0.8, 1e-6);
-    EXPECT_GT(DifferingPixels(first, player.frame()), 0u) << "a later picture differs from the first";
+TEST_F(VideoPlayerTest, HeadlessRunPlaysTheVideoWithTimeAndPictureAdvancingUntilSpeedZero)
+{
+    Testing::TestVideoProbe::Samples().clear();
+    RunOptions options;
+    options.scene = Testing::Fixture("anim/Scenes/Video.scene.json").string();
+    options.frames = 30;
+    options.frameDelta = 0.05;
+    options.assetsFolder = VideoResources::Folder();
+    options.outFolder = data.File("out");
+    options.scriptText = "frame 20 call Screen VideoPlayer.SetPlaybackSpeed 0";
+    ASSERT_EQ(HeadlessRunner(options).Run(), 0);
 
-    player.SetPlaybackSpeed(0);
-    version = player.frameVersion();
-    for (int i = 0; i < 5; ++i)
-        player.Update(0.1);
-    EXPECT_NEAR(player.time(), 0.8, 1e-9) << "speed 0 stops the video";
-    EXPECT_EQ(player.frameVersion(), version);
-    EXPECT_TRUE(player.isPlaying());
-
-    player.SetPlaybackSpeed(2);
-    player.Update(0.25);
-    EXPECT_NEAR(player.time(), 1.3, 1e-9);
+    const auto& samples = Testing::TestVideoProbe::Samples();
+    ASSERT_EQ(samples.size(), 30u);
+    for (int frame = 1; frame <= 20; ++frame)
+        EXPECT_NEAR(samples[frame - 1].time, frame * 0.05, 1e-9) << "frame " << frame;
+    EXPECT_NE(samples[19].picture, samples[0].picture) << "the picture at 1 s is not the first one";
+    EXPECT_NE(samples[9].picture, samples[0].picture);
+    for (int frame = 21; frame <= 30; ++frame)
+    {
+        EXPECT_NEAR(samples[frame - 1].time, 1.0, 1e-9) << "speed 0 holds the video, frame " << frame;
+        EXPECT_EQ(samples[frame - 1].picture, samples[19].picture);
+    }
 }
 
-TEST_F(VideoPlayerTest, EndStopsOrLoopsAndStopRewinds)
+TEST_F(VideoPlayerTest, PicturesShowOnTheSpriteRendererAndTheEndIsReported)
 {
-    ASSERT_TRUE(player.Open(video));
+    LoadFixtureScene("anim/Scenes/VideoScreen.scene.json");
+    ASSERT_TRUE(log.Entries().empty()) << log.Entries().front().text;
+    auto& video = *world.Find("Screen")->GetComponent<VideoPlayer>();
+    auto& renderer = *world.Find("Screen")->GetComponent<SpriteRenderer>();
+    EXPECT_NEAR(video.length(), 2.0, 0.05);
     int ends = 0;
-    player.delegateOnLoopPointReached = [&] { ++ends; };
-    player.Play();
-    for (int i = 0; i < 25; ++i)
-        player.Update(0.1);
-    EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(player.isPlaying());
-    EXPECT_DOUBLE_EQ(player.time(), player.length());
-    EXPECT_NEAR(player.frameTime(), 1.9, 1e-6) << "the last picture stays";
+    video.delegateOnLoopPointReached.Add(this, [&](VideoPlayer&) { ++ends; });
 
-    player.SetLooping(true);
-    player.Play(); // from the end: starts over
-    player.Update(1.5);
-    player.Update(1.0);
-    EXPECT_EQ(ends, 2);
-    EXPECT_TRUE(player.isPlaying());
-    EXPECT_NEAR(player.time(), 0.5, 0.05);
+    Frames(1);
+    ASSERT_TRUE(video.sprite());
+    EXPECT_EQ(renderer.sprite.asset, video.sprite());
+    Picture first = Screen();
+    EXPECT_LE(Compare(first, video.frame(), 24).pixelsOverTolerance, 64u * 48u / 50)
+        << "the screen shows the video's picture";
 
-    player.Stop();
-    EXPECT_FALSE(player.isPlaying());
-    EXPECT_DOUBLE_EQ(player.time(), 0);
-    EXPECT_NEAR(player.frameTime(), 0, 1e-6);
+    Frames(25); // 0.52 s
+    Picture later = Screen();
+    EXPECT_GT(Compare(first, later, 24).pixelsOverTolerance, 0u) << "a later picture is drawn";
+    EXPECT_LE(Compare(later, video.frame(), 24).pixelsOverTolerance, 64u * 48u / 50);
+    EXPECT_EQ(video.texture().get(), renderer.sprite->GetTexture().get()) << "one texture, refilled";
+
+    Frames(75); // 2.02 s: past the end
+    EXPECT_EQ(Testing::AnimSeen(), Strings{"heard end"});
+    EXPECT_EQ(ends, 1) << "code-side subscribers hear the end after the call list";
+    EXPECT_FALSE(video.IsPlaying());
+    EXPECT_NEAR(video.time(), video.length(), 1e-9);
 }
 
-TEST_F(VideoPlayerTest, FrameAtDecodesAnyTimeTheSameWayTwice)
+TEST_F(VideoPlayerTest, PicturesShowOnAnInterfaceImageToo)
 {
-    ASSERT_TRUE(player.Open(video));
-    auto late = player.FrameAt(1.75);
-    auto early = player.FrameAt(0.3);
-    auto lateAgain = player.FrameAt(1.75);
-    ASSERT_TRUE(late && early && lateAgain);
-    EXPECT_EQ(player.FrameAt(1.7)->pixels, late->pixels) << "1.75 s shows the picture starting at 1.7 s";
-    EXPECT_GT(DifferingPixels(*player.FrameAt(1.8), *late), 0u);
-    EXPECT_EQ(late->pixels, lateAgain->pixels) << "decoding is deterministic across seeks";
-    EXPECT_GT(DifferingPixels(*late, *early), 0u);
-    EXPECT_DOUBLE_EQ(player.time(), 0) << "the playhead does not move";
-    player.SetTime(1.0);
-    EXPECT_NEAR(player.frameTime(), 1.0, 1e-6);
+    GameObject& screen = scene.CreateObject("Screen");
+    auto& image = screen.AddComponent<Image>();
+    auto& video = screen.AddComponent<VideoPlayer>();
+    video.SetClip(AssetRef<VideoClip>{"Videos/Count", Assets::Load<VideoClip>("Videos/Count")});
+    Frames(1);
+    ASSERT_TRUE(video.sprite());
+    EXPECT_EQ(image.sprite.asset, video.sprite());
+    EXPECT_EQ(video.sprite()->Size(), Vector2(0.64f, 0.48f)) << "100 pixels a unit";
 }
 
-TEST_F(VideoPlayerTest, MissingOrCorruptFilePlaysNothing)
+TEST_F(VideoPlayerTest, FileThatIsNoVideoIsReportedAndPlaysNothing)
 {
-    auto missing = data.File("intro.mp4");
-    EXPECT_FALSE(player.Open(missing));
-    EXPECT_TRUE(log.Has(Log::Level::Error, "Video \"" + missing.string() + "\": the file is missing"));
-    player.Play();
-    EXPECT_TRUE(log.Has(Log::Level::Warning, "VideoPlayer: no video to play"));
-    EXPECT_FALSE(player.isPlaying());
-    EXPECT_EQ(player.length(), 0);
-    player.Update(1);
-    EXPECT_EQ(player.time(), 0);
-    EXPECT_TRUE(player.frame().IsEmpty());
+    GameObject& screen = scene.CreateObject("Screen");
+    auto& video = screen.AddComponent<VideoPlayer>();
+    video.SetClip(AssetRef<VideoClip>{"Videos/Broken", Assets::Load<VideoClip>("Videos/Broken")});
+    std::string file = (VideoResources::Folder() / "Resources/Videos/Broken.mp4").string();
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "Video \"" + file + "\": ")) << "the decoder names the file";
+    EXPECT_FALSE(video.IsPrepared());
 
-    auto corrupt = data.File("broken.mp4");
-    std::ofstream(corrupt) << "this is not a video file at all, only some text that looks nothing like one";
-    EXPECT_FALSE(player.Open(corrupt));
-    EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "Video \"" + corrupt.string() + "\": cannot be opened: "));
-    EXPECT_FALSE(player.isPrepared());
-    EXPECT_FALSE(player.FrameAt(0));
+    log.Clear();
+    video.Play();
+    EXPECT_EQ(log.Texts(Log::Level::Warning), Strings{"VideoPlayer on \"Screen\": no video to play"});
+    Frames(5);
+    EXPECT_EQ(video.time(), 0);
+    EXPECT_TRUE(video.frame().IsEmpty());
+    EXPECT_FALSE(video.sprite());
 }
 
 } // namespace

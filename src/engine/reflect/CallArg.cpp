@@ -1,0 +1,23 @@
+#include "engine/reflect/CallArg.h"
+
+namespace Engine
+{
+
+const char* ArgKindName(ArgKind kind)
+{
+    switch (kind)
+    {
+    case ArgKind::None: return "no";
+    case ArgKind::Int: return "integer";
+    case ArgKind::Float: return "float";
+    case ArgKind::Text: return "text";
+    case ArgKind::Flag: return "flag";
+    case ArgKind::Object: return "object";
+    case ArgKind::Component: return "component";
+    case ArgKind::Asset: return "asset";
+    case ArgKind::Firing: return "firing";
+    }
+    return "?";
+}
+
+} // namespace Engine

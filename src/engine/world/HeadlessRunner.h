@@ -1,0 +1,121 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine
+{
+
+class World;
+
+/// A script of timed commands for a headless run, one a line; "#" starts a comment:
+///
+///     at 1.5 call Beacon DemoBeacon.SetPeriod 0.25   # at 1.5 s of real (unscaled) time
+///     frame 120 timescale 0                          # right after frame 120
+///     frame 121 print Beacon                         # logs the object's state as JSON
+///     at 4 load HomeScene
+///     at 5 quit
+///
+/// `call <object> <Type>.<operation> [argument]` calls a registered operation of the first component of that
+/// type on the active object with that name or path ("GameObject" for the object itself). The argument is
+/// "int:3", "float:0.5", "text:open" (quotes keep spaces), "flag:true", "object:<name>", or bare, in which
+/// case the overloads the operation has decide (an integer, a number, true/false, else a text).
+/// Commands due at the same moment run in script order, between frames.
+///
+/// Other modules add commands of their own (AddCommand): the input module adds
+///
+///     at 1 key down Space    # holds a key (by KeyCodeFromName) from the next frame on
+///     at 1.2 key up Space
+class CommandScript
+{
+public:
+    /// A command another module adds. `check` gets the words after the time (the name first) and says what is
+    /// wrong with them, or nothing; `run` carries them out.
+    struct Extension
+    {
+        std::string name;
+        std::function<std::optional<std::string>(const std::vector<std::string>& words)> check;
+        std::function<void(World&, const std::vector<std::string>& words)> run;
+    };
+    /// Registers a command for every later script (static initialisers of the modules call it).
+    static bool AddCommand(Extension command);
+
+    struct Command
+    {
+        int line = 0;
+        /// When: after this frame, or at the end of the first frame that reaches these unscaled seconds.
+        std::optional<long long> frame;
+        double seconds = 0;
+        std::vector<std::string> words;
+    };
+
+    /// Parses a script; none (and logged, naming `source` and the line) when a line is wrong.
+    static std::optional<CommandScript> Parse(std::string_view text, std::string_view source);
+    static std::optional<CommandScript> Load(const std::filesystem::path& file);
+
+    /// Runs the commands that are due after the frame just ended; false once a quit command ran.
+    bool RunDue(World& world);
+    bool finished() const { return _remaining == 0; }
+    const std::vector<Command>& commands() const { return _commands; }
+
+private:
+    bool Run(World& world, const Command& c);
+    std::vector<Command> _commands;
+    std::vector<bool> _done;
+    std::size_t _remaining = 0;
+    std::string _source;
+};
+
+/// What a run of the game plays and where it keeps its files, in a window or headless.
+struct RunOptions
+{
+    /// A scene name (assets/Scenes/<name>.scene.json) or the path of a scene file.
+    std::string scene = "Demo";
+    /// Headless: frames to run at most; a quit command or World::Quit ends the run earlier.
+    long long frames = 300;
+    /// Headless: real seconds each frame takes; every run with the same inputs is the same.
+    double frameDelta = 1.0 / 60.0;
+    std::filesystem::path dataFolder;
+    /// Where the log file "oskelle.log" goes (and what other modules write, such as screenshots).
+    std::filesystem::path outFolder;
+    std::filesystem::path assetsFolder;
+    /// Headless: a script of timed commands, from a file or as text.
+    std::filesystem::path scriptFile;
+    std::string scriptText;
+};
+
+/// Runs the real frame loop without a window: loads a scene, plays it for a number of fixed-delta frames
+/// and carries out a command script between frames. The seed of the automatic play mode and of
+/// end-to-end tests.
+class HeadlessRunner
+{
+public:
+    /// What a run adds to its world before the scene loads (media, interface, the game's services); the
+    /// same installation serves every world of the game, in a window or headless.
+    using Installation = std::function<void(World&)>;
+
+    explicit HeadlessRunner(RunOptions options, Installation install = {});
+    ~HeadlessRunner();
+
+    /// 0 when the run went through; 1 when the scene could not be loaded; 2 when the script is wrong.
+    int Run();
+    /// The running world (from Run on).
+    World* world() const { return _world.get(); }
+    long long framesRun() const { return _framesRun; }
+
+    /// The folder of the current run's output ("--out"); empty when there is none.
+    static const std::filesystem::path& OutFolder();
+
+private:
+    RunOptions _options;
+    Installation _install;
+    std::unique_ptr<World> _world;
+    long long _framesRun = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,120 @@
+#include "../TestComponents.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Files.h"
+#include "engine/world/HeadlessRunner.h"
+#include "support/TestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+using namespace Engine;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Testing::Events;
+
+namespace
+{
+
+class HeadlessRunnerTest : public Testing::EngineTest
+{
+protected:
+    HeadlessRunnerTest() { Testing::ClearEvents(); }
+    ~HeadlessRunnerTest() override { Assets::SetFolder(OSKELLE_ASSETS_DIR); }
+
+    RunOptions Options(std::string script)
+    {
+        RunOptions o;
+        o.scene = "Wiring";
+        o.frames = 50;
+        o.frameDelta = 0.02;
+        o.assetsFolder = Testing::Fixture("assets");
+        o.outFolder = data.File("out");
+        o.scriptText = std::move(script);
+        return o;
+    }
+};
+
+TEST_F(HeadlessRunnerTest, PlaysASceneAndCarriesOutItsScriptBetweenFrames)
+{
+    HeadlessRunner runner(Options(R"(
+        # comments and blank lines are fine
+        frame 1 call Lamp Target.Add 3
+        frame 2 call Switch Target.Fire
+        frame 2 call Lamp Target.Say "two words"
+        frame 3 call Lamp Target.Scale 2
+        frame 3 call Lamp Target.Point object:Switch
+        frame 3 call Lamp GameObject.SetActive false
+        at 0.1 timescale 0
+        at 0.12 print Switch
+        frame 7 call Nobody Target.Count
+        frame 8 quit
+    )"));
+    EXPECT_EQ(runner.Run(), 0);
+    EXPECT_EQ(runner.framesRun(), 8);
+    EXPECT_THAT(Testing::EventsWith("lamp:"),
+                ElementsAre("lamp:Add 3", "lamp:Add 2", "lamp:Take switch", "lamp:Read hello from a text asset\n",
+                            "lamp:Say two words", "lamp:Scale 2.000000", "lamp:Point Switch"));
+    EXPECT_TRUE(log.Has(Log::Level::Error, "script: line 11: no active object \"Nobody\""));
+    EXPECT_TRUE(log.Has(Log::Level::Info, "Script: quit at frame 8"));
+    EXPECT_TRUE(log.Has(Log::Level::Info, "Headless run ended after 8 frames, 0.10 s of game time"))
+        << "time stood still from 0.1 s";
+    auto state = log.Texts(Log::Level::Info);
+    EXPECT_TRUE(std::any_of(state.begin(), state.end(), [](const std::string& t) {
+        return t.rfind("State of \"Switch\": {\"path\":\"Switch\",\"active\":true,\"position\":[1.0,2.0,0.0]", 0) == 0;
+    }));
+    std::string logFile = Testing::ReadFile(data.File("out/oskelle.log"));
+    EXPECT_THAT(logFile, HasSubstr("Script: quit at frame 8"));
+}
+
+TEST_F(HeadlessRunnerTest, AWrongScriptOrSceneEndsTheRunBeforeItStarts)
+{
+    EXPECT_EQ(HeadlessRunner(Options("frame 1 jump\nat soon quit\nframe 2 call Lamp\nframe 3 timescale -1\n"
+                                     "frame 4 print \"open\n"))
+                  .Run(),
+              2);
+    EXPECT_THAT(log.Texts(Log::Level::Error),
+                ElementsAre("script: line 1: unknown command \"jump\"", "script: line 2: \"soon\" is not a time in seconds",
+                            "script: line 3: expected \"call <object> <Type>.<operation> [argument]\"",
+                            "script: line 4: expected \"timescale <scale>\" with a scale of 0 or more",
+                            "script: line 5: a quoted text is not closed"));
+    log.Clear();
+    RunOptions missing = Options("");
+    missing.scene = "Nowhere";
+    EXPECT_EQ(HeadlessRunner(missing).Run(), 1);
+    EXPECT_TRUE(log.Has(Log::Level::Error, "Scene \"Nowhere\" not loaded: Scenes/Nowhere.scene.json cannot be read"));
+}
+
+TEST_F(HeadlessRunnerTest, TwoRunsWithTheSameInputsGiveTheSameLog)
+{
+    auto run = [&] {
+        log.Clear();
+        HeadlessRunner runner(Options("frame 2 call Switch Target.Fire\nat 0.2 timescale 0.5\nframe 20 print Lamp\n"
+                                      "frame 30 print Switch\n"));
+        EXPECT_EQ(runner.Run(), 0);
+        return log.Entries();
+    };
+    auto first = run();
+    auto second = run();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.size(), 4u) << "start, two states, end";
+}
+
+TEST_F(HeadlessRunnerTest, TheGamePlaysTheShippedDemoSceneWithoutADisplay)
+{
+    auto out = data.File("play");
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+                          "/oskelle --headless --out " + out.string() + " --data-dir " + (out / "data").string() +
+                          " --command \"at 2.5 print Lamp\" > " + (out.string() + ".console") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadFile(out.string() + ".console");
+    std::string logFile = Testing::ReadFile(out / "oskelle.log");
+    for (const char* line : {"Headless run: scene \"Demo\", up to 300 frames of 0.0167 s", "Beat 1 at 1.02 s",
+                             "Lamp on at 1.02 s", "Lamp heard beat 1 of \"Beacon\"", "Spark at x 1 appears at 1.03 s",
+                             "Spark at x 1 fades at 1.53 s", "Beat 4 at 4.02 s",
+                             "State of \"Lamp\": {\"path\":\"Lamp\",\"active\":true",
+                             "Headless run ended after 300 frames, 5.00 s of game time"})
+        EXPECT_THAT(logFile, HasSubstr(line));
+    EXPECT_EQ(logFile.find("[error]"), std::string::npos) << logFile;
+}
+
+} // namespace

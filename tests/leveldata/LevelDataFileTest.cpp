@@ -1,0 +1,382 @@
+#include "engine/core/Files.h"
+#include "leveldata/LevelTestSupport.h"
+
+#include <fstream>
+
+using Engine::Files;
+using Engine::Log;
+using Oskelle::LevelData;
+using Oskelle::StateHistory;
+using Oskelle::TaskData;
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+
+class LevelDataFile : public Testing::LevelTest
+{
+protected:
+    /// The small tree of the golden file.
+    void Small()
+    {
+        level.launchScene = "demo_1";
+        level.status = 1;
+        level.seed = 42;
+        level.rootTask.states = {{.stateID = "actived"}};
+        level.rootTask.prevStateID = level.rootTask.currentStateID = "actived";
+        Task("room", {"dark", "lit:score"});
+        At("room").currentStateID = "lit";
+        Add("room", {.prevStateID = "dark", .nextStateID = "lit", .mutual = true});
+        level.scoreTasks = {"room.lit"};
+        level.holdItems = {{.path = "inventory1", .color = {1, 0.5f, 0.25f, 1}, .iconfileName = "key"}};
+        level.sceneDataList = {
+            {.sceneName = "demo_1", .playerLocalPosition = {1.5f, -2, 0}, .playerLocalScale = {-1, 1, 1}}};
+        level.currentHistory =
+            level.CreateHistory("room.lit", "demo_1", "Default", nullptr, &level.scoreTasks, nullptr, nullptr);
+    }
+
+    static void Overwrite(const std::filesystem::path& file, const std::string& text)
+    {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    /// The file a corrupt level data file was moved to.
+    std::filesystem::path Aside() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+            if (entry.path().filename().string().starts_with("test_level.json.corrupt-"))
+                return entry.path();
+        return {};
+    }
+};
+
+TEST_F(LevelDataFile, FileIsTheCompactRecordInDeclarationOrder)
+{
+    Small();
+    level.Save();
+    EXPECT_EQ(level.FilePath(), data.File("test_level.json"));
+    EXPECT_EQ(Testing::ReadFile(level.FilePath()), Testing::ReadFile(Testing::Fixture("leveldata/small_level.json")));
+
+    // Read back into a fresh asset of the same version, every field comes back.
+    LevelData again;
+    again.name = "test_level";
+    again.Load();
+    EXPECT_EQ(again.ToJson(), level.ToJson());
+    EXPECT_EQ(again.rootTask, level.rootTask);
+    EXPECT_EQ(again.holdItems, level.holdItems);
+}
+
+TEST_F(LevelDataFile, FirstLoadWritesTheAsset)
+{
+    Small();
+    level.Load();
+    EXPECT_EQ(Testing::ReadFile(level.FilePath()), level.ToJson());
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(LevelDataFile, FileOfTheSameVersionIsReadOverTheAsset)
+{
+    Small();
+    // Progress from an earlier run; the file lacks launchScene, which keeps the asset's value.
+    Overwrite(level.FilePath(), R"({"version":"1.0.0","status":2,"rootTask":{"states":[{"stateID":"actived"}],)"
+                                R"("childrenTaskData":[{"taskID":"room","currentStateID":"dark"}]}})");
+    level.launchScene = "asset_scene";
+    level.Load();
+    EXPECT_EQ(level.status, 2);
+    EXPECT_EQ(level.launchScene, "asset_scene");
+    // The file carries the whole tree: its tree replaces the asset's, fields missing in a node at defaults.
+    ASSERT_EQ(level.rootTask.childrenTaskData.size(), 1u);
+    EXPECT_EQ(At("room").currentStateID, "dark");
+    EXPECT_TRUE(At("room").states.empty());
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(LevelDataFile, FileOfAnotherVersionIsReplacedByTheAsset)
+{
+    const char* files[] = {
+        R"({"version":"0.9.0","status":2})",
+        R"({"version": "1.0.0","status":2})", // a space after the colon reads as another version
+        R"({"status":2})",                    // no version marker
+        R"(not even json)",
+    };
+    Small();
+    for (const char* text : files)
+    {
+        Overwrite(level.FilePath(), text);
+        level.Load();
+        EXPECT_EQ(level.status, 1) << text;
+        EXPECT_EQ(Testing::ReadFile(level.FilePath()), level.ToJson()) << text;
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(LevelDataFile, VersionIsTheTextBehindTheMarker)
+{
+    struct Case
+    {
+        const char* json;
+        std::optional<std::string> version;
+    };
+    const Case cases[] = {
+        {R"({"version":"1.0.0","seed":1})", "1.0.0"},
+        {R"({"launchScene":"x","version":"2"})", "2"},
+        {R"({"version": "1.0.0"})", ""},
+        {R"({"version":1})", std::nullopt},
+        {R"({"version":")", std::nullopt},
+        {R"({"version":)", std::nullopt},
+        {R"({})", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelData::ExtractVersionFromJson(c.json), c.version) << c.json;
+}
+
+TEST_F(LevelDataFile, CorruptFileIsKeptAsideAndTheLevelGoesOnFromThePreviousVersion)
+{
+    Small();
+    level.Save();
+    const std::string good(level.ToJson());
+    At("room").currentStateID = "dark";
+    level.Save(); // the good version above is now the previous one
+    const std::string corrupt = R"({"version":"1.0.0","status":2,"rootTask":{"taskID":)";
+    Overwrite(level.FilePath(), corrupt);
+
+    level.Load();
+    EXPECT_EQ(level.ToJson(), good);
+    EXPECT_EQ(Testing::ReadFile(level.FilePath()), good);
+    std::filesystem::path aside = Aside();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(Testing::ReadFile(aside), corrupt);
+    auto errors = log.Texts(Log::Level::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(
+        errors[0].starts_with("The level data file " + level.FilePath().string() + " is corrupt (not valid JSON: "))
+        << errors[0];
+    EXPECT_TRUE(
+        errors[0].ends_with("); it is kept as " + aside.string() + " and the level goes on from its previous version"))
+        << errors[0];
+}
+
+TEST_F(LevelDataFile, CorruptFileWithoutAGoodPreviousVersionGoesOnFromTheAsset)
+{
+    Small();
+    const std::string asset(level.ToJson());
+    Overwrite(level.FilePath(), R"({"version":"1.0.0","status":"two"})");
+    level.Load();
+    EXPECT_EQ(level.ToJson(), asset);
+    EXPECT_EQ(Testing::ReadFile(level.FilePath()), asset);
+    std::filesystem::path aside = Aside();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(log.Texts(Log::Level::Error),
+              Strings{"The level data file " + level.FilePath().string() +
+                      " is corrupt (not a level record: status: expected a 32-bit integer); it is kept as " +
+                      aside.string() + " and the level goes on from the level's built-in data"});
+
+    // A previous version of another version is not used either.
+    log.Clear();
+    Files::WriteText(level.FilePath(), R"({"version":"0.1","status":2})");
+    Files::WriteText(level.FilePath(), R"({"version":"1.0.0","rootTask":[]})");
+    level.Load();
+    EXPECT_EQ(level.ToJson(), asset);
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "the level goes on from the level's built-in data"));
+}
+
+TEST_F(LevelDataFile, AssetsAreLevelRecordsWithComments)
+{
+    auto asset = LevelData::FromAsset("intro_task", R"({
+        // a designer's note
+        "launchScene": "intro_1",
+        "rootTask": {"childrenTaskData": [{"taskID": "door", "states": [{"stateID": "shut"}]}]}
+    })");
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->name, "intro_task");
+    EXPECT_EQ(asset->version, "1.0.0");
+    EXPECT_EQ(asset->launchScene, "intro_1");
+    EXPECT_EQ(asset->GetTaskDataFromPath("door")->states.at(0).tag, "default");
+
+    EXPECT_FALSE(LevelData::FromAsset("broken", R"({"rootTask":{"states":"shut"}})"));
+    EXPECT_TRUE(
+        log.Has(Log::Level::Error,
+                "The level data asset broken is unusable: not a level record: rootTask.states: expected an array"));
+    EXPECT_FALSE(LevelData::LoadAssetFile(data.File("missing.json")));
+}
+
+TEST_F(LevelDataFile, ResetPutsEveryTaskInItsFirstStateAndStartsTheHistoryOver)
+{
+    Task("room", {"dark", "lit"});
+    Task("room/door", {"shut", "open"});
+    Add("room/door",
+        {.prevStateID = "shut", .nextStateID = "open", .triggerType = TaskData::Auto, .condition = "PARENT.dark"});
+    At("room").currentStateID = "lit";
+    At("room/door").currentStateID = "open";
+    level.launchScene = "demo_1";
+    level.status = 2;
+    level.historyList = {{.name = "old"}, {.name = "older"}};
+    level.scoreTasks = {"room.lit"};
+    level.holdItems = {{.path = "inventory1"}};
+    level.sceneDataList = {{.sceneName = "demo_1"}};
+
+    level.ResetData();
+    // The root had no states and gets "actived"; the door settles from shut to open.
+    EXPECT_EQ(level.rootTask.states, (std::vector<TaskData::State>{{"actived", "default"}}));
+    EXPECT_EQ(At("room").currentStateID, "dark");
+    EXPECT_EQ(At("room").prevStateID, "dark");
+    EXPECT_EQ(At("room/door").currentStateID, "open");
+    EXPECT_EQ(At("room/door").prevStateID, "shut");
+    EXPECT_EQ(level.status, -1);
+    EXPECT_TRUE(level.scoreTasks.empty() && level.holdItems.empty() && level.sceneDataList.empty());
+    ASSERT_EQ(level.historyList.size(), 1u);
+    EXPECT_EQ(level.historyList[0], level.currentHistory);
+    EXPECT_NE(&level.historyList[0], &level.currentHistory);
+    EXPECT_EQ(level.currentHistory.name, "INIT");
+    EXPECT_EQ(level.currentHistory.sceneName, "demo_1");
+    EXPECT_EQ(level.currentHistory.entryName, "Default");
+    EXPECT_EQ(level.currentHistory.stateIDs,
+              (Strings{".actived;.actived", "room.dark;room.dark", "room/door.shut;room/door.open"}));
+    EXPECT_EQ(Testing::ReadFile(level.FilePath()), level.ToJson());
+}
+
+TEST_F(LevelDataFile, SnapshotsRecordStatesBreadthFirstAndCopyTheLists)
+{
+    level.rootTask.states = {{.stateID = "actived"}};
+    level.rootTask.prevStateID = level.rootTask.currentStateID = "actived";
+    Task("room", {"lit", "idle"});
+    Task("room/door", {"shut", "open"});
+    At("room").currentStateID = "idle";
+    At("room/door").currentStateID = "open";
+    std::vector<Oskelle::SceneData> scenes{{.sceneName = "s", .playerLocalPosition = {1, 2, 3}, .touchPos = {4, 5, 6}}};
+    Strings score{"room.idle"};
+    std::vector<Oskelle::HoldItem> held{{.path = "inventory2", .color = {0, 1, 0, 1}, .iconfileName = "gem"}};
+
+    StateHistory h = level.CreateHistory("cp", "scene", "Default", &scenes, &score, &held, nullptr);
+    EXPECT_EQ(h.stateIDs, (Strings{".actived;.actived", "room.lit;room.idle", "room/door.shut;room/door.open"}));
+    EXPECT_EQ(h.scoreTasks, score);
+    EXPECT_EQ(h.holdItems, held);
+    ASSERT_EQ(h.sceneDataList.size(), 1u);
+    EXPECT_EQ(h.sceneDataList[0].playerLocalPosition, Engine::Vector3(1, 2, 3));
+    EXPECT_EQ(h.sceneDataList[0].touchPos, Engine::Vector3());
+    StateHistory given = level.CreateHistory("x", "", "", nullptr, nullptr, nullptr, &score);
+    EXPECT_EQ(given.stateIDs, score);
+    EXPECT_TRUE(given.sceneDataList.empty() && given.scoreTasks.empty() && given.holdItems.empty());
+
+    std::vector<StateHistory> list{{.name = "a"}, {.name = "cp"}, {.name = "b"}};
+    EXPECT_TRUE(LevelData::PushHistory(h, list));
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1], h);
+    LevelData::PushHistory({.name = "c"}, list);
+    EXPECT_EQ(list.back().name, "c");
+
+    auto copies = level.DeepCopyHistoryList({h});
+    EXPECT_EQ(copies.at(0).stateIDs, h.stateIDs);
+    EXPECT_TRUE(LevelData::CompareStateIDs(copies[0].stateIDs, h.stateIDs));
+    EXPECT_FALSE(LevelData::CompareStateIDs(h.stateIDs, score));
+}
+
+TEST_F(LevelDataFile, RecoveringASnapshotRestoresStatesPlacementsAndScore)
+{
+    Task("room", {"dark", "lit"});
+    Task("room/door", {"shut", "open"});
+    Task("hall", {"idle", "busy"});
+    level.holdItems = {{.path = "inventory1"}};
+    StateHistory h{.name = "cp",
+                   .scoreTasks = {"room.lit"},
+                   .stateIDs = {"room/door.open;room/door.shut", "room.lit", "room.dark;room.lit", "hall.busy;h"},
+                   .sceneDataList = {{.sceneName = "s", .playerLocalScale = {-1, 1, 1}, .touchPos = {7, 7, 7}}}};
+    level.RecoverHistory(h);
+    // "room.lit" has no ";" and is skipped; the next entry for room is taken.
+    EXPECT_EQ(At("room").prevStateID, "dark");
+    EXPECT_EQ(At("room").currentStateID, "lit");
+    EXPECT_EQ(At("room/door").prevStateID, "open");
+    EXPECT_EQ(At("room/door").currentStateID, "shut");
+    // An entry whose second half is shorter than the path is malformed: the task keeps its states.
+    EXPECT_EQ(At("hall").currentStateID, "idle");
+    EXPECT_TRUE(
+        log.Has(Log::Level::Warning, "The history entry hall.busy;h of cp is malformed; hall keeps its states"));
+    EXPECT_EQ(level.scoreTasks, Strings{"room.lit"});
+    ASSERT_EQ(level.sceneDataList.size(), 1u);
+    EXPECT_EQ(level.sceneDataList[0].playerLocalScale, Engine::Vector3(-1, 1, 1));
+    EXPECT_EQ(level.sceneDataList[0].touchPos, Engine::Vector3());
+    EXPECT_EQ(level.holdItems.size(), 1u);
+    // A task the snapshot does not mention keeps its states; the root has no entry either.
+    level.RecoverHistory({.stateIDs = {"room.lit;room.dark"}});
+    EXPECT_EQ(At("room/door").currentStateID, "shut");
+    EXPECT_EQ(At("room").currentStateID, "dark");
+    EXPECT_FALSE(std::filesystem::exists(level.FilePath()));
+}
+
+TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
+{
+    Task("room", {"dark"});
+    Task("room/key", {"hidden", "taken"});
+    struct Case
+    {
+        std::vector<TaskData::State> states;
+        std::string current;
+        std::vector<TaskData::Transition> transitions;
+        const char* error; // empty: valid
+    };
+    using T = TaskData::Transition;
+    const Case cases[] = {
+        {{{"shut"}, {"open"}}, "shut", {{.prevStateID = "shut", .nextStateID = "<prev>"}}, ""},
+        {{{"shut"}, {"open"}}, "ajar", {}, "Invalid Current State ID : ajar"},
+        {{{"a"}, {"b"}, {"b"}, {"a"}, {"b"}, {"c"}}, "a", {}, "Erorr: Duplicate state names found:\nb\na\n"},
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut", .nextStateID = "open", .condition = "key.taken && PARENT.lit"}},
+         "Invalid condition : room/door.shut.conditoin = key.taken && PARENT.lit"},
+        // The reverse of a mutual transition is checked with its own condition, from its own source state.
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut",
+           .nextStateID = "open",
+           .mutual = true,
+           .condition = "key.taken",
+           .condition1 = "ghost"}},
+         "Invalid condition : room/door.open.conditoin = ghost"},
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut", .nextStateID = "open", .condition = "THIS._prev_equal || PARENT.dark"}},
+         ""},
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut", .nextStateID = "ajar"}},
+         "Invalid state in transitionList : room/door.ajar"},
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "ajar", .nextStateID = "<prev>"}},
+         "Invalid state in transitionList : room/door.ajar"},
+    };
+    for (const Case& c : cases)
+    {
+        TaskData& door = Task("room/door", {});
+        door.states = c.states;
+        door.currentStateID = c.current;
+        door.transitionList = c.transitions;
+        log.Clear();
+        bool valid = level.CheckValidTaskData(&door);
+        EXPECT_EQ(valid, std::string(c.error).empty()) << c.error;
+        EXPECT_EQ(log.Texts(Log::Level::Error), std::string(c.error).empty() ? Strings{} : Strings{c.error});
+    }
+    log.Clear();
+    EXPECT_FALSE(level.CheckValidTaskData(nullptr));
+    EXPECT_EQ(log.Texts(Log::Level::Error), Strings{"Invalid Task ID : "});
+    EXPECT_FALSE(LevelData::CheckValidCurrentStateID(nullptr));
+    EXPECT_TRUE(level.CheckValidCondition(&At("room/key"), ""));
+    EXPECT_FALSE(level.CheckValidCondition(nullptr, ""));
+
+    // The checks run over mutual reverses, so the dead-lock error shows up there too.
+    TaskData& door = Task("room/door", {"shut", "open"});
+    door.transitionList = {T{.prevStateID = "shut",
+                             .nextStateID = "open",
+                             .triggerType = TaskData::Auto,
+                             .mutual = true,
+                             .condition = "key.taken",
+                             .condition1 = "key.taken"}};
+    log.Clear();
+    EXPECT_TRUE(level.CheckValidTaskData(&door));
+    EXPECT_EQ(log.Texts(Log::Level::Error),
+              Strings{"room/door:transition: open<->shutis auto mutal trigger that may caluse dead lock "});
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "engine/core/Files.h"
+#include "leveldata/LevelDataDot.h"
+#include "leveldata/LevelTestSupport.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+using Engine::Log;
+using Oskelle::LevelData;
+using Oskelle::TaskData;
+
+namespace
+{
+
+const std::string DemoAsset = std::string(OSKELLE_ASSETS_DIR) + "/Resources/SceneData/demo_task.json";
+
+struct Output
+{
+    int status = -1;
+    std::string out;
+};
+
+/// Runs a command through the shell and collects its standard output.
+Output Shell(const std::string& command)
+{
+    Output run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.out.append(buffer.data(), n);
+    int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Tool()
+{
+    return std::string(OSKELLE_BINARY_DIR) + "/level_tool";
+}
+
+class LevelTool : public Testing::LevelTest
+{
+};
+
+TEST_F(LevelTool, ChecksTheShippedLevelAndDrawsItForDot)
+{
+    Output check = Shell(Tool() + " check " + DemoAsset);
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(check.out, DemoAsset + ": 10 tasks checked, all valid\n");
+
+    std::string dotFile = data.File("demo_task.dot").string();
+    Output dot = Shell(Tool() + " dot " + DemoAsset + " " + dotFile);
+    EXPECT_EQ(dot.status, 0) << dot.out;
+    std::string text = Testing::ReadFile(dotFile);
+    EXPECT_TRUE(text.starts_with("digraph \"demo_task\" {"));
+    if (Shell("command -v dot").status != 0)
+        GTEST_SKIP() << "Graphviz is not installed";
+    Output svg = Shell("dot -Tsvg " + dotFile + " 2>&1");
+    EXPECT_EQ(svg.status, 0) << svg.out;
+    EXPECT_NE(svg.out.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.out.find("room/door"), std::string::npos);
+}
+
+TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
+{
+    Output check = Shell(Tool() + " check " + Testing::Fixture("leveldata/broken_level.json").string());
+    EXPECT_EQ(check.status, 1);
+    const std::string f = Testing::Fixture("leveldata/broken_level.json").string();
+    EXPECT_EQ(check.out,
+              f + ": lost: error: Invalid Current State ID : nowhere\n" + f +
+                  ": twice: error: Erorr: Duplicate state names found:\n    a\n    b\n" + f +
+                  ": ghostly: error: Invalid condition : ghostly.shut.conditoin = ghost.seen\n" + f +
+                  ": nowhere: error: Invalid state in transitionList : nowhere.ajar\n" + f +
+                  ": stuck: error: stuck:transition: b<->ais auto mutal trigger that may caluse dead lock \n" + f +
+                  ": 6 tasks checked, 4 invalid\n");
+
+    std::filesystem::path notALevel = data.File("not_a_level.json");
+    Engine::Files::WriteText(notALevel, R"({"rootTask": 3})");
+    Output bad = Shell(Tool() + " check " + notALevel.string() + " " + DemoAsset);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.out.find("not a level record: rootTask: expected an object"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("demo_task.json: 10 tasks checked, all valid"), std::string::npos) << bad.out;
+    EXPECT_EQ(Shell(Tool() + " >/dev/null 2>&1").status, 2);
+}
+
+TEST_F(LevelTool, DotShowsStatesTransitionsAndCurrentStates)
+{
+    Task("door", {"shut", "open:score", "ajar"});
+    At("door").currentStateID = "open";
+    At("door").prevStateID = "shut";
+    Add("door", {.prevStateID = "shut", .nextStateID = "open", .condition = "key.\"x\\", .priority = 2});
+    Add("door", {.prevStateID = "open",
+                 .nextStateID = "ajar",
+                 .triggerType = TaskData::Auto,
+                 .mutual = true,
+                 .condition = "a",
+                 .condition1 = "a"});
+    Add("door", {.prevStateID = "ajar", .nextStateID = "<prev>"});
+    Add("door", {.prevStateID = "ajar", .nextStateID = "gone"});
+    Task("door/lock", {});
+    std::string dot = Oskelle::LevelDataDot::Write(level);
+    auto has = [&](const std::string& line) { return dot.find(line) != std::string::npos; };
+    EXPECT_TRUE(has("digraph \"test_level\" {"));
+    EXPECT_TRUE(has("    label=\"door\"; style=\"rounded\"; color=\"#888888\";"));
+    EXPECT_TRUE(has("\"t1_s0\" [label=\"shut\", style=\"rounded,dashed\"];"));
+    EXPECT_TRUE(has("\"t1_s1\" [label=\"open\\n[score]\", style=\"rounded,filled,bold\", fillcolor=\"#ffd966\"];"));
+    EXPECT_TRUE(has("\"t1_s0\" -> \"t1_s1\" [label=\"priority 2\\nif key.\\\"x\\\\\"];"));
+    EXPECT_TRUE(has("\"t1_s1\" -> \"t1_s2\" [label=\"if a\\nback: never (dead lock)\", style=dashed, dir=both, "
+                    "color=red, fontcolor=red];"));
+    EXPECT_TRUE(has("\"t1_x0\" [label=\"<prev>\", shape=plaintext];"));
+    EXPECT_TRUE(has("\"t1_x1\" [label=\"gone ?\", color=red, fontcolor=red, style=\"rounded,dashed\"];"));
+    EXPECT_TRUE(has("\"t2_none\" [label=\"(no states)\", shape=plaintext];"));
+}
+
+TEST_F(LevelTool, ShippedDemoLevelPlaysThrough)
+{
+    auto demo = LevelData::LoadAssetFile(DemoAsset);
+    ASSERT_TRUE(demo);
+    demo->ResetData();
+    auto at = [&](const char* path) { return demo->GetTaskDataFromPath(path)->currentStateID; };
+    TaskData* room = demo->GetTaskDataFromPath("room");
+    TaskData* door = demo->GetTaskDataFromPath("room/door");
+
+    // The door needs the key, which shows only in the light.
+    EXPECT_FALSE(demo->Trigger(door, "unlocked", true));
+    EXPECT_TRUE(demo->Trigger(room, "lit", true));
+    EXPECT_EQ(at("room/key"), "visible");
+    EXPECT_EQ(at("hall/lamp"), "on");
+    EXPECT_TRUE(demo->Trigger(room, "key.taken", true));
+    EXPECT_EQ(at("inventory1"), "key");
+    EXPECT_TRUE(demo->Trigger(door, false));
+    EXPECT_EQ(at("room/door"), "unlocked");
+    EXPECT_EQ(at("inventory1"), "empty");
+    EXPECT_TRUE(demo->Trigger(door, "open", true));
+    // Peeking out of the window and back returns to where it was.
+    TaskData* window = demo->GetTaskDataFromPath("room/window");
+    EXPECT_TRUE(demo->Trigger(window, "peeking", true));
+    EXPECT_TRUE(demo->Trigger(window, false));
+    EXPECT_EQ(at("room/window"), "closed");
+    // Darkness turns the lamp back off; the level ends once the intro talk happened too.
+    EXPECT_TRUE(demo->Trigger(room, "dark", true));
+    EXPECT_EQ(at("hall/lamp"), "off");
+    EXPECT_EQ(at("exit"), "waiting");
+    EXPECT_TRUE(demo->Trigger(room, "intro.talked", true));
+    EXPECT_EQ(at("exit"), "done");
+    EXPECT_EQ(log.Count(Log::Level::Error), 0u);
+    EXPECT_EQ(log.Count(Log::Level::Warning), 0u);
+}
+
+} // namespace
