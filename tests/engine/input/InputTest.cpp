@@ -1,9 +1,11 @@
 #include "engine/input/Input.h"
+#include "engine/input/InputSubsystem.h"
 #include "engine/world/HeadlessRunner.h"
 #include "engine/world/World.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 
 using namespace Engine;
 
@@ -248,30 +250,28 @@ TEST_F(InputTest, KeyNamesReadBothWays)
     EXPECT_EQ(KeyCodeFromSdl(SDLK_F2), KeyCode::F2);
 }
 
-} // namespace
-
-namespace
-{
-
 TEST_F(InputTest, ScriptKeyCommandsHoldAndReleaseKeys)
 {
-    auto script = CommandScript::Parse("frame 0 key down Space\nframe 2 key up space\n", "keys");
-    ASSERT_TRUE(script);
     World world({.frameDelta = Frame});
+    world.AddSubsystem<InputSubsystem>();
+    auto script =
+        CommandScript::Parse("frame 0 key down Space\nframe 2 key up space\n", "keys", CommandScript::AddedBy(world));
+    ASSERT_TRUE(script);
     script->RunDue(world);
-    Input::Update(Frame);
+    world.Frame();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
     EXPECT_TRUE(Input::GetButton("Jump"));
     world.Frame();
-    world.Frame();
     script->RunDue(world);
-    Input::Update(Frame);
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space)) << "held until the next frame";
+    world.Frame();
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
 
-    EXPECT_FALSE(CommandScript::Parse("at 1 key press Space", "bad"));
-    EXPECT_FALSE(CommandScript::Parse("at 1 key down Nothing", "bad"));
-    EXPECT_TRUE(log.Has(Log::Level::Error, "bad: line 1: expected \"key down <key>\" or \"key up <key>\""));
-    EXPECT_TRUE(log.Has(Log::Level::Error, "bad: line 1: \"Nothing\" is not a key"));
+    EXPECT_FALSE(CommandScript::Parse("at 1 key press Space", "bad", CommandScript::AddedBy(world)));
+    EXPECT_FALSE(CommandScript::Parse("at 1 key down Nothing", "bad", CommandScript::AddedBy(world)));
+    EXPECT_THAT(log.Texts(Log::Level::Error),
+                ::testing::ElementsAre("bad: line 1: expected \"key down <key>\" or \"key up <key>\"",
+                                       "bad: line 1: \"Nothing\" is not a key"));
 }
 
 } // namespace
