@@ -1,9 +1,10 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
 #include "engine/reflect/AssetRef.h"
+#include "engine/reflect/Registry.h"
 #include "engine/render/Sprite.h"
+#include "engine/world/Behaviour.h"
 
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace Oskelle
 
 /// Cycles the sprite of the SpriteRenderer on its object through `sprites`, one picture every `framerate`
 /// seconds of game time while it is enabled (the first change `framerate` seconds after it is enabled).
-class AnimatedSprite : public BonusBehaviour
+class AnimatedSprite : public Engine::Behaviour
 {
 public:
     std::vector<Engine::AssetRef<Engine::Sprite>> sprites;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
+#include "engine/reflect/Registry.h"
+#include "engine/world/Behaviour.h"
 
 namespace Oskelle
 {
 
 /// A coin that pops out of a block: counted at once, it jumps 2 units up and back in half a second and is gone.
-class BlockCoin : public BonusBehaviour
+class BlockCoin : public Engine::Behaviour
 {
 public:
     static void Bind(Engine::TypeBuilder<BlockCoin>& t);
@@ -18,7 +19,7 @@ private:
 
 /// An item that rises out of a block: hidden for a quarter second, then it rises 1 unit in half a second
 /// with its body kinematic and its colliders off; then physics and its other components move it.
-class BlockItem : public BonusBehaviour
+class BlockItem : public Engine::Behaviour
 {
 public:
     static void Bind(Engine::TypeBuilder<BlockItem>& t);

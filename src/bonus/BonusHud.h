@@ -1,7 +1,8 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/input/KeyCode.h"
+#include "engine/reflect/Registry.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace Engine

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Ref.h"
+#include "engine/world/Routine.h"
 
 namespace Engine
 {
+class Component;
 class Transform;
-}
+} // namespace Engine
 
 namespace Oskelle
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
 #include "engine/reflect/AssetRef.h"
+#include "engine/reflect/Registry.h"
 #include "engine/render/Sprite.h"
+#include "engine/world/Behaviour.h"
 
 namespace Engine
 {
@@ -15,7 +16,7 @@ namespace Oskelle
 
 /// How a character leaves the stage: enabled, it shows `deadSprite` above everything, switches off the
 /// object's colliders and movement, makes its body kinematic and flies it up and down out of view for 3 seconds.
-class DeathAnimation : public BonusBehaviour
+class DeathAnimation : public Engine::Behaviour
 {
 public:
     /// The object's own SpriteRenderer unless the scene names another.

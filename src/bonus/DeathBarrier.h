@@ -1,7 +1,8 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/reflect/Registry.h"
+#include "engine/scene/Component.h"
 
 namespace Oskelle
 {

@@ -5,6 +5,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 

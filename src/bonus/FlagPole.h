@@ -1,7 +1,8 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/reflect/Registry.h"
+#include "engine/world/Behaviour.h"
 
 namespace Engine
 {
@@ -13,7 +14,7 @@ namespace Oskelle
 
 /// The end of a stage: the player who touches the pole slides down with the flag, walks into the castle and,
 /// 2 seconds later, the stage `nextWorld`-`nextStage` begins.
-class FlagPole : public BonusBehaviour, public Engine::TriggerListener2D
+class FlagPole : public Engine::Behaviour, public Engine::TriggerListener2D
 {
 public:
     Engine::Ref<Engine::Transform> flag;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "engine/world/World.h"
 #include "services/GlobalObject.h"
 
 #include <fmt/format.h>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
+#include "engine/reflect/Registry.h"
+#include "engine/world/Behaviour.h"
 
 #include <map>
 #include <string>
@@ -14,7 +15,7 @@ namespace Oskelle
 ///
 /// The main game enters the bonus game by loading the scene "Bonus" (which holds only a GameManager); Escape,
 /// or ReturnToGame from the stage's interface, ends it and loads `gameScene`.
-class GameManager : public BonusBehaviour
+class GameManager : public Engine::Behaviour
 {
 public:
     int world = 1;

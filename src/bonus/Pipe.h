@@ -1,9 +1,10 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/reflect/Registry.h"
+#include "engine/world/Behaviour.h"
 
 namespace Engine
 {
@@ -16,7 +17,7 @@ namespace Oskelle
 /// A pipe the player can go down (or into) while touching its trigger and holding `enterKeyCode`: the player
 /// shrinks into the pipe in a second, and a second later stands at `connection` (coming out along
 /// `exitDirection` when it is not zero), with the camera above or below ground to match.
-class Pipe : public BonusBehaviour, public Engine::TriggerListener2D
+class Pipe : public Engine::Behaviour, public Engine::TriggerListener2D
 {
 public:
     /// Where the pipe leads; none for a pipe that cannot be entered.

@@ -8,6 +8,7 @@
 #include "engine/math/Random.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/world/World.h"
 
 namespace Oskelle
 {

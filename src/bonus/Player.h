@@ -1,6 +1,7 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
+#include "engine/reflect/Registry.h"
+#include "engine/world/Behaviour.h"
 
 namespace Engine
 {
@@ -19,7 +20,7 @@ class PlayerSpriteRenderer;
 /// A hit shrinks a big player and kills a small one. After a hit that shrinks it, and while its form changes,
 /// the player cannot be hit again for a moment (`invulnerability` seconds), so that the enemy it still touches
 /// cannot take its last form at once. A death restarts the stage 3 seconds later.
-class Player : public BonusBehaviour
+class Player : public Engine::Behaviour
 {
 public:
     /// Found on the object when not set.

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/reflect/Registry.h"
+#include "engine/scene/Component.h"
 
 namespace Engine
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
 #include "engine/reflect/AssetRef.h"
+#include "engine/reflect/Registry.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Component.h"
 
 namespace Engine
 {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/reflect/AssetRef.h"
+#include "engine/reflect/Registry.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/render/Sprite.h"
+#include "engine/world/Behaviour.h"
 
 namespace Oskelle
 {
@@ -16,7 +17,7 @@ class Player;
 /// `shellSpeed`; the kicked shell (on the layer "Shell") defeats the enemies it meets and hits a player it
 /// touches, and is gone once no camera sees it. Its object carries a solid collider and a slightly larger
 /// trigger collider, which hears the kicks.
-class ShellEnemy : public BonusBehaviour,
+class ShellEnemy : public Engine::Behaviour,
                    public Engine::CollisionListener2D,
                    public Engine::TriggerListener2D,
                    public Engine::VisibilityListener

@@ -1,8 +1,8 @@
 #include "bonus/SideScrollingCamera.h"
 
-#include "bonus/BonusEngine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 

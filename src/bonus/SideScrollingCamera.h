@@ -1,6 +1,7 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
+#include "engine/reflect/Registry.h"
+#include "engine/scene/Component.h"
 
 namespace Engine
 {

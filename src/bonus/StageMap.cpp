@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/world/SceneFile.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 #include <map>

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/AssetRef.h"
+#include "engine/reflect/Registry.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Component.h"
+#include "engine/world/SceneFile.h"
 
 #include <string>
 #include <vector>

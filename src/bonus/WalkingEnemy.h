@@ -1,10 +1,11 @@
 #pragma once
 
-#include "bonus/BonusEngine.h"
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/reflect/AssetRef.h"
+#include "engine/reflect/Registry.h"
 #include "engine/render/Sprite.h"
+#include "engine/world/Behaviour.h"
 
 #include <functional>
 
@@ -13,7 +14,7 @@ namespace Oskelle
 
 /// An enemy that walks (its EntityMovement) and can be stomped flat. Touching a player from the side hits
 /// the player; landing on it from above flattens it; a player with star power or a kicked shell defeats it.
-class WalkingEnemy : public BonusBehaviour, public Engine::CollisionListener2D, public Engine::TriggerListener2D
+class WalkingEnemy : public Engine::Behaviour, public Engine::CollisionListener2D, public Engine::TriggerListener2D
 {
 public:
     Engine::AssetRef<Engine::Sprite> flatSprite;
