@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Draws the small sprites under assets/Resources/Sprites and the test sound under tests/fixtures.
 
-The pictures are pixel art drawn by code, so they can be made again exactly; each comes with its import
-settings (".sprite.json"). Run from anywhere: scripts/draw-sprites.py
+The pictures are drawn by code, so they can be made again exactly; each comes with its import settings
+(".sprite.json"). The first few are pixel art for the engine's tests; the path demo's pictures (the child,
+the toy mouse, the toy box, the cheer star, a shadow) follow the game's look: flat fills from the palette
+below inside one ink outline, painted at four times their size and scaled down for smooth edges.
+Run from anywhere: scripts/draw-sprites.py
 """
 import json
 import math
@@ -39,9 +42,9 @@ def canvas(width, height):
     return [[CLEAR] * width for _ in range(height)]
 
 
-def sprite(name, pixels, pivot=(0.5, 0.5), pixels_per_unit=100):
+def sprite(name, pixels, pivot=(0.5, 0.5), pixels_per_unit=100, filter="Point"):
     write_png(os.path.join(SPRITES, name + ".png"), pixels)
-    settings = {"pixelsPerUnit": pixels_per_unit, "pivot": list(pivot), "filter": "Point"}
+    settings = {"pixelsPerUnit": pixels_per_unit, "pivot": list(pivot), "filter": filter}
     with open(os.path.join(SPRITES, name + ".sprite.json"), "w") as f:
         json.dump(settings, f, indent=2)
         f.write("\n")
@@ -98,6 +101,196 @@ def crate():
     return p
 
 
+# ---- the game's look: flat fills inside an ink outline
+
+INK = (59, 47, 42, 255)
+SKIN = (242, 201, 160, 255)
+CHEEK = (236, 150, 130, 255)
+HAIR = (107, 74, 46, 255)
+SHIRT = (92, 143, 191, 255)
+SCARF = (224, 100, 60, 255)
+SCARF_DARK = (184, 72, 44, 255)
+TROUSERS = (74, 74, 106, 255)
+WHITE = (255, 250, 240, 255)
+WOOD = (201, 146, 88, 255)
+WOOD_DARK = (158, 104, 56, 255)
+STAR = (242, 193, 78, 255)
+GREY = (160, 160, 168, 255)
+PINK = (236, 160, 170, 255)
+SUPER = 4  # painted at four times the size, then averaged down
+
+
+class Painter:
+    """A canvas painted at SUPER times its size with hard-edged shapes, the later over the earlier."""
+
+    def __init__(self, width, height):
+        self.w, self.h = width * SUPER, height * SUPER
+        self.px = [[CLEAR] * self.w for _ in range(self.h)]
+
+    def shape(self, inside, box, color, outline=0):
+        """inside(x, y, grow) tells whether a point (in picture pixels) lies in the shape grown by `grow`;
+        with an outline the shape is first painted in ink grown by that many pixels."""
+        x0, y0, x1, y1 = box
+        for grow, c in ((outline, INK), (0, color)) if outline else ((0, color),):
+            for sy in range(max(0, int((y0 - grow - 1) * SUPER)), min(self.h, int((y1 + grow + 1) * SUPER))):
+                y = (sy + 0.5) / SUPER
+                row = self.px[sy]
+                for sx in range(max(0, int((x0 - grow - 1) * SUPER)), min(self.w, int((x1 + grow + 1) * SUPER))):
+                    if inside((sx + 0.5) / SUPER, y, grow):
+                        row[sx] = c
+
+    def ellipse(self, cx, cy, rx, ry, color, outline=0):
+        def inside(x, y, g):
+            return ((x - cx) / (rx + g)) ** 2 + ((y - cy) / (ry + g)) ** 2 <= 1
+        self.shape(inside, (cx - rx, cy - ry, cx + rx, cy + ry), color, outline)
+
+    def rounded(self, x0, y0, x1, y1, r, color, outline=0):
+        def inside(x, y, g):
+            dx = max(x0 + r - x, 0, x - (x1 - r))
+            dy = max(y0 + r - y, 0, y - (y1 - r))
+            return dx * dx + dy * dy <= (r + g) ** 2
+        self.shape(inside, (x0, y0, x1, y1), color, outline)
+
+    def polygon(self, points, color, outline=0):
+        def inside(x, y, g):
+            odd = False
+            n = len(points)
+            for i in range(n):
+                (ax, ay), (bx, by) = points[i], points[(i + 1) % n]
+                if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                    odd = not odd
+            if odd:
+                return True
+            if g <= 0:
+                return False
+            for i in range(n):
+                (ax, ay), (bx, by) = points[i], points[(i + 1) % n]
+                if segment_distance(x, y, ax, ay, bx, by) <= g:
+                    return True
+            return False
+        xs, ys = [p[0] for p in points], [p[1] for p in points]
+        self.shape(inside, (min(xs), min(ys), max(xs), max(ys)), color, outline)
+
+    def line(self, ax, ay, bx, by, width, color):
+        def inside(x, y, g):
+            return segment_distance(x, y, ax, ay, bx, by) <= width / 2 + g
+        self.shape(inside, (min(ax, bx) - width, min(ay, by) - width, max(ax, bx) + width, max(ay, by) + width),
+                   color)
+
+    def pixels(self):
+        """The picture at its own size: each pixel the average of its SUPER x SUPER samples."""
+        out = []
+        n = SUPER * SUPER
+        for y in range(self.h // SUPER):
+            row = []
+            for x in range(self.w // SUPER):
+                r = g = b = a = 0
+                for sy in range(y * SUPER, (y + 1) * SUPER):
+                    for c in self.px[sy][x * SUPER:(x + 1) * SUPER]:
+                        r += c[0] * c[3]
+                        g += c[1] * c[3]
+                        b += c[2] * c[3]
+                        a += c[3]
+                row.append((r // a, g // a, b // a, a // n) if a else CLEAR)
+            out.append(row)
+        return out
+
+
+def segment_distance(x, y, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    length = dx * dx + dy * dy
+    t = 0 if length == 0 else max(0, min(1, ((x - ax) * dx + (y - ay) * dy) / length))
+    px, py = ax + dx * t - x, ay + dy * t - y
+    return math.hypot(px, py)
+
+
+def child():
+    """80 x 124, seen from the front, feet at the bottom: round head, big eyes, a scarf whose end hangs to
+    one side, about 1.2 units tall at 100 pixels a unit."""
+    p = Painter(80, 124)
+    o = 2.2  # the ink line, about 3 px at 720p once the child stands at its usual size
+    p.rounded(27, 98, 38, 120, 4, TROUSERS, o)                     # legs
+    p.rounded(42, 98, 53, 120, 4, TROUSERS, o)
+    p.ellipse(31, 119, 8, 4, INK)                                  # shoes
+    p.ellipse(49, 119, 8, 4, INK)
+    p.rounded(12, 66, 22, 92, 5, SHIRT, o)                         # arms
+    p.rounded(58, 66, 68, 92, 5, SHIRT, o)
+    p.ellipse(17, 93, 5, 5, SKIN, o)                               # hands
+    p.ellipse(63, 93, 5, 5, SKIN, o)
+    p.rounded(20, 62, 60, 104, 12, SHIRT, o)                       # body
+    p.polygon([(46, 64), (56, 64), (60, 92), (50, 88)], SCARF, o)  # the scarf's end
+    p.rounded(22, 58, 58, 70, 6, SCARF, o)                         # the scarf round the neck
+    p.line(50, 72, 57, 86, 1.6, SCARF_DARK)
+    p.ellipse(40, 36, 27, 26, SKIN, o)                             # head
+    p.polygon([(14, 34), (18, 16), (30, 8), (44, 7), (58, 12), (66, 26), (66, 34), (56, 24), (44, 28),
+               (34, 22), (24, 30)], HAIR)                          # hair
+    for ex in (30, 50):                                            # eyes
+        p.ellipse(ex, 40, 7, 8, WHITE, 1.6)
+        p.ellipse(ex + 1, 41, 4, 5, INK)
+        p.ellipse(ex + 2.4, 38.6, 1.4, 1.4, WHITE)
+    p.ellipse(21, 50, 4, 2.6, CHEEK)
+    p.ellipse(59, 50, 4, 2.6, CHEEK)
+    p.line(36, 53, 40, 55.5, 1.8, INK)                             # a small smile
+    p.line(40, 55.5, 44, 53, 1.8, INK)
+    return p.pixels()
+
+
+def toy_mouse():
+    """48 x 30, a wind-up toy mouse facing right, its wheels at the bottom."""
+    p = Painter(48, 30)
+    o = 1.6
+    p.line(6, 18, 1, 12, 1.8, INK)                                 # tail
+    p.ellipse(10, 23, 3.5, 3.5, INK)                               # wheels
+    p.ellipse(32, 23, 3.5, 3.5, INK)
+    p.polygon([(4, 22), (10, 10), (22, 5), (34, 8), (46, 18), (40, 22)], GREY, o)  # body
+    p.ellipse(28, 7, 5, 5, PINK, o)                                # ear
+    p.ellipse(39, 13, 2, 2, INK)                                   # eye
+    p.ellipse(46, 18, 2, 2, INK)                                   # nose
+    p.line(16, 2, 16, 8, 1.8, INK)                                 # the winding key
+    p.rounded(11, 0.5, 21, 4, 1.5, STAR, 1.2)
+    return p.pixels()
+
+
+def toy_box():
+    """96 x 84, a wooden toy box with a lid and a painted star; its base is its bottom edge."""
+    p = Painter(96, 84)
+    o = 2.2
+    p.rounded(6, 22, 90, 80, 5, WOOD, o)
+    p.rounded(2, 12, 94, 26, 4, WOOD_DARK, o)
+    for x in (30, 66):
+        p.line(x, 30, x, 76, 1.6, WOOD_DARK)
+    p.polygon(star_points(48, 52, 14, 6), STAR, 1.8)
+    return p.pixels()
+
+
+def star_points(cx, cy, outer, inner):
+    return [(cx + (outer if i % 2 == 0 else inner) * math.sin(i * math.pi / 5),
+             cy - (outer if i % 2 == 0 else inner) * math.cos(i * math.pi / 5)) for i in range(10)]
+
+
+def cheer_star():
+    """40 x 40, the yellow star that pops up when the child gets where it was going."""
+    p = Painter(40, 40)
+    p.polygon(star_points(20, 21, 17, 7.5), STAR, 2)
+    return p.pixels()
+
+
+def ball():
+    """36 x 36, a red rubber ball with a white band, resting on its bottom."""
+    p = Painter(36, 36)
+    p.ellipse(18, 18, 15.5, 15.5, SCARF, 2)
+    p.polygon([(4, 14), (32, 10), (33, 17), (4, 21)], WHITE)
+    p.ellipse(12, 10, 3, 2, (255, 220, 200, 255))
+    return p.pixels()
+
+
+def shadow():
+    """80 x 24, the soft dark patch under a character's feet."""
+    p = Painter(80, 24)
+    p.ellipse(40, 12, 36, 9, (59, 47, 42, 70))
+    return p.pixels()
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -119,6 +312,13 @@ def main():
     sprite("Flag", flag(), pivot=(0.5, 0))
     sprite("Disc", disc())
     sprite("Crate", crate())
+    linear = {"filter": "Linear"}
+    sprite("Child", child(), pivot=(0.5, 0.02), **linear)
+    sprite("ToyMouse", toy_mouse(), pivot=(0.5, 0.0), **linear)
+    sprite("ToyBox", toy_box(), pivot=(0.5, 0.02), **linear)
+    sprite("CheerStar", cheer_star(), **linear)
+    sprite("Ball", ball(), pivot=(0.5, 0.04), **linear)
+    sprite("Shadow", shadow(), **linear)
     beep(os.path.join(SOUNDS, "Beep.wav"))
 
 

@@ -1,14 +1,12 @@
+#include "app/InstallGame.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/media/Media.h"
-#include "engine/ui/UISubsystem.h"
 #include "engine/world/HeadlessRunner.h"
 #include "engine/world/QuitSignals.h"
 #include "engine/world/World.h"
 #include "native/DesktopNativeLayer.h"
 #include "native/NativeBridge.h"
-#include "native/NativeSubsystem.h"
 
 #include <chrono>
 #include <thread>
@@ -60,18 +58,6 @@ bool ParseSize(std::string_view text, int& width, int& height)
            ParseNumber(text.substr(x + 1), height) && width > 0 && height > 0;
 }
 
-/// What every world of the game gets before its scene loads, in a window or headless: the media as `media`
-/// says, the interface and the native bridge's subsystem.
-Engine::HeadlessRunner::Installation Installation(const Engine::MediaOptions& media)
-{
-    return [media](Engine::World& world)
-    {
-        Engine::InstallMediaSubsystems(world, media);
-        Engine::InstallUISubsystem(world);
-        world.AddSubsystem<Oskelle::NativeSubsystem>();
-    };
-}
-
 /// Plays in a window in real time until the window is closed or the game quits.
 int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner::Installation& install)
 {
@@ -119,7 +105,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         std::string_view arg = argv[i];
-        auto value = [&]() -> const char* {
+        auto value = [&]() -> const char*
+        {
             if (i + 1 >= argc)
             {
                 std::fprintf(stderr, "oskelle: %s needs a value\n%s", argv[i], usage);
@@ -210,8 +197,8 @@ int main(int argc, char** argv)
     if (window)
     {
         media.screenshotInterval = 0;
-        return RunWindowed(options, Installation(media));
+        return RunWindowed(options, Oskelle::GameInstallation({.media = media}));
     }
     media.headless = true;
-    return Engine::HeadlessRunner(options, Installation(media)).Run();
+    return Engine::HeadlessRunner(options, Oskelle::GameInstallation({.media = media})).Run();
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/world/World.h"
 #include "level/Task.h"
+#include "services/GlobalObject.h"
 
 #include <algorithm>
 
@@ -16,10 +17,6 @@ ENGINE_REGISTER_TYPE(LevelTask);
 
 namespace
 {
-/// The controller of the running level, registered when it is created. A handle, so a destroyed controller
-/// reads as none.
-Engine::Ref<LevelTask> registeredController;
-
 /// Level data assets by resource path ("SceneData/intro_task"): the asset file, then the level data file
 /// of the data folder over it when it carries the asset's version, as when the asset is enabled in play.
 const bool levelDataKindRegistered = []
@@ -54,7 +51,7 @@ void LevelTask::Bind(Engine::TypeBuilder<LevelTask>& t)
 LevelTask* LevelTask::GetInstance()
 {
     if (LevelData::platform.inPlay)
-        return registeredController.Get();
+        return GlobalObject::HasInstance() ? GlobalObject::Instance()->levelTask.Get() : nullptr;
     Engine::World* world = Engine::World::Current();
     if (!world)
         return nullptr;
@@ -193,14 +190,16 @@ void LevelTask::AddScore(const std::string& taskState)
 
 void LevelTask::Awake()
 {
-    registeredController = this;
+    if (GlobalObject* services = GlobalObject::Instance())
+        services->levelTask = Engine::Ref<LevelTask>(this);
     tasksInScene.clear();
 }
 
 void LevelTask::OnDestroy()
 {
-    if (registeredController.Get() == this)
-        registeredController.Reset();
+    if (GlobalObject::HasInstance())
+        if (GlobalObject* services = GlobalObject::Instance(); services->levelTask.Get() == this)
+            services->levelTask.Reset();
 }
 
 } // namespace Oskelle

@@ -1,8 +1,8 @@
 #include "support/SceneTestSupport.h"
 
+#include "app/InstallGame.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/GameObject.h"
-#include "leveldata/LevelData.h"
 
 namespace Testing
 {
@@ -56,12 +56,11 @@ SceneTest::SceneTest(const std::string& folder)
 {
     Calls().clear();
     Engine::Assets::SetFolder(Fixture(folder));
-    Oskelle::LevelData::platform = {.inPlay = true, .activeSceneName = {}};
+    Oskelle::InstallGame(world, {.media = {.headless = true, .width = 160, .height = 120, .audio = false}});
 }
 
 SceneTest::~SceneTest()
 {
-    Oskelle::LevelData::platform = {};
     Engine::Assets::SetFolder(OSKELLE_ASSETS_DIR);
     Calls().clear();
 }

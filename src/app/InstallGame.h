@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/media/Media.h"
+#include "engine/world/HeadlessRunner.h"
+
+namespace Engine
+{
+class World;
+}
+
+namespace Oskelle
+{
+
+/// How the game is installed on a world.
+struct GameOptions
+{
+    /// Input, audio and drawing: in a window or headless, the picture's size, the device the game sees.
+    Engine::MediaOptions media;
+};
+
+/// Installs the game on a world before its first scene loads: the media as `options.media` says, the interface,
+/// the native bridge's frame pump, and the game itself, which from then on is in play (entering "test" and
+/// "score" states records history, "finished" tasks refuse triggers, Task components register with their level's
+/// controller; snapshots name the active scene). The game-wide services (GlobalObject, with its start-up
+/// initialisation: level list, stored preferences, language and text table) start with the first scene, unless a
+/// component of that scene reached for them first. The world leaves play when it is destroyed.
+/// The window, the headless runner, the tests and the benchmarks install the game through this one function.
+void InstallGame(Engine::World& world, const GameOptions& options = {});
+
+/// InstallGame as the headless runner's installation.
+Engine::HeadlessRunner::Installation GameInstallation(GameOptions options = {});
+
+} // namespace Oskelle
