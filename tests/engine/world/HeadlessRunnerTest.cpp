@@ -274,7 +274,7 @@ TEST_F(HeadlessRunnerTest, TheShippedProgramSurvivesABeaconWithoutAPeriodAndQuit
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
     for (const char* line : {"Beat 1 at 1.02 s",
-                             "DemoBeacon of \"Beacon\": a period of 0 s is not above 0; the beacon does not beat",
+                             "DemoBeacon of \"Beacon\": a period of 0 s is not above 0; the beacon keeps its period of 1 s",
                              "Beat 2 at 2.02 s", "Quitting on SIGTERM", "Headless run ended after"})
         EXPECT_THAT(logFile, HasSubstr(line));
 }
