@@ -361,6 +361,15 @@ bool CommandScript::Run(World& world, const Command& c)
     return true;
 }
 
+bool StartRun(World& world, const RunOptions& options)
+{
+    if (options.start)
+        return options.start(world);
+    const std::string& scene = options.scene;
+    bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
+    return isFile ? world.scenes().LoadSceneFile(scene) : world.scenes().LoadScene(scene);
+}
+
 HeadlessRunner::HeadlessRunner(RunOptions options, Installation install)
     : _options(std::move(options)), _install(std::move(install))
 {
@@ -406,11 +415,12 @@ int HeadlessRunner::Run()
     _world = std::make_unique<World>(WorldOptions{.frameDelta = _options.frameDelta > 0 ? _options.frameDelta : 1.0 / 60});
     if (_install)
         _install(*_world);
-    Log::Info("Headless run: scene \"{}\", up to {} frames of {:.4f} s", _options.scene, _options.frames,
-              _world->time().fixedFrameDelta());
-    const std::string& scene = _options.scene;
-    bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
-    if (!(isFile ? _world->scenes().LoadSceneFile(scene) : _world->scenes().LoadScene(scene)))
+    if (_options.start)
+        Log::Info("Headless run: up to {} frames of {:.4f} s", _options.frames, _world->time().fixedFrameDelta());
+    else
+        Log::Info("Headless run: scene \"{}\", up to {} frames of {:.4f} s", _options.scene, _options.frames,
+                  _world->time().fixedFrameDelta());
+    if (!StartRun(*_world, _options))
     {
         _world.reset();
         return 1;
