@@ -189,13 +189,20 @@ class Pen:
         return self.smooth(pts)
 
     def rounded(self, x0, y0, x1, y1, r, wobble=0.6):
-        """A rounded rectangle as a smooth closed curve."""
+        """A rounded rectangle as a smooth closed curve through evenly spaced points (so it never overshoots)."""
+        corners = ((x1 - r, y0 + r, -90), (x1 - r, y1 - r, 0), (x0 + r, y1 - r, 90), (x0 + r, y0 + r, 180))
         pts = []
-        for cx, cy, start in ((x1 - r, y0 + r, -90), (x1 - r, y1 - r, 0), (x0 + r, y1 - r, 90), (x0 + r, y0 + r, 180)):
+        for i, (cx, cy, start) in enumerate(corners):
             for k in range(4):
                 a = math.radians(start + k * 30)
-                pts.append((cx + r * math.cos(a) + self.wobble(wobble), cy + r * math.sin(a) + self.wobble(wobble)))
-        return self.smooth(pts)
+                pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+            ncx, ncy, nstart = corners[(i + 1) % 4]
+            ax, ay = cx + r * math.cos(math.radians(start + 90)), cy + r * math.sin(math.radians(start + 90))
+            bx, by = ncx + r * math.cos(math.radians(nstart)), ncy + r * math.sin(math.radians(nstart))
+            n = max(1, int(math.hypot(bx - ax, by - ay) / (r * 0.5)))
+            for k in range(1, n):
+                pts.append((ax + (bx - ax) * k / n, ay + (by - ay) * k / n))
+        return self.smooth([(x + self.wobble(wobble), y + self.wobble(wobble)) for x, y in pts])
 
 
 def shape(d, fill="none", stroke=INK, width=STROKE, opacity=None):
@@ -368,16 +375,17 @@ def door():
 
 
 def sunbeam():
-    """560 x 560: the light that falls from the window to the floor, flat; its strength is the renderer's alpha."""
+    """560 x 300: the light that falls from the window sill to the floor, flat; its strength is the renderer's
+    alpha."""
     pen = Pen(50)
-    return shape(pen.line([(150, 0), (410, 0), (560, 560), (0, 560)], closed=True, wobble=0.5), fill=SUN,
+    return shape(pen.line([(140, 0), (420, 0), (560, 300), (0, 300)], closed=True, wobble=0.5), fill=SUN,
                  stroke=None)
 
 
 def hint_ring():
     """120 x 120: a white ring, tinted and pulsed by the scene where a touch would help."""
     pen = Pen(60)
-    return shape(pen.ellipse(60, 60, 50, 50, wobble=0.015), stroke="#FFFFFF", width=7)
+    return shape(pen.ellipse(60, 60, 52, 52, wobble=0.015), stroke="#FFFFFF", width=3.5)
 
 
 def speech_box():
@@ -425,7 +433,7 @@ def intro_art():
     svg_sprite("Intro", "CurtainLeft", 190, 330, curtain(False), pivot=(0, 1))
     svg_sprite("Intro", "CurtainRight", 190, 330, curtain(True), pivot=(1, 1))
     svg_sprite("Intro", "Door", 210, 430, door(), pivot=(0, 0))
-    svg_sprite("Intro", "Sunbeam", 560, 560, sunbeam(), pivot=(0.5, 1))
+    svg_sprite("Intro", "Sunbeam", 560, 300, sunbeam(), pivot=(0.5, 1))
     svg_sprite("Intro", "HintRing", 120, 120, hint_ring())
     svg_sprite("Intro", "SpeechBox", 900, 120, speech_box())
     svg_sprite("UI", "Square", 8, 8, square())
