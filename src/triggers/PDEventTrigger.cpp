@@ -87,6 +87,16 @@ PDEventTrigger::PlayRange* PDEventTrigger::GetPlayRange(std::string_view clipNam
     return it == playRangeList.end() ? nullptr : &*it;
 }
 
+void PDEventTrigger::FireRangeEvent(TriggerEvent PlayRange::*event)
+{
+    if (PlayRange* range = GetPlayRange(currentPlayRangeName))
+    {
+        // A copy: the calls may change the range list.
+        const TriggerEvent calls = range->*event;
+        calls.Invoke(this);
+    }
+}
+
 void PDEventTrigger::SetPlayRangeToName(const std::string& playRangeName)
 {
     if (!isActiveAndEnabled())
@@ -151,11 +161,7 @@ void PDEventTrigger::Stop()
     delegateOnPlayStop.Invoke(*this);
     if (!self)
         return;
-    if (PlayRange* range = GetPlayRange(currentPlayRangeName))
-    {
-        const TriggerEvent calls = range->OnStopEvent;
-        calls.Invoke(this);
-    }
+    FireRangeEvent(&PlayRange::OnStopEvent);
 }
 
 void PDEventTrigger::CancelPlaying()
@@ -168,11 +174,7 @@ void PDEventTrigger::CancelPlaying()
     if (Engine::PlayableDirector* director = Director())
         director->Stop();
     isPausePlaying = false;
-    if (PlayRange* range = GetPlayRange(currentPlayRangeName))
-    {
-        const TriggerEvent calls = range->OnCancelEvent;
-        calls.Invoke(this);
-    }
+    FireRangeEvent(&PlayRange::OnCancelEvent);
 }
 
 void PDEventTrigger::PausePlaying()
@@ -184,11 +186,7 @@ void PDEventTrigger::PausePlaying()
     if (!director || !director->IsGraphValid())
         return;
     director->SetRootSpeed(0);
-    if (PlayRange* range = GetPlayRange(currentPlayRangeName))
-    {
-        const TriggerEvent calls = range->OnPauseEvent;
-        calls.Invoke(this);
-    }
+    FireRangeEvent(&PlayRange::OnPauseEvent);
 }
 
 void PDEventTrigger::ResumePlaying()
@@ -200,11 +198,7 @@ void PDEventTrigger::ResumePlaying()
     if (!director || !director->IsGraphValid())
         return;
     director->SetRootSpeed(timeScale);
-    if (PlayRange* range = GetPlayRange(currentPlayRangeName))
-    {
-        const TriggerEvent calls = range->OnResumeEvent;
-        calls.Invoke(this);
-    }
+    FireRangeEvent(&PlayRange::OnResumeEvent);
 }
 
 void PDEventTrigger::SetTimeLineTimeScale(float scale)
@@ -306,11 +300,7 @@ void PDEventTrigger::_LoadTimeline(const std::string& pr)
 Engine::Routine PDEventTrigger::coWaitForTimelineToFinish(float startTime, float duration)
 {
     co_await New_WaitForEndOfFrame();
-    if (PlayRange* range = GetPlayRange(currentPlayRangeName))
-    {
-        const TriggerEvent calls = range->OnStartEvent;
-        calls.Invoke(this);
-    }
+    FireRangeEvent(&PlayRange::OnStartEvent);
     delegateOnPlayStart.Invoke(*this);
     Engine::PlayableDirector* director = Director();
     bool unscaled = false;

@@ -146,6 +146,8 @@ public:
 
 private:
     Engine::PlayableDirector* Director() const;
+    /// Fires a call list of the selected range, if there is one.
+    void FireRangeEvent(TriggerEvent PlayRange::*event);
     void _Play(float startTime, float duration);
     void _InternalStop();
     void _LoadTimeline(const std::string& pr);

@@ -47,38 +47,41 @@ void GameMenu::HideUI()
     UpdateMenuButton();
 }
 
-void GameMenu::AddMenu()
+void GameMenu::StepMenu(int step)
 {
     if (!LevelData::platform.inPlay)
         return;
-    ++_menuButtonCount;
+    _menuButtonCount += step;
     UpdateMenuButton();
+}
+
+void GameMenu::StepHint(int step)
+{
+    if (!LevelData::platform.inPlay)
+        return;
+    _hintButtonCount += step;
+    Engine::Log::Info("{}: {}", step > 0 ? "AddHint" : "RemoveHint", _hintButtonCount);
+    UpdateHintButton();
+}
+
+void GameMenu::AddMenu()
+{
+    StepMenu(1);
 }
 
 void GameMenu::RemoveMenu()
 {
-    if (!LevelData::platform.inPlay)
-        return;
-    --_menuButtonCount;
-    UpdateMenuButton();
+    StepMenu(-1);
 }
 
 void GameMenu::AddHint()
 {
-    if (!LevelData::platform.inPlay)
-        return;
-    ++_hintButtonCount;
-    Engine::Log::Info("AddHint: {}", _hintButtonCount);
-    UpdateHintButton();
+    StepHint(1);
 }
 
 void GameMenu::RemoveHint()
 {
-    if (!LevelData::platform.inPlay)
-        return;
-    --_hintButtonCount;
-    Engine::Log::Info("RemoveHint: {}", _hintButtonCount);
-    UpdateHintButton();
+    StepHint(-1);
 }
 
 void GameMenu::UpdateMenuButton()

@@ -52,6 +52,8 @@ public:
     void Start() override;
 
 private:
+    void StepMenu(int step);
+    void StepHint(int step);
     void UpdateMenuButton();
     void UpdateHintButton();
     bool IsPanelOpen() const;

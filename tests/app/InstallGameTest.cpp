@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
 #include <fstream>
 #include <sstream>
 
@@ -122,6 +123,17 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
     ASSERT_EQ(events.size(), 2u) << ::testing::PrintToString(events);
     EXPECT_EQ(events[0], "level_start:level_id,0:level_duration,0");
     EXPECT_THAT(events[1], ::testing::StartsWith("level_finish:level_id,0:level_duration,1"));
+}
+
+// A run on a level the game does not have ends before it starts, saying why.
+TEST_F(InstallGameTest, ARunOnAnUnknownLevelEndsBeforeItStarts)
+{
+    auto out = data.File("nowhere");
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+                          "/oskelle --headless --screenshots 0 --frames 5 --level nowhere_task --out " + out.string() +
+                          " --data-dir " + (out / "data").string() + " > " + out.string() + ".console 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    EXPECT_THAT(Testing::ReadFile(out / "oskelle.log"), HasSubstr("[error] nowhere_task not found"));
 }
 
 // A world the game is installed on is in play until it is destroyed; its first scene starts the game-wide

@@ -2,6 +2,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/world/HeadlessRunner.h"
+#include "engine/world/SceneManager.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -83,6 +84,18 @@ TEST_F(HeadlessRunnerTest, AWrongScriptOrSceneEndsTheRunBeforeItStarts)
     missing.scene = "Nowhere";
     EXPECT_EQ(HeadlessRunner(missing).Run(), 1);
     EXPECT_TRUE(log.Has(Log::Level::Error, "Scene \"Nowhere\" not loaded: Scenes/Nowhere.scene.json cannot be read"));
+}
+
+TEST_F(HeadlessRunnerTest, AStartHookLoadsTheFirstSceneInPlaceOfTheSceneName)
+{
+    RunOptions hooked = Options("frame 1 print Lamp\n");
+    hooked.scene = "Nowhere";
+    hooked.start = [](World& world) { return world.scenes().LoadScene("Wiring"); };
+    EXPECT_EQ(HeadlessRunner(hooked).Run(), 0);
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Info, "State of \"Lamp\""));
+
+    hooked.start = [](World&) { return false; };
+    EXPECT_EQ(HeadlessRunner(hooked).Run(), 1) << "nothing was loaded";
 }
 
 TEST_F(HeadlessRunnerTest, TwoRunsWithTheSameInputsGiveTheSameLog)
