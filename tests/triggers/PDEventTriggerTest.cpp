@@ -1,4 +1,5 @@
 #include "engine/anim/PlayableDirector.h"
+#include "engine/anim/SignalReceiver.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "support/SceneTestSupport.h"
@@ -152,7 +153,8 @@ TEST_F(PDEventTriggerTest, UnknownNamesFallBackToDefaultAndBadIndicesSelectNothi
     // A range without saved bindings still plays; its tracks are reported once per load.
     log.Clear();
     trigger.PlayWithName("unsaved");
-    EXPECT_EQ(log.Texts(Log::Level::Error), std::vector<std::string>{"Stage: Mover (AnimationTrack) is not saved"});
+    EXPECT_THAT(log.Texts(Log::Level::Error), ElementsAre("Stage: Mover (AnimationTrack) is not saved",
+                                                          "Stage: ReplaceSignalTrack0 (SignalTrack) is not saved"));
     EXPECT_NEAR(Lasts("unsaved"), 3.0, 0.03);
 }
 
@@ -190,7 +192,7 @@ TEST_F(PDEventTriggerTest, TheAuthoringOperationsMakeARangeForEveryMarkerWithThe
     EXPECT_EQ(walk.start, 2.0f);
     EXPECT_EQ(walk.end, 5.0f);
     EXPECT_EQ(walk.directorWrapMode, Engine::DirectorWrapMode::Hold) << "the director's wrap mode";
-    ASSERT_EQ(walk.timelineTracks.size(), 1u);
+    ASSERT_EQ(walk.timelineTracks.size(), 2u) << "one for each output track";
     EXPECT_EQ(walk.timelineTracks[0].trackName, "Mover");
     EXPECT_EQ(walk.timelineTracks[0].binding.Get(), Object("Mover"));
     EXPECT_EQ(walk.timelineTracks[0].track.get(), authoringDirector.timeline()->FindTrack("Mover"))
@@ -203,6 +205,19 @@ TEST_F(PDEventTriggerTest, TheAuthoringOperationsMakeARangeForEveryMarkerWithThe
     authoring.SavePlayRanges(&authoringDirector);
     EXPECT_EQ(authoring.playRangeList.size(), 5u);
     EXPECT_EQ(authoring.GetPlayRange("walk")->start, 2.0f) << "updated from its marker";
+}
+
+TEST_F(PDEventTriggerTest, TheReplacedSignalTrackReachesTheReceiverUntilTheNextRangeIsLoaded)
+{
+    trigger.PlayWithName("walk");
+    trigger.ReplaceSignalTrack0(Object("Ear")->GetComponent<Engine::SignalReceiver>());
+    TimeOf("stop walk");
+    EXPECT_TRUE(Said("ping")) << "the signal at 3 s lies in the range 2-5";
+
+    Calls().clear();
+    trigger.PlayWithName("walk");
+    TimeOf("stop walk");
+    EXPECT_FALSE(Said("ping")) << "loading the range restored its saved binding: none";
 }
 
 TEST_F(PDEventTriggerTest, ATypedValueSetsTheTimeScaleOnlyWhileTheTimelinePlays)
