@@ -223,8 +223,12 @@ LevelTracker::LevelTrackingData LevelTracker::LoadTrackingData()
         return {};
     }
     LevelTrackingData data;
-    const auto text = Engine::Files::ReadTextOrPrevious(path, [](std::string_view t)
-                                                        { LevelTrackingData probe; return Parse(t, probe); });
+    const auto text = Engine::Files::ReadTextOrPrevious(path,
+                                                        [](std::string_view t)
+                                                        {
+                                                            LevelTrackingData probe;
+                                                            return Parse(t, probe);
+                                                        });
     if (text && Parse(*text, data))
     {
         Engine::Log::Info("Loaded tracking data from {0}. Levels: {1}", path.string(), data.levels.size());

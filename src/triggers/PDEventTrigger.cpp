@@ -375,8 +375,10 @@ void PDEventTrigger::SavePlayRanges(Engine::PlayableDirector* playableDirector)
         make(timeline->name, 0, timeline->duration());
     for (PlayRange& range : made)
     {
-        const bool known = std::any_of(playRangeList.begin(), playRangeList.end(), [&](const PlayRange& r)
-                                       { return r.asset.get() == timeline.get() && r.playRangeName == range.playRangeName; });
+        const bool known =
+            std::any_of(playRangeList.begin(), playRangeList.end(),
+                        [&](const PlayRange& r)
+                        { return r.asset.get() == timeline.get() && r.playRangeName == range.playRangeName; });
         if (!known)
             playRangeList.push_back(std::move(range));
     }
@@ -397,15 +399,16 @@ void PDEventTrigger::UpdatePlayRange(Engine::PlayableDirector* playableDirector)
             continue;
         range.timelineTracks.clear();
         for (const Engine::TimelineTrack* track : timeline->OutputTracks())
-            range.timelineTracks.push_back({.trackName = track->name,
-                                            .instanceID = track->instanceID,
-                                            .track = Engine::TimelineTrackRef(timeline, track, range.asset.path),
-                                            .binding = Engine::Ref<Engine::Object>(
-                                                playableDirector->GetGenericBinding(*track))});
+            range.timelineTracks.push_back(
+                {.trackName = track->name,
+                 .instanceID = track->instanceID,
+                 .track = Engine::TimelineTrackRef(timeline, track, range.asset.path),
+                 .binding = Engine::Ref<Engine::Object>(playableDirector->GetGenericBinding(*track))});
         auto marker = std::find_if(markers.begin(), markers.end(),
                                    [&](const Engine::RangeMarker& m) { return m.displayName == range.playRangeName; });
         range.start = marker != markers.end() ? static_cast<float>(marker->start) : 0.0f;
-        range.end = marker != markers.end() ? static_cast<float>(marker->end) : static_cast<float>(timeline->duration());
+        range.end =
+            marker != markers.end() ? static_cast<float>(marker->end) : static_cast<float>(timeline->duration());
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/reflect/Registry.h"
 #include "engine/reflect/Ref.h"
+#include "engine/reflect/Registry.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 

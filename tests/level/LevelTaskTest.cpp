@@ -1,7 +1,7 @@
+#include "level/LevelTask.h"
 #include "app/InstallGame.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "level/LevelTask.h"
 #include "level/Task.h"
 #include "native/NativeBridge.h"
 #include "native/RecordingNativeLayer.h"
@@ -87,7 +87,8 @@ TEST_F(LevelTaskTest, AScoreIsRecordedOnceAndTheMainPlayerIsOneOfTheRootPlayers)
     EXPECT_THAT(level().scoreTasks, ElementsAre("a.done"));
     auto infos = log.Texts(Log::Level::Info);
     EXPECT_EQ(std::count(infos.begin(), infos.end(), "Add Score: a.done"), 1);
-    EXPECT_EQ(log.Count(Log::Level::Warning), 1u) << "one score shown: " << ::testing::PrintToString(log.Texts(Log::Level::Warning));
+    EXPECT_EQ(log.Count(Log::Level::Warning), 1u)
+        << "one score shown: " << ::testing::PrintToString(log.Texts(Log::Level::Warning));
 
     EXPECT_EQ(controller().GetPlayerA(), &Placed("Hero"));
     controller().SetPlayerA(&Placed("Stranger"));

@@ -1,5 +1,5 @@
-#include "engine/core/Files.h"
 #include "level/LevelTracker.h"
+#include "engine/core/Files.h"
 #include "services/GlobalObject.h"
 #include "support/SceneTestSupport.h"
 
@@ -26,7 +26,10 @@ protected:
     }
 
     std::string File() { return Testing::ReadFile(LevelTracker::TrackingFilePath()); }
-    float StoredPlayTime(const std::string& level = "intro_task") { return LevelTracker::LoadLevelData(level).playTime; }
+    float StoredPlayTime(const std::string& level = "intro_task")
+    {
+        return LevelTracker::LoadLevelData(level).playTime;
+    }
     std::string Path() { return LevelTracker::TrackingFilePath().string(); }
 
     double now = 0;
@@ -128,8 +131,8 @@ TEST_F(LevelTrackerTest, AnUnreadableFileGivesNewDataAndIsKeptAside)
         ASSERT_TRUE(Engine::Files::WriteText(LevelTracker::TrackingFilePath(), text));
         std::filesystem::remove(Engine::Files::PreviousVersion(LevelTracker::TrackingFilePath()));
         EXPECT_THAT(LevelTracker::LoadTrackingData().levels, IsEmpty()) << text;
-        EXPECT_TRUE(log.Has(Log::Level::Warning,
-                            "Tracking data at " + Path() + " was empty or invalid. Returning new data."))
+        EXPECT_TRUE(
+            log.Has(Log::Level::Warning, "Tracking data at " + Path() + " was empty or invalid. Returning new data."))
             << text;
         EXPECT_FALSE(std::filesystem::exists(LevelTracker::TrackingFilePath())) << "kept aside: " << text;
     }

@@ -1,7 +1,7 @@
+#include "triggers/ListEventTrigger.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "support/SceneTestSupport.h"
-#include "triggers/ListEventTrigger.h"
 #include "values/GameObjectValue.h"
 
 #include <gmock/gmock.h>
@@ -69,7 +69,12 @@ TEST_F(ListEventTriggerTest, EveryOperationMovesTheCursorAndFiresAsItsRowSays)
         };
     };
     const Case cases[] = {
-        {"fire and step up, no loop", false, 0, times(4, "TriggerAndIncreaseIndex"), {"0", "1", "2", "last", "2", "last"}, 2},
+        {"fire and step up, no loop",
+         false,
+         0,
+         times(4, "TriggerAndIncreaseIndex"),
+         {"0", "1", "2", "last", "2", "last"},
+         2},
         {"fire and step up, loop", true, 0, times(4, "TriggerAndIncreaseIndex"), {"0", "1", "2", "last", "0"}, 1},
         {"step up and fire", false, 1, times(1, "IncreaseIndexAndTrigger"), {"2", "last"}, 2},
         {"fire and step down below 0, loop", true, 0, times(1, "TriggerAndDecreaseIndex"), {"0"}, 2},

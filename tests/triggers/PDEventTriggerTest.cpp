@@ -1,9 +1,9 @@
+#include "triggers/PDEventTrigger.h"
 #include "engine/anim/PlayableDirector.h"
 #include "engine/anim/SignalReceiver.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "support/SceneTestSupport.h"
-#include "triggers/PDEventTrigger.h"
 #include "values/GameObjectValue.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
+#include "triggers/VPEventTrigger.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/video/VideoPlayer.h"
 #include "support/SceneTestSupport.h"
-#include "triggers/VPEventTrigger.h"
 
 #include <gmock/gmock.h>
 

@@ -1,10 +1,10 @@
+#include "ui/Canvas.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "services/PlayingCount.h"
 #include "support/SceneTestSupport.h"
-#include "ui/Canvas.h"
 #include "ui/GameMenu.h"
 
 #include <gmock/gmock.h>

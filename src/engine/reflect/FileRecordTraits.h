@@ -13,7 +13,8 @@ namespace Engine
 /// same JSON object the files hold. Reading is all or nothing: a value of the wrong type anywhere leaves the
 /// field as it was and is reported. Include this header where such a field is bound.
 template <typename R>
-struct FieldTraits<R, std::enable_if_t<JsonRecord::Record<R> && !Detail::BoundRecord<R> && !std::is_base_of_v<Object, R>>>
+struct FieldTraits<R,
+                   std::enable_if_t<JsonRecord::Record<R> && !Detail::BoundRecord<R> && !std::is_base_of_v<Object, R>>>
 {
     static bool Read(void* a, const nlohmann::json& j, FieldReader& r)
     {
