@@ -16,11 +16,15 @@ inline constexpr int LevelTask = -100;
 /// enabled (touch and key triggers, the player's movement): the level's interface registers the count when it is
 /// created.
 inline constexpr int Canvas = -60;
+/// Before the scene's depth setters and depth scalers, which take the depth band awoken last as their world when
+/// they awake.
+inline constexpr int Pseudo3DWorld = -50;
 /// After the typed values (priority 0), so that a formula's first computation reads inputs already restored from
 /// their data.
 inline constexpr int GameObjectOperation = 10;
 
-static_assert(GlobalObject < LevelTask && LevelTask < Canvas && Canvas < 0 && 0 < GameObjectOperation,
+static_assert(GlobalObject < LevelTask && LevelTask < Canvas && Canvas < Pseudo3DWorld && Pseudo3DWorld < 0 &&
+                  0 < GameObjectOperation,
               "the rows above are in order");
 
 } // namespace Oskelle::Priorities

@@ -10,8 +10,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
 #include <fstream>
 #include <sstream>
 
@@ -50,9 +48,9 @@ TEST_F(InstallGameTest, TheGamePlaysALevelSceneAndItsStateChangesReachTheLevelDa
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
                           "/oskelle --headless --screenshots 0 --frames 30 --assets " +
                           Testing::Fixture("app").string() + " --scene porch_1 --out " + out.string() + " --data-dir " +
-                          (out / "data").string() + " --command \"frame 10 call Door Task.Trigger text:open\" > " +
-                          out.string() + ".console 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadFile(out.string() + ".console");
+                          (out / "data").string() + " --command \"frame 10 call Door Task.Trigger text:open\" 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
 
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
     EXPECT_THAT(logFile, HasSubstr("Add Score: door.open"));
@@ -95,8 +93,9 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
                           "/oskelle --headless --screenshots 0 --size 320x180 --delta 0.05 --frames 600 --level "
                           "intro_task --script " + out.string() + ".script --out " + out.string() + " --data-dir " +
-                          (out / "data").string() + " > " + out.string() + ".console 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadFile(out.string() + ".console");
+                          (out / "data").string() + " 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
 
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
     EXPECT_EQ(logFile.find("[error]"), std::string::npos) << logFile;
@@ -131,8 +130,8 @@ TEST_F(InstallGameTest, ARunOnAnUnknownLevelEndsBeforeItStarts)
     auto out = data.File("nowhere");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
                           "/oskelle --headless --screenshots 0 --frames 5 --level nowhere_task --out " + out.string() +
-                          " --data-dir " + (out / "data").string() + " > " + out.string() + ".console 2>&1";
-    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+                          " --data-dir " + (out / "data").string() + " 2>&1";
+    EXPECT_EQ(Testing::Shell(command).status, 1);
     EXPECT_THAT(Testing::ReadFile(out / "oskelle.log"), HasSubstr("[error] nowhere_task not found"));
 }
 
