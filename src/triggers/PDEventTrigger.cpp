@@ -168,37 +168,30 @@ void PDEventTrigger::CancelPlaying()
 {
     if (!isActiveAndEnabled())
         return;
-    if (waitForTimelineToFinish.IsRunning())
-        StopRoutine(waitForTimelineToFinish);
-    waitForTimelineToFinish.Reset();
-    if (Engine::PlayableDirector* director = Director())
-        director->Stop();
-    isPausePlaying = false;
+    _InternalStop();
     FireRangeEvent(&PlayRange::OnCancelEvent);
+}
+
+void PDEventTrigger::SetPausePlaying(bool pause)
+{
+    if (!isActiveAndEnabled())
+        return;
+    isPausePlaying = pause;
+    Engine::PlayableDirector* director = Director();
+    if (!director || !director->IsGraphValid())
+        return;
+    director->SetRootSpeed(pause ? 0 : timeScale);
+    FireRangeEvent(pause ? &PlayRange::OnPauseEvent : &PlayRange::OnResumeEvent);
 }
 
 void PDEventTrigger::PausePlaying()
 {
-    if (!isActiveAndEnabled())
-        return;
-    isPausePlaying = true;
-    Engine::PlayableDirector* director = Director();
-    if (!director || !director->IsGraphValid())
-        return;
-    director->SetRootSpeed(0);
-    FireRangeEvent(&PlayRange::OnPauseEvent);
+    SetPausePlaying(true);
 }
 
 void PDEventTrigger::ResumePlaying()
 {
-    if (!isActiveAndEnabled())
-        return;
-    isPausePlaying = false;
-    Engine::PlayableDirector* director = Director();
-    if (!director || !director->IsGraphValid())
-        return;
-    director->SetRootSpeed(timeScale);
-    FireRangeEvent(&PlayRange::OnResumeEvent);
+    SetPausePlaying(false);
 }
 
 void PDEventTrigger::SetTimeLineTimeScale(float scale)

@@ -148,6 +148,8 @@ private:
     Engine::PlayableDirector* Director() const;
     /// Fires a call list of the selected range, if there is one.
     void FireRangeEvent(TriggerEvent PlayRange::*event);
+    /// Live: the pause flag; while the timeline plays, its speed (0 or the time scale) and the pause or resume calls.
+    void SetPausePlaying(bool pause);
     void _Play(float startTime, float duration);
     void _InternalStop();
     void _LoadTimeline(const std::string& pr);
