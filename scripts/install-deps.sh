@@ -11,7 +11,8 @@ packages=(
   libicu-dev unicode-data
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   default-jdk-headless
-  graphviz sox python3 librsvg2-bin fonts-noto-cjk fonts-dejavu-core
+  graphviz sox python3 fonts-noto-cjk fonts-dejavu-core
+  fluidsynth fluid-soundfont-gm librsvg2-bin
   fonts-comic-neue fonts-lxgw-wenkai fonts-seto fonts-arphic-ukai
 )
 
