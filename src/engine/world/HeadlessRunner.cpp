@@ -405,8 +405,8 @@ bool CommandScript::Run(World& world, const Command& c)
             {
                 arg.object = nullptr;
                 for (std::size_t i = 0; i < named->componentCount() && !arg.object; ++i)
-                    if (Component* c = named->GetComponentAt(i); m->accepts(*c))
-                        arg.object = c;
+                    if (Component* candidate = named->GetComponentAt(i); m->accepts(*candidate))
+                        arg.object = candidate;
                 if (!arg.object)
                     return fail("\"" + value + "\" has no " + m->argTypeName), true;
                 arg.kind = ArgKind::Component;
