@@ -2,6 +2,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/world/HeadlessRunner.h"
+#include "engine/world/SceneManager.h"
 #include "engine/world/World.h"
 #include "support/TestSupport.h"
 
@@ -86,6 +87,18 @@ TEST_F(HeadlessRunnerTest, AWrongScriptOrSceneEndsTheRunBeforeItStarts)
     missing.scene = "Nowhere";
     EXPECT_EQ(HeadlessRunner(missing).Run(), 1);
     EXPECT_TRUE(log.Has(Log::Level::Error, "Scene \"Nowhere\" not loaded: Scenes/Nowhere.scene.json cannot be read"));
+}
+
+TEST_F(HeadlessRunnerTest, AStartHookLoadsTheFirstSceneInPlaceOfTheSceneName)
+{
+    RunOptions hooked = Options("frame 1 print Lamp\n");
+    hooked.scene = "Nowhere";
+    hooked.start = [](World& world) { return world.scenes().LoadScene("Wiring"); };
+    EXPECT_EQ(HeadlessRunner(hooked).Run(), 0);
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Info, "State of \"Lamp\""));
+
+    hooked.start = [](World&) { return false; };
+    EXPECT_EQ(HeadlessRunner(hooked).Run(), 1) << "nothing was loaded";
 }
 
 /// A subsystem adding "<name> <text>" (by default "announce"), which logs the text and the frame it ran after.
