@@ -143,12 +143,13 @@ void KeepPreviousVersion(const fs::path& file)
         Sys().unlink(prevTemp.c_str());
 }
 
-bool WriteAtomic(const fs::path& file, const std::uint8_t* data, size_t size)
+/// Replaces the file; false with the reason in `error` when it could not be written.
+bool WriteAtomic(const fs::path& file, const std::uint8_t* data, size_t size, std::string& error)
 {
     if (HeldFiles().count(file))
     {
-        Log::Error("cannot write {}: the file there could not be read or moved aside, so it is kept as it is",
-                   file.string());
+        error = fmt::format("cannot write {}: the file there could not be read or moved aside, so it is kept as it is",
+                            file.string());
         return false;
     }
     std::error_code ec;
@@ -157,21 +158,34 @@ bool WriteAtomic(const fs::path& file, const std::uint8_t* data, size_t size)
         fs::create_directories(folder, ec);
     fs::path temp = file;
     temp += ".tmp";
-    int error = 0;
-    if (!WriteDurably(temp, data, size, true, error))
+    int errorNumber = 0;
+    if (!WriteDurably(temp, data, size, true, errorNumber))
     {
-        Log::Error("cannot write {}: {}", file.string(), std::strerror(error));
+        error = fmt::format("cannot write {}: {}", file.string(), std::strerror(errorNumber));
         return false;
     }
     KeepPreviousVersion(file);
     if (Sys().rename(temp.c_str(), file.c_str()) != 0)
     {
-        Log::Error("cannot replace {}: {}", file.string(), std::strerror(errno));
+        error = fmt::format("cannot replace {}: {}", file.string(), std::strerror(errno));
         Sys().unlink(temp.c_str());
         return false;
     }
     SyncFolder(folder);
     return true;
+}
+
+/// WriteAtomic, the failure logged unless the caller takes it.
+bool Write(const fs::path& file, const std::uint8_t* data, size_t size, std::string* error)
+{
+    std::string why;
+    if (WriteAtomic(file, data, size, why))
+        return true;
+    if (error)
+        *error = std::move(why);
+    else
+        Log::Error(why);
+    return false;
 }
 
 /// Reads the whole file into `out` (a std::string or a byte vector).
@@ -316,14 +330,14 @@ Files::Record Files::ReadRecord(const fs::path& file,
     return record;
 }
 
-bool Files::WriteText(const fs::path& file, std::string_view text)
+bool Files::WriteText(const fs::path& file, std::string_view text, std::string* error)
 {
-    return WriteAtomic(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return Write(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), error);
 }
 
-bool Files::WriteBytes(const fs::path& file, std::span<const std::uint8_t> bytes)
+bool Files::WriteBytes(const fs::path& file, std::span<const std::uint8_t> bytes, std::string* error)
 {
-    return WriteAtomic(file, bytes.data(), bytes.size());
+    return Write(file, bytes.data(), bytes.size(), error);
 }
 
 fs::path Files::PreviousVersion(const fs::path& file)

@@ -406,8 +406,8 @@ bool CommandScript::Run(World& world, const Command& c)
             {
                 arg.object = nullptr;
                 for (std::size_t i = 0; i < named->componentCount() && !arg.object; ++i)
-                    if (Component* c = named->GetComponentAt(i); m->accepts(*c))
-                        arg.object = c;
+                    if (Component* candidate = named->GetComponentAt(i); m->accepts(*candidate))
+                        arg.object = candidate;
                 if (!arg.object)
                     return fail("\"" + value + "\" has no " + m->argTypeName), true;
                 arg.kind = ArgKind::Component;
@@ -421,6 +421,15 @@ bool CommandScript::Run(World& world, const Command& c)
     }
     Registry::Invoke(*receiver, operation, arg);
     return true;
+}
+
+bool StartRun(World& world, const RunOptions& options)
+{
+    if (options.start)
+        return options.start(world);
+    const std::string& scene = options.scene;
+    bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
+    return isFile ? world.scenes().LoadSceneFile(scene) : world.scenes().LoadScene(scene);
 }
 
 HeadlessRunner::HeadlessRunner(RunOptions options, Installation install)
@@ -475,11 +484,12 @@ int HeadlessRunner::Run()
         _world.reset();
         return 2;
     }
-    Log::Info("Headless run: scene \"{}\", up to {} frames of {:.4f} s", _options.scene, _options.frames,
-              _world->time().fixedFrameDelta());
-    const std::string& scene = _options.scene;
-    bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
-    if (!(isFile ? _world->scenes().LoadSceneFile(scene) : _world->scenes().LoadScene(scene)))
+    if (_options.start)
+        Log::Info("Headless run: up to {} frames of {:.4f} s", _options.frames, _world->time().fixedFrameDelta());
+    else
+        Log::Info("Headless run: scene \"{}\", up to {} frames of {:.4f} s", _options.scene, _options.frames,
+                  _world->time().fixedFrameDelta());
+    if (!StartRun(*_world, _options))
     {
         _world.reset();
         return 1;

@@ -75,6 +75,9 @@ struct RunOptions
 {
     /// A scene name (assets/Scenes/<name>.scene.json) or the path of a scene file.
     std::string scene = "Demo";
+    /// Starts the run in place of loading `scene` (a game starting on one of its levels through its own scene
+    /// flow): true when it loaded a scene. Called once the installation is done.
+    std::function<bool(World&)> start;
     /// Headless: frames to run at most; a quit command or World::Quit ends the run earlier.
     long long frames = 300;
     /// Headless: real seconds each frame takes; every run with the same inputs is the same.
@@ -87,6 +90,9 @@ struct RunOptions
     std::filesystem::path scriptFile;
     std::string scriptText;
 };
+
+/// Loads the run's first scene: `start` when given, else `scene` by name or path. False when nothing loaded.
+bool StartRun(World& world, const RunOptions& options);
 
 /// Runs the real frame loop without a window: loads a scene, plays it for a number of fixed-delta frames
 /// and carries out a command script between frames. The seed of the automatic play mode and of
@@ -101,7 +107,8 @@ public:
     explicit HeadlessRunner(RunOptions options, Installation install = {});
     ~HeadlessRunner();
 
-    /// 0 when the run went through; 1 when the scene could not be loaded; 2 when the script is wrong.
+    /// 0 when the run went through; 1 when the scene could not be loaded (or `start` failed); 2 when the script
+    /// is wrong.
     int Run();
     /// The running world (from Run on).
     World* world() const { return _world.get(); }

@@ -55,42 +55,28 @@ namespace
 
 /// A resource folder with a two-second, 10 frames a second, 64 by 48 video "Videos/Count" made with the ffmpeg
 /// command once per test process, and a file "Videos/Broken" that is no video at all.
-class VideoResources
+const std::filesystem::path& VideoResources()
 {
-public:
-    static const std::filesystem::path& Folder()
+    static const std::filesystem::path folder = []
     {
-        // Removed with the process's statics; a handler registered while the static is being made would run
-        // after it is gone and remove nothing.
-        static const VideoResources resources;
-        return resources._folder;
-    }
-
-private:
-    VideoResources()
-        : _folder(std::filesystem::temp_directory_path() / ("oskelle-video-assets-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(_folder / "Resources/Videos");
+        auto made = Testing::ProcessFolder("oskelle-video-assets");
+        std::filesystem::create_directories(made / "Resources/Videos");
         std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=64x48:rate=10:duration=2 "
                               "-c:v mpeg4 -pix_fmt yuv420p '" +
-                              (_folder / "Resources/Videos/Count.mp4").string() + "'";
+                              (made / "Resources/Videos/Count.mp4").string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << "the ffmpeg command (scripts/install-deps.sh) is needed";
-        EXPECT_TRUE(Files::WriteText(_folder / "Resources/Videos/Broken.mp4", "not a video at all"));
-    }
-    ~VideoResources()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(_folder, ec);
-    }
-    std::filesystem::path _folder;
-};
+        EXPECT_TRUE(Files::WriteText(made / "Resources/Videos/Broken.mp4", "not a video at all"));
+        return made;
+    }();
+    return folder;
+}
 
 class VideoPlayerTest : public Testing::MediaWorldTest
 {
 protected:
     VideoPlayerTest() : MediaWorldTest(64, 48)
     {
-        Assets::SetFolder(VideoResources::Folder());
+        Assets::SetFolder(VideoResources());
         Testing::AnimSeen().clear();
     }
     ~VideoPlayerTest() override { Assets::SetFolder(OSKELLE_ASSETS_DIR); }
@@ -103,7 +89,7 @@ TEST_F(VideoPlayerTest, HeadlessRunPlaysTheVideoWithTimeAndPictureAdvancingUntil
     options.scene = Testing::Fixture("anim/Scenes/Video.scene.json").string();
     options.frames = 30;
     options.frameDelta = 0.05;
-    options.assetsFolder = VideoResources::Folder();
+    options.assetsFolder = VideoResources();
     options.outFolder = data.File("out");
     options.scriptText = "frame 20 call Screen VideoPlayer.SetPlaybackSpeed 0";
     ASSERT_EQ(HeadlessRunner(options).Run(), 0);
@@ -168,7 +154,7 @@ TEST_F(VideoPlayerTest, FileThatIsNoVideoIsReportedAndPlaysNothing)
     GameObject& screen = scene.CreateObject("Screen");
     auto& video = screen.AddComponent<VideoPlayer>();
     video.SetClip(AssetRef<VideoClip>{"Videos/Broken", Assets::Load<VideoClip>("Videos/Broken")});
-    std::string file = (VideoResources::Folder() / "Resources/Videos/Broken.mp4").string();
+    std::string file = (VideoResources() / "Resources/Videos/Broken.mp4").string();
     EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "Video \"" + file + "\": ")) << "the decoder names the file";
     EXPECT_FALSE(video.IsPrepared());
 

@@ -4,6 +4,7 @@
 #include "engine/core/PrefsStore.h"
 #include "engine/world/Behaviour.h"
 #include "engine/world/HeadlessRunner.h"
+#include "engine/world/SceneManager.h"
 #include "engine/world/World.h"
 #include "support/TestSupport.h"
 
@@ -113,6 +114,18 @@ TEST_F(HeadlessRunnerTest, AWrongScriptOrSceneEndsTheRunBeforeItStarts)
     missing.scene = "Nowhere";
     EXPECT_EQ(HeadlessRunner(missing).Run(), 1);
     EXPECT_TRUE(log.Has(Log::Level::Error, "Scene \"Nowhere\" not loaded: Scenes/Nowhere.scene.json cannot be read"));
+}
+
+TEST_F(HeadlessRunnerTest, AStartHookLoadsTheFirstSceneInPlaceOfTheSceneName)
+{
+    RunOptions hooked = Options("frame 1 print Lamp\n");
+    hooked.scene = "Nowhere";
+    hooked.start = [](World& world) { return world.scenes().LoadScene("Wiring"); };
+    EXPECT_EQ(HeadlessRunner(hooked).Run(), 0);
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Info, "State of \"Lamp\""));
+
+    hooked.start = [](World&) { return false; };
+    EXPECT_EQ(HeadlessRunner(hooked).Run(), 1) << "nothing was loaded";
 }
 
 /// A subsystem adding "<name> <text>" (by default "announce"), which logs the text and the frame it ran after.
