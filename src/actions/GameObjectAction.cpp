@@ -10,6 +10,7 @@
 #include "saving/PropertiesSaver.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -239,6 +240,32 @@ IntervalAction* GameObjectAction::EntryAt(int index)
     return index >= 0 && index < static_cast<int>(actionList.size()) ? &actionList[std::size_t(index)] : nullptr;
 }
 
+/// What starts each kind of entry, in the order of ParametersType; none for None and the reserved kinds.
+const GameObjectAction::Kind GameObjectAction::kinds[] = {
+    {nullptr, false},                         // None
+    {&GameObjectAction::coMoveTo, true},      // MoveTo
+    {&GameObjectAction::coMoveBy, true},      // MoveBy
+    {&GameObjectAction::coDelay, false},      // Delay
+    {&GameObjectAction::coScale, true},       // ScaleTo
+    {&GameObjectAction::coScale, true},       // ScaleBy
+    {&GameObjectAction::coRotate, true},      // RotateTo
+    {&GameObjectAction::coRotate, true},      // RotateBy
+    {&GameObjectAction::coColor, true},       // FadeIn
+    {&GameObjectAction::coColor, true},       // FadeOut
+    {&GameObjectAction::coColor, true},       // TintTo
+    {nullptr, false},                         // TintBy
+    {&GameObjectAction::coTrigger, false},    // Trigger
+    {&GameObjectAction::coTimeLine, false},   // TimeLine
+    {nullptr, false},                         // Blink
+    {&GameObjectAction::coJump, true},        // JumpTo
+    {&GameObjectAction::coJump, true},        // JumpBy
+    {&GameObjectAction::coLoop, false},       // Loop
+    {&GameObjectAction::coPathTo, false},     // PathTo
+    {nullptr, false},                         // PathBy
+    {&GameObjectAction::coTransformTo, true}, // TransformTo
+    {&GameObjectAction::coLerpTo, false},     // LerpTo
+};
+
 bool GameObjectAction::FireEntry(std::uint32_t run, int index, IntervalAction::TriggerEvent IntervalAction::*list)
 {
     IntervalAction* action = EntryAt(index);
@@ -247,6 +274,14 @@ bool GameObjectAction::FireEntry(std::uint32_t run, int index, IntervalAction::T
     const Engine::Ref<GameObjectAction> self(this);
     (action->*list).Invoke(action);
     return Goes(self, run);
+}
+
+void GameObjectAction::Ended(std::uint32_t run, int index, bool broken, const char* what)
+{
+    if (broken)
+        ReportMissing(index, what);
+    else
+        EntryEnded(run);
 }
 
 void GameObjectAction::ReportMissing(int index, const char* what) const
@@ -274,61 +309,22 @@ void GameObjectAction::StartEntry(std::uint32_t run)
                            gameObject().name(), index, actionList.size());
         return;
     }
-    Engine::Routine routine;
-    switch (action->type)
+    if (action->type == ParametersType::None)
     {
-    case ParametersType::None:
         EntryEnded(run);
         return;
-    case ParametersType::MoveTo:
-        routine = coMoveTo(run, index);
-        break;
-    case ParametersType::MoveBy:
-        routine = coMoveBy(run, index);
-        break;
-    case ParametersType::Delay:
-        routine = coDelay(run, index);
-        break;
-    case ParametersType::ScaleTo:
-    case ParametersType::ScaleBy:
-        routine = coScale(run, index);
-        break;
-    case ParametersType::RotateTo:
-    case ParametersType::RotateBy:
-        routine = coRotate(run, index);
-        break;
-    case ParametersType::FadeIn:
-    case ParametersType::FadeOut:
-    case ParametersType::TintTo:
-        routine = coColor(run, index);
-        break;
-    case ParametersType::Trigger:
-        routine = coTrigger(run, index);
-        break;
-    case ParametersType::TimeLine:
-        routine = coTimeLine(run, index);
-        break;
-    case ParametersType::JumpTo:
-    case ParametersType::JumpBy:
-        routine = coJump(run, index);
-        break;
-    case ParametersType::Loop:
-        routine = coLoop(run, index);
-        break;
-    case ParametersType::PathTo:
-        routine = coPathTo(run, index);
-        break;
-    case ParametersType::TransformTo:
-        routine = coTransformTo(run, index);
-        break;
-    case ParametersType::LerpTo:
-        routine = coLerpTo(run, index);
-        break;
-    default:
-        // TintBy, Blink, PathBy and numbers of no kind: the run stays here.
+    }
+    static_assert(std::size(kinds) == std::size_t(ParametersType::LerpTo) + 1, "a row for every kind");
+    const auto kind = static_cast<std::size_t>(action->type);
+    const Kind* k = kind < std::size(kinds) ? &kinds[kind] : nullptr;
+    if (!k || !k->routine)
+        return; // TintBy, Blink, PathBy and numbers of no kind: the run stays here.
+    if (k->needsTarget && !action->target)
+    {
+        ReportMissing(index, "target");
         return;
     }
-    StartRoutine(std::move(routine));
+    StartRoutine((this->*k->routine)(run, index));
 }
 
 void GameObjectAction::EntryEnded(std::uint32_t run)
@@ -376,11 +372,6 @@ Engine::Routine GameObjectAction::coMoveTo(std::uint32_t run, int index)
 {
     IntervalAction& a = actionList[std::size_t(index)];
     Engine::GameObject* target = a.target.Get();
-    if (!target)
-    {
-        ReportMissing(index, "target");
-        co_return;
-    }
     const float seconds = Duration(a);
     const bool local = a.boolVar3;
     Engine::Transform& transform = target->transform();
@@ -420,11 +411,6 @@ Engine::Routine GameObjectAction::coMoveBy(std::uint32_t run, int index)
 {
     IntervalAction& a = actionList[std::size_t(index)];
     Engine::GameObject* target = a.target.Get();
-    if (!target)
-    {
-        ReportMissing(index, "target");
-        co_return;
-    }
     const float seconds = Duration(a);
     if (a.boolVar2)
         a.vector3Var = RandomVector(a.vector3Var1, a.vector3Var2);
@@ -436,12 +422,7 @@ Engine::Routine GameObjectAction::coMoveBy(std::uint32_t run, int index)
 
     bool broken = false;
     co_await coTween(start, end, duration, PositionWriter{&transform, local}, broken);
-    if (broken)
-    {
-        ReportMissing(index, "target");
-        co_return;
-    }
-    EntryEnded(run);
+    Ended(run, index, broken);
 }
 
 Engine::Routine GameObjectAction::coDelay(std::uint32_t run, int index)
@@ -459,11 +440,6 @@ Engine::Routine GameObjectAction::coScale(std::uint32_t run, int index)
 {
     IntervalAction& a = actionList[std::size_t(index)];
     Engine::GameObject* target = a.target.Get();
-    if (!target)
-    {
-        ReportMissing(index, "target");
-        co_return;
-    }
     const float seconds = Duration(a);
     Engine::Transform& transform = target->transform();
     Vector3 start = transform.localScale();
@@ -488,23 +464,13 @@ Engine::Routine GameObjectAction::coScale(std::uint32_t run, int index)
             return t != nullptr;
         },
         broken);
-    if (broken)
-    {
-        ReportMissing(index, "target");
-        co_return;
-    }
-    EntryEnded(run);
+    Ended(run, index, broken);
 }
 
 Engine::Routine GameObjectAction::coRotate(std::uint32_t run, int index)
 {
     IntervalAction& a = actionList[std::size_t(index)];
     Engine::GameObject* target = a.target.Get();
-    if (!target)
-    {
-        ReportMissing(index, "target");
-        co_return;
-    }
     const float seconds = Duration(a);
     Engine::Transform& transform = target->transform();
     bool local = false;
@@ -552,23 +518,13 @@ Engine::Routine GameObjectAction::coRotate(std::uint32_t run, int index)
             return true;
         },
         broken);
-    if (broken)
-    {
-        ReportMissing(index, "target");
-        co_return;
-    }
-    EntryEnded(run);
+    Ended(run, index, broken);
 }
 
 Engine::Routine GameObjectAction::coColor(std::uint32_t run, int index)
 {
     IntervalAction& a = actionList[std::size_t(index)];
     Engine::GameObject* target = a.target.Get();
-    if (!target)
-    {
-        ReportMissing(index, "target");
-        co_return;
-    }
     const float seconds = Duration(a);
     const bool tint = a.type == ParametersType::TintTo;
     if (tint && a.boolVar2)
@@ -615,12 +571,7 @@ Engine::Routine GameObjectAction::coColor(std::uint32_t run, int index)
             return true;
         },
         broken);
-    if (broken)
-    {
-        ReportMissing(index, text ? "text" : "sprite");
-        co_return;
-    }
-    EntryEnded(run);
+    Ended(run, index, broken, text ? "text" : "sprite");
 }
 
 Engine::Routine GameObjectAction::coTrigger(std::uint32_t run, int index)
@@ -652,11 +603,6 @@ Engine::Routine GameObjectAction::coJump(std::uint32_t run, int index)
 {
     IntervalAction& a = actionList[std::size_t(index)];
     Engine::GameObject* target = a.target.Get();
-    if (!target)
-    {
-        ReportMissing(index, "target");
-        co_return;
-    }
     const float seconds = Duration(a);
     // JumpTo and JumpBy use the flags for space and random height the other way round.
     const bool jumpTo = a.type == ParametersType::JumpTo;
@@ -685,12 +631,7 @@ Engine::Routine GameObjectAction::coJump(std::uint32_t run, int index)
     co_await coTween(start, apex, seconds / 2.0, write, broken);
     if (!broken)
         co_await coTween(apex, end, seconds / 2.0, write, broken);
-    if (broken)
-    {
-        ReportMissing(index, "target");
-        co_return;
-    }
-    EntryEnded(run);
+    Ended(run, index, broken);
 }
 
 Engine::Routine GameObjectAction::coLoop(std::uint32_t run, int index)
@@ -759,12 +700,7 @@ Engine::Routine GameObjectAction::coTransformTo(std::uint32_t run, int index)
             return true;
         },
         broken);
-    if (broken)
-    {
-        ReportMissing(index, target ? "reference transform" : "target");
-        co_return;
-    }
-    EntryEnded(run);
+    Ended(run, index, broken, target ? "reference transform" : "target");
 }
 
 Engine::Routine GameObjectAction::coLerpTo(std::uint32_t run, int index)

@@ -100,12 +100,16 @@ private:
     IntervalAction* EntryAt(int index);
     /// Fires one of an entry's call lists with the entry; false when the run did not survive it.
     bool FireEntry(std::uint32_t run, int index, IntervalAction::TriggerEvent IntervalAction::*list);
+    /// The end of an entry's routine: the next entry, or, when what it acted on went away (`broken`), the error
+    /// that entry `index` has no `what`, and the run stays there.
+    void Ended(std::uint32_t run, int index, bool broken, const char* what = "target");
     /// Logs that entry `index` lacks what its kind needs.
     void ReportMissing(int index, const char* what) const;
     /// `action`'s duration, drawn at random first when its flag is set (and written back).
     static float Duration(IntervalAction& action);
 
-    // One routine per kind of entry; each ends with EntryEnded unless the run stopped or it failed.
+    // One routine per kind of entry; each ends with EntryEnded unless the run stopped or it failed. StartEntry
+    // starts them once it has made sure that the kinds that need a target have one.
     Engine::Routine coMoveTo(std::uint32_t run, int index);
     Engine::Routine coMoveBy(std::uint32_t run, int index);
     Engine::Routine coDelay(std::uint32_t run, int index);
@@ -128,6 +132,15 @@ private:
     /// value is written exactly.
     template <typename V, typename Write>
     Engine::Routine coTween(V start, V end, double duration, Write write, bool& broken);
+
+    /// How an entry of each kind starts: its routine (none for None and the reserved kinds) and whether it
+    /// needs a target.
+    struct Kind
+    {
+        Engine::Routine (GameObjectAction::*routine)(std::uint32_t run, int index);
+        bool needsTarget;
+    };
+    static const Kind kinds[];
 
     int _currentActionId = 0;
     int _stopId = -1;
