@@ -304,6 +304,23 @@ TEST_F(ActionTest, MoveToGoesToItsDestinationInReverseAtSpeedAndToAReference)
     EXPECT_EQ(Action().actionList[0].vector3Var, (Vector3{3, 4, 0}));
 }
 
+// In speed mode a speed of 0 never arrives, unless there is no way to go.
+TEST_F(ActionTest, ASpeedOfZeroMovesNothingAndEndsOnlyWithoutADistance)
+{
+    for (Vector3 offset : {Vector3{2, 0, 0}, Vector3{}})
+    {
+        Seen().clear();
+        Box().SetPosition({1, 1, 0});
+        IntervalAction still = Moved(ParametersType::MoveBy, offset, 0);
+        still.boolVar4 = true;
+        Action().actionList = {still};
+        Action().RunAction(0);
+        Frames(100);
+        EXPECT_EQ(Box().position(), (Vector3{1, 1, 0}));
+        EXPECT_EQ(Count("stop"), offset == Vector3{} ? 1u : 0u);
+    }
+}
+
 TEST_F(ActionTest, JumpsGoUpToTheApexAndDownToTheEndInTwoStraightLines)
 {
     Box().SetPosition({1, 0, 0});
@@ -492,6 +509,21 @@ TEST_F(ActionTest, APauseInTheMiddleOfAJumpHoldsTheTargetAndItsTime)
     Action().Resume();
     EXPECT_EQ(FrameOf("stop") - start, 50 + 40);
     EXPECT_EQ(Box().position(), (Vector3{4, 0, 0}));
+
+    // The plain frame waits of Trigger and Loop go on while paused; pause waits stand still.
+    Seen().clear();
+    IntervalAction loop = Entry(ParametersType::Loop);
+    loop.intVar1 = 3;
+    Action().actionList = {Entry(ParametersType::Trigger, 0, "tick"), loop, Entry(ParametersType::PathTo, 0),
+                           Entry(ParametersType::Trigger, 0, "after")};
+    Action().Pause();
+    Action().RunAction(0);
+    Frames(20);
+    EXPECT_EQ(Count("entry tick"), 3u);
+    EXPECT_EQ(Count("entry after"), 0u) << "PathTo waits a pause wait";
+    Action().Resume();
+    Frames(2);
+    EXPECT_EQ(Count("entry after"), 1u);
 }
 
 TEST_F(ActionTest, ATimelineEntryPlaysItsTimelineToItsEndAndInteruptLeavesItPlaying)
