@@ -2,8 +2,10 @@
 """Draws the small sprites under assets/Resources/Sprites and the test sound under tests/fixtures.
 
 The pictures are drawn by code, so they can be made again exactly; each comes with its import settings
-(".sprite.json"). The small ones are pixel art; the bedroom's (Sprites/Bedroom) follow the game's look: flat
-fills from one palette, one weight of ink outline with a slight hand-made wobble, a darker fill for shadows.
+(".sprite.json"). The first few are pixel art for the engine's tests; the path demo's pictures (the child,
+the toy mouse, the toy box, the cheer star, a shadow) and the bedroom's (Sprites/Bedroom) follow the game's
+look: flat fills from the palette below inside one ink outline, painted at four times their size and scaled
+down for smooth edges.
 Run from anywhere: scripts/draw-sprites.py
 """
 import json
@@ -101,236 +103,297 @@ def crate():
     return p
 
 
-# The bedroom of the first morning, in the game's look. Coordinates are pixels from the top left; 100 pixels make
-# one world unit. Every shape is an inside test; its outline is the band of inside pixels within INK_WIDTH of
-# the outside, and a little wobble, fixed by a seed, bends each edge.
+# ---- the game's look: flat fills inside an ink outline
 
-PALETTE = {
-    "ink": (58, 46, 40),
-    "paper": (244, 234, 210),
-    "wood": (196, 140, 92),
-    "woodDark": (150, 100, 62),
-    "blanket": (112, 146, 190),
-    "pyjama": (246, 206, 92),
-    "scarf": (214, 84, 64),  # the accent of the scene
-    "skin": (246, 206, 172),
-    "hair": (96, 66, 48),
-    "leaf": (140, 172, 116),
-    "cream": (252, 248, 238),
-    "shade": (120, 92, 70),
-}
-INK_WIDTH = 3
-# Directions in which the outline looks for the outside: a ring at the ink's width and one halfway.
-RING = [(math.cos(a) * r, math.sin(a) * r) for r in (INK_WIDTH, INK_WIDTH / 2) for a in
-        [i * math.pi / 8 for i in range(16)]]
+INK = (59, 47, 42, 255)
+SKIN = (242, 201, 160, 255)
+CHEEK = (236, 150, 130, 255)
+HAIR = (107, 74, 46, 255)
+SHIRT = (92, 143, 191, 255)
+SCARF = (224, 100, 60, 255)
+SCARF_DARK = (184, 72, 44, 255)
+TROUSERS = (74, 74, 106, 255)
+WHITE = (255, 250, 240, 255)
+WOOD = (201, 146, 88, 255)
+WOOD_DARK = (158, 104, 56, 255)
+STAR = (242, 193, 78, 255)
+GREY = (160, 160, 168, 255)
+PINK = (236, 160, 170, 255)
+SUPER = 4  # painted at four times the size, then averaged down
 
 
-def rgba(name, alpha=255):
-    return PALETTE[name] + (alpha,)
+class Painter:
+    """A canvas painted at SUPER times its size with hard-edged shapes, the later over the earlier."""
 
+    def __init__(self, width, height):
+        self.w, self.h = width * SUPER, height * SUPER
+        self.px = [[CLEAR] * self.w for _ in range(self.h)]
 
-def wobble(seed, amount):
-    """A smooth bend of about `amount` pixels along a coordinate, the same for the same seed."""
-    phases = [(seed * 7.13 + k * 2.9) % (2 * math.pi) for k in range(3)]
-    return lambda u: amount * (0.6 * math.sin(u * 0.045 + phases[0]) + 0.3 * math.sin(u * 0.11 + phases[1])
-                               + 0.1 * math.sin(u * 0.23 + phases[2]))
+    def shape(self, inside, box, color, outline=0):
+        """inside(x, y, grow) tells whether a point (in picture pixels) lies in the shape grown by `grow`;
+        with an outline the shape is first painted in ink grown by that many pixels."""
+        x0, y0, x1, y1 = box
+        for grow, c in ((outline, INK), (0, color)) if outline else ((0, color),):
+            for sy in range(max(0, int((y0 - grow - 1) * SUPER)), min(self.h, int((y1 + grow + 1) * SUPER))):
+                y = (sy + 0.5) / SUPER
+                row = self.px[sy]
+                for sx in range(max(0, int((x0 - grow - 1) * SUPER)), min(self.w, int((x1 + grow + 1) * SUPER))):
+                    if inside((sx + 0.5) / SUPER, y, grow):
+                        row[sx] = c
 
+    def ellipse(self, cx, cy, rx, ry, color, outline=0):
+        def inside(x, y, g):
+            return ((x - cx) / (rx + g)) ** 2 + ((y - cy) / (ry + g)) ** 2 <= 1
+        self.shape(inside, (cx - rx, cy - ry, cx + rx, cy + ry), color, outline)
 
-def ellipse(cx, cy, rx, ry, seed=0, bend=1.2):
-    w = wobble(seed, bend)
+    def rounded(self, x0, y0, x1, y1, r, color, outline=0):
+        def inside(x, y, g):
+            dx = max(x0 + r - x, 0, x - (x1 - r))
+            dy = max(y0 + r - y, 0, y - (y1 - r))
+            return dx * dx + dy * dy <= (r + g) ** 2
+        self.shape(inside, (x0, y0, x1, y1), color, outline)
 
-    def inside(x, y):
-        a = math.atan2((y - cy) / ry, (x - cx) / rx)
-        r = math.hypot((x - cx) / rx, (y - cy) / ry)
-        return r <= 1 + w(a * 60) / max(rx, ry)
-    return inside
-
-
-def box(x0, y0, x1, y1, radius=6, seed=0, bend=1.2):
-    """A rectangle with rounded corners whose edges bend a little."""
-    w = wobble(seed, bend)
-
-    def inside(x, y):
-        l, r = x0 + w(y), x1 + w(y + 300)
-        t, b = y0 + w(x + 600), y1 + w(x + 900)
-        if not (l <= x <= r and t <= y <= b):
+    def polygon(self, points, color, outline=0):
+        def inside(x, y, g):
+            odd = False
+            n = len(points)
+            for i in range(n):
+                (ax, ay), (bx, by) = points[i], points[(i + 1) % n]
+                if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                    odd = not odd
+            if odd:
+                return True
+            if g <= 0:
+                return False
+            for i in range(n):
+                (ax, ay), (bx, by) = points[i], points[(i + 1) % n]
+                if segment_distance(x, y, ax, ay, bx, by) <= g:
+                    return True
             return False
-        cx = min(max(x, l + radius), r - radius)
-        cy = min(max(y, t + radius), b - radius)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
-    return inside
+        xs, ys = [p[0] for p in points], [p[1] for p in points]
+        self.shape(inside, (min(xs), min(ys), max(xs), max(ys)), color, outline)
+
+    def line(self, ax, ay, bx, by, width, color):
+        def inside(x, y, g):
+            return segment_distance(x, y, ax, ay, bx, by) <= width / 2 + g
+        self.shape(inside, (min(ax, bx) - width, min(ay, by) - width, max(ax, bx) + width, max(ay, by) + width),
+                   color)
+
+    def pixels(self):
+        """The picture at its own size: each pixel the average of its SUPER x SUPER samples."""
+        out = []
+        n = SUPER * SUPER
+        for y in range(self.h // SUPER):
+            row = []
+            for x in range(self.w // SUPER):
+                r = g = b = a = 0
+                for sy in range(y * SUPER, (y + 1) * SUPER):
+                    for c in self.px[sy][x * SUPER:(x + 1) * SUPER]:
+                        r += c[0] * c[3]
+                        g += c[1] * c[3]
+                        b += c[2] * c[3]
+                        a += c[3]
+                row.append((r // a, g // a, b // a, a // n) if a else CLEAR)
+            out.append(row)
+        return out
 
 
-def polygon(points, seed=0, bend=1.0):
-    w = wobble(seed, bend)
-
-    def inside(x, y):
-        # Even-odd test, with the point moved a little along the wobble so the edges bend.
-        x, y = x + w(y), y + w(x + 400)
-        hit = False
-        n = len(points)
-        for i in range(n):
-            (ax, ay), (bx, by) = points[i], points[(i + 1) % n]
-            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
-                hit = not hit
-        return hit
-    return inside
-
-
-def paint(p, inside, fill, ink=True, box_hint=None):
-    """Fills a shape and draws its outline. `box_hint` (x0, y0, x1, y1) limits the pixels looked at."""
-    height, width = len(p), len(p[0])
-    x0, y0, x1, y1 = box_hint or (0, 0, width, height)
-    for y in range(max(0, int(y0) - 4), min(height, int(y1) + 5)):
-        for x in range(max(0, int(x0) - 4), min(width, int(x1) + 5)):
-            px, py = x + 0.5, y + 0.5
-            if not inside(px, py):
-                continue
-            edge = ink and any(not inside(px + dx, py + dy) for dx, dy in RING)
-            p[y][x] = rgba("ink") if edge else fill
-
-
-def line(p, points, width=INK_WIDTH, colour=None):
-    """An ink stroke through the points."""
-    colour = colour or rgba("ink")
-    for (ax, ay), (bx, by) in zip(points, points[1:]):
-        steps = int(max(abs(bx - ax), abs(by - ay)) * 2) + 1
-        for i in range(steps + 1):
-            cx, cy = ax + (bx - ax) * i / steps, ay + (by - ay) * i / steps
-            for y in range(int(cy - width), int(cy + width) + 1):
-                for x in range(int(cx - width), int(cx + width) + 1):
-                    if 0 <= y < len(p) and 0 <= x < len(p[0]) and (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= (width / 2) ** 2:
-                        p[y][x] = colour
+def segment_distance(x, y, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    length = dx * dx + dy * dy
+    t = 0 if length == 0 else max(0, min(1, ((x - ax) * dx + (y - ay) * dy) / length))
+    px, py = ax + dx * t - x, ay + dy * t - y
+    return math.hypot(px, py)
 
 
 def child():
-    """The child, 1.2 units tall, facing right: yellow pyjamas, the red scarf trailing behind, big eyes."""
-    p = canvas(100, 124)
-    paint(p, box(30, 92, 46, 122, radius=5, seed=1), rgba("blanket"), box_hint=(30, 92, 46, 122))
-    paint(p, box(52, 92, 68, 122, radius=5, seed=2), rgba("blanket"), box_hint=(52, 92, 68, 122))
-    paint(p, box(24, 58, 76, 100, radius=14, seed=3), rgba("pyjama"), box_hint=(24, 58, 76, 100))
-    # The scarf: a band at the neck and its end blowing back, away from where the child faces.
-    paint(p, polygon([(6, 54), (30, 56), (32, 66), (10, 72), (2, 64)], seed=4), rgba("scarf"), box_hint=(0, 52, 34, 74))
-    paint(p, box(22, 50, 78, 64, radius=7, seed=5), rgba("scarf"), box_hint=(22, 50, 78, 64))
-    paint(p, ellipse(52, 30, 27, 26, seed=6), rgba("skin"), box_hint=(24, 3, 80, 57))
-    paint(p, polygon([(26, 26), (32, 8), (52, 2), (72, 8), (80, 24), (64, 16), (44, 18)], seed=7), rgba("hair"),
-          box_hint=(24, 0, 82, 28))
-    for cx in (48, 66):
-        paint(p, ellipse(cx, 32, 7, 9, seed=cx, bend=0.3), rgba("cream"), box_hint=(cx - 8, 22, cx + 8, 42))
-        paint(p, ellipse(cx + 2, 34, 3, 4, seed=cx + 1, bend=0.1), rgba("ink"), ink=False,
-              box_hint=(cx - 2, 29, cx + 6, 39))
-    for cx in (40, 74):
-        paint(p, ellipse(cx, 44, 4, 3, seed=cx, bend=0.1), rgba("scarf", 110), ink=False,
-              box_hint=(cx - 5, 40, cx + 5, 48))
-    line(p, [(54, 46), (58, 48), (62, 46)], width=2)
-    return p
+    """80 x 124, seen from the front, feet at the bottom: round head, big eyes, a scarf whose end hangs to
+    one side, about 1.2 units tall at 100 pixels a unit."""
+    p = Painter(80, 124)
+    o = 2.2  # the ink line, about 3 px at 720p once the child stands at its usual size
+    p.rounded(27, 98, 38, 120, 4, TROUSERS, o)                     # legs
+    p.rounded(42, 98, 53, 120, 4, TROUSERS, o)
+    p.ellipse(31, 119, 8, 4, INK)                                  # shoes
+    p.ellipse(49, 119, 8, 4, INK)
+    p.rounded(12, 66, 22, 92, 5, SHIRT, o)                         # arms
+    p.rounded(58, 66, 68, 92, 5, SHIRT, o)
+    p.ellipse(17, 93, 5, 5, SKIN, o)                               # hands
+    p.ellipse(63, 93, 5, 5, SKIN, o)
+    p.rounded(20, 62, 60, 104, 12, SHIRT, o)                       # body
+    p.polygon([(46, 64), (56, 64), (60, 92), (50, 88)], SCARF, o)  # the scarf's end
+    p.rounded(22, 58, 58, 70, 6, SCARF, o)                         # the scarf round the neck
+    p.line(50, 72, 57, 86, 1.6, SCARF_DARK)
+    p.ellipse(40, 36, 27, 26, SKIN, o)                             # head
+    p.polygon([(14, 34), (18, 16), (30, 8), (44, 7), (58, 12), (66, 26), (66, 34), (56, 24), (44, 28),
+               (34, 22), (24, 30)], HAIR)                          # hair
+    for ex in (30, 50):                                            # eyes
+        p.ellipse(ex, 40, 7, 8, WHITE, 1.6)
+        p.ellipse(ex + 1, 41, 4, 5, INK)
+        p.ellipse(ex + 2.4, 38.6, 1.4, 1.4, WHITE)
+    p.ellipse(21, 50, 4, 2.6, CHEEK)
+    p.ellipse(59, 50, 4, 2.6, CHEEK)
+    p.line(36, 53, 40, 55.5, 1.8, INK)                             # a small smile
+    p.line(40, 55.5, 44, 53, 1.8, INK)
+    return p.pixels()
 
 
-def door():
-    """The bedroom door: wood with two sunken panels and a round knob."""
-    p = canvas(170, 300)
-    paint(p, box(4, 4, 166, 296, radius=6, seed=11), rgba("wood"), box_hint=(0, 0, 170, 300))
-    paint(p, box(24, 26, 146, 130, radius=4, seed=12), rgba("woodDark"), box_hint=(20, 22, 150, 134))
-    paint(p, box(24, 150, 146, 272, radius=4, seed=13), rgba("woodDark"), box_hint=(20, 146, 150, 276))
-    paint(p, ellipse(140, 144, 9, 9, seed=14, bend=0.3), rgba("pyjama"), box_hint=(128, 132, 152, 156))
-    return p
+def toy_mouse():
+    """48 x 30, a wind-up toy mouse facing right, its wheels at the bottom."""
+    p = Painter(48, 30)
+    o = 1.6
+    p.line(6, 18, 1, 12, 1.8, INK)                                 # tail
+    p.ellipse(10, 23, 3.5, 3.5, INK)                               # wheels
+    p.ellipse(32, 23, 3.5, 3.5, INK)
+    p.polygon([(4, 22), (10, 10), (22, 5), (34, 8), (46, 18), (40, 22)], GREY, o)  # body
+    p.ellipse(28, 7, 5, 5, PINK, o)                                # ear
+    p.ellipse(39, 13, 2, 2, INK)                                   # eye
+    p.ellipse(46, 18, 2, 2, INK)                                   # nose
+    p.line(16, 2, 16, 8, 1.8, INK)                                 # the winding key
+    p.rounded(11, 0.5, 21, 4, 1.5, STAR, 1.2)
+    return p.pixels()
 
 
-def doorway():
-    """The opening behind the door: the dim hallway."""
-    p = canvas(180, 310)
-    paint(p, box(4, 4, 176, 306, radius=4, seed=15), rgba("shade"), box_hint=(0, 0, 180, 310))
-    return p
+def toy_box():
+    """96 x 84, a wooden toy box with a lid and a painted star; its base is its bottom edge."""
+    p = Painter(96, 84)
+    o = 2.2
+    p.rounded(6, 22, 90, 80, 5, WOOD, o)
+    p.rounded(2, 12, 94, 26, 4, WOOD_DARK, o)
+    for x in (30, 66):
+        p.line(x, 30, x, 76, 1.6, WOOD_DARK)
+    p.polygon(star_points(48, 52, 14, 6), STAR, 1.8)
+    return p.pixels()
 
 
-def window_frame():
-    """A window frame with four panes left open; the sky shows through from behind."""
-    p = canvas(260, 220)
-    outer, inner = box(4, 4, 256, 216, radius=8, seed=21), box(22, 22, 238, 198, radius=3, seed=22)
-    bar_v, bar_h = box(122, 20, 138, 200, radius=2, seed=23), box(20, 102, 240, 118, radius=2, seed=24)
-    paint(p, lambda x, y: (outer(x, y) and not inner(x, y)) or bar_v(x, y) or bar_h(x, y), rgba("cream"))
-    return p
+def star_points(cx, cy, outer, inner):
+    return [(cx + (outer if i % 2 == 0 else inner) * math.sin(i * math.pi / 5),
+             cy - (outer if i % 2 == 0 else inner) * math.cos(i * math.pi / 5)) for i in range(10)]
 
 
-def pane():
-    """The sky behind the window: plain white, coloured by the renderer's tint from night to morning."""
-    p = canvas(230, 190)
-    for y in range(190):
-        for x in range(230):
-            p[y][x] = (255, 255, 255, 255)
-    return p
+def cheer_star():
+    """40 x 40, the yellow star that pops up when the child gets where it was going."""
+    p = Painter(40, 40)
+    p.polygon(star_points(20, 21, 17, 7.5), STAR, 2)
+    return p.pixels()
 
 
-def sun():
-    p = canvas(76, 76)
-    paint(p, ellipse(38, 38, 33, 33, seed=31), rgba("pyjama"))
-    return p
-
-
-def curtain():
-    """A curtain with soft folds; white, so the renderer's tint gives its colour."""
-    p = canvas(120, 250)
-    paint(p, polygon([(6, 4), (114, 4), (110, 246), (10, 246)], seed=41), (255, 255, 255, 255))
-    for x in (34, 62, 90):
-        line(p, [(x, 20), (x - 3, 120), (x + 2, 230)], width=2, colour=(200, 200, 200, 255))
-    return p
-
-
-def bed():
-    """The bed: a wooden frame, a white pillow and the blue blanket."""
-    p = canvas(380, 170)
-    paint(p, box(6, 40, 30, 166, radius=6, seed=51), rgba("wood"), box_hint=(0, 36, 34, 170))
-    paint(p, box(16, 96, 370, 150, radius=8, seed=52), rgba("woodDark"), box_hint=(12, 92, 374, 154))
-    paint(p, box(30, 74, 364, 112, radius=12, seed=53), rgba("cream"), box_hint=(26, 70, 368, 116))
-    paint(p, ellipse(78, 70, 46, 20, seed=54), rgba("cream"), box_hint=(30, 48, 126, 92))
-    paint(p, polygon([(126, 66), (360, 70), (366, 118), (122, 116)], seed=55), rgba("blanket"),
-          box_hint=(118, 62, 370, 122))
-    return p
-
-
-def cushion():
-    """A floor cushion; white, so each one takes its colour from its renderer."""
-    p = canvas(110, 54)
-    paint(p, ellipse(55, 28, 50, 22, seed=61), (255, 255, 255, 255))
-    line(p, [(30, 26), (55, 30), (80, 26)], width=2)
-    return p
-
-
-def clock():
-    """An alarm clock: two bells, a round face and two hands."""
-    p = canvas(90, 96)
-    for cx in (22, 68):
-        paint(p, ellipse(cx, 16, 14, 11, seed=cx), rgba("scarf"), box_hint=(cx - 16, 2, cx + 16, 30))
-    paint(p, ellipse(45, 56, 38, 36, seed=71), rgba("scarf"), box_hint=(4, 18, 86, 94))
-    paint(p, ellipse(45, 56, 28, 26, seed=72), rgba("cream"), box_hint=(14, 28, 76, 84))
-    line(p, [(45, 56), (45, 38)])
-    line(p, [(45, 56), (58, 62)])
-    return p
-
-
-def shelf():
-    p = canvas(200, 26)
-    paint(p, box(4, 4, 196, 22, radius=3, seed=81), rgba("wood"))
-    return p
-
-
-def rug():
-    p = canvas(260, 60)
-    paint(p, ellipse(130, 30, 124, 25, seed=91), rgba("scarf", 255))
-    paint(p, ellipse(130, 30, 96, 15, seed=92), rgba("pyjama"), box_hint=(30, 12, 230, 48))
-    return p
+def ball():
+    """36 x 36, a red rubber ball with a white band, resting on its bottom."""
+    p = Painter(36, 36)
+    p.ellipse(18, 18, 15.5, 15.5, SCARF, 2)
+    p.polygon([(4, 14), (32, 10), (33, 17), (4, 21)], WHITE)
+    p.ellipse(12, 10, 3, 2, (255, 220, 200, 255))
+    return p.pixels()
 
 
 def shadow():
-    """A soft cast shadow, laid under things on the floor."""
-    p = canvas(120, 30)
-    paint(p, ellipse(60, 15, 56, 12, seed=101, bend=0.5), rgba("shade", 90), ink=False)
-    return p
+    """80 x 24, the soft dark patch under a character's feet."""
+    p = Painter(80, 24)
+    p.ellipse(40, 12, 36, 9, (59, 47, 42, 70))
+    return p.pixels()
+
+
+# ---- the bedroom of the first morning (BedroomMorning): the child and the shadow are the ones above
+
+def door():
+    """170 x 300, hinged at its lower left corner: wood with two sunken panels and a brass knob."""
+    p = Painter(170, 300)
+    o = 2.2
+    p.rounded(4, 4, 166, 296, 4, WOOD, o)
+    p.rounded(24, 26, 146, 130, 3, WOOD_DARK, o)
+    p.rounded(24, 150, 146, 272, 3, WOOD_DARK, o)
+    p.ellipse(140, 144, 8, 8, STAR, o)
+    return p.pixels()
+
+
+def doorway():
+    """180 x 310, its lower left corner on the floor: the dim hallway behind the door."""
+    p = Painter(180, 310)
+    p.rounded(3, 3, 177, 307, 3, TROUSERS, 2.2)
+    return p.pixels()
+
+
+def window_frame():
+    """260 x 220: a white frame with a cross of bars; the four panes are left open for the sky behind."""
+    p = Painter(260, 220)
+
+    def inside(x, y, g):
+        def within(x0, y0, x1, y1, grow):
+            return x0 - grow <= x <= x1 + grow and y0 - grow <= y <= y1 + grow
+        frame = within(4, 4, 256, 216, g) and not within(22, 22, 238, 198, -g)
+        return frame or within(122, 22, 138, 198, g) or within(22, 102, 238, 118, g)
+    p.shape(inside, (4, 4, 256, 216), WHITE, 2.2)
+    return p.pixels()
+
+
+def pane():
+    """230 x 190 of plain white: the sky, coloured by its renderer from night to morning."""
+    return [[(255, 255, 255, 255)] * 230 for _ in range(190)]
+
+
+def sun():
+    p = Painter(76, 76)
+    p.ellipse(38, 38, 33, 33, STAR, 2.2)
+    return p.pixels()
+
+
+def curtain():
+    """120 x 250, hanging from its top edge: white with soft folds, so its renderer gives its colour."""
+    p = Painter(120, 250)
+    p.polygon([(6, 4), (114, 4), (110, 246), (10, 246)], WHITE, 2.2)
+    for x in (34, 62, 90):
+        p.line(x, 20, x - 3, 230, 1.6, (214, 208, 200, 255))
+    return p.pixels()
+
+
+def bed():
+    """380 x 170, standing on its feet: a wooden frame, a white mattress and pillow, the blue blanket."""
+    p = Painter(380, 170)
+    o = 2.2
+    p.rounded(6, 40, 30, 166, 5, WOOD, o)
+    p.rounded(16, 96, 370, 150, 6, WOOD_DARK, o)
+    p.rounded(30, 74, 364, 112, 10, WHITE, o)
+    p.ellipse(78, 72, 46, 18, WHITE, o)
+    p.polygon([(126, 66), (360, 70), (366, 118), (122, 116)], SHIRT, o)
+    return p.pixels()
+
+
+def cushion():
+    """110 x 54, resting on its bottom: white, so each cushion takes its colour from its renderer."""
+    p = Painter(110, 54)
+    p.ellipse(55, 28, 50, 22, WHITE, 2.2)
+    p.line(30, 28, 80, 28, 1.6, INK)
+    return p.pixels()
+
+
+def clock():
+    """90 x 96, standing on its base: an alarm clock with two bells, a round face and two hands."""
+    p = Painter(90, 96)
+    o = 2.2
+    for cx in (22, 68):
+        p.ellipse(cx, 16, 14, 11, SCARF, o)
+    p.ellipse(45, 56, 37, 35, SCARF, o)
+    p.ellipse(45, 56, 27, 25, WHITE, o)
+    p.line(45, 56, 45, 38, 2.4, INK)
+    p.line(45, 56, 58, 62, 2.4, INK)
+    return p.pixels()
+
+
+def shelf():
+    p = Painter(200, 26)
+    p.rounded(4, 4, 196, 22, 3, WOOD, 2.2)
+    return p.pixels()
+
+
+def rug():
+    p = Painter(260, 60)
+    p.ellipse(130, 30, 124, 25, SCARF, 2.2)
+    p.ellipse(130, 30, 96, 15, STAR)
+    return p.pixels()
 
 
 def bedroom():
     linear = {"filter": "Linear"}
-    sprite("Bedroom/Child", child(), pivot=(0.5, 0), **linear)
     sprite("Bedroom/Door", door(), pivot=(0, 0), **linear)
     sprite("Bedroom/Doorway", doorway(), pivot=(0, 0), **linear)
     sprite("Bedroom/WindowFrame", window_frame(), **linear)
@@ -342,7 +405,6 @@ def bedroom():
     sprite("Bedroom/Clock", clock(), pivot=(0.5, 0), **linear)
     sprite("Bedroom/Shelf", shelf(), pivot=(0.5, 1), **linear)
     sprite("Bedroom/Rug", rug(), pivot=(0.5, 0), **linear)
-    sprite("Bedroom/Shadow", shadow(), **linear)
 
 
 def beep(path, seconds=0.25, rate=22050, hertz=660):
@@ -366,6 +428,13 @@ def main():
     sprite("Flag", flag(), pivot=(0.5, 0))
     sprite("Disc", disc())
     sprite("Crate", crate())
+    linear = {"filter": "Linear"}
+    sprite("Child", child(), pivot=(0.5, 0.02), **linear)
+    sprite("ToyMouse", toy_mouse(), pivot=(0.5, 0.0), **linear)
+    sprite("ToyBox", toy_box(), pivot=(0.5, 0.02), **linear)
+    sprite("CheerStar", cheer_star(), **linear)
+    sprite("Ball", ball(), pivot=(0.5, 0.04), **linear)
+    sprite("Shadow", shadow(), **linear)
     bedroom()
     beep(os.path.join(SOUNDS, "Beep.wav"))
 

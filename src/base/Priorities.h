@@ -12,10 +12,14 @@ inline constexpr int GlobalObject = -200;
 /// Before the scene's Task components, which register with the level's controller when they are created; the
 /// controller empties its registry when it is created itself.
 inline constexpr int LevelTask = -100;
+/// Before the scene's depth setters and depth scalers, which take the depth band awoken last as their world when
+/// they awake.
+inline constexpr int Pseudo3DWorld = -50;
 /// After the typed values (priority 0), so that a formula's first computation reads inputs already restored from
 /// their data.
 inline constexpr int GameObjectOperation = 10;
 
-static_assert(GlobalObject < LevelTask && LevelTask < 0 && 0 < GameObjectOperation, "the rows above are in order");
+static_assert(GlobalObject < LevelTask && LevelTask < Pseudo3DWorld && Pseudo3DWorld < 0 && 0 < GameObjectOperation,
+              "the rows above are in order");
 
 } // namespace Oskelle::Priorities

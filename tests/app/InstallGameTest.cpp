@@ -10,8 +10,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-
 using ::testing::HasSubstr;
 
 namespace
@@ -47,9 +45,9 @@ TEST_F(InstallGameTest, TheGamePlaysALevelSceneAndItsStateChangesReachTheLevelDa
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
                           "/oskelle --headless --screenshots 0 --frames 30 --assets " +
                           Testing::Fixture("app").string() + " --scene porch_1 --out " + out.string() + " --data-dir " +
-                          (out / "data").string() + " --command \"frame 10 call Door Task.Trigger text:open\" > " +
-                          out.string() + ".console 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadFile(out.string() + ".console");
+                          (out / "data").string() + " --command \"frame 10 call Door Task.Trigger text:open\" 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
 
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
     EXPECT_THAT(logFile, HasSubstr("Add Score: door.open"));

@@ -324,7 +324,7 @@ bool CommandScript::Run(World& world, const Command& c)
                 arg.kind = ArgKind::Float;
             else if ((value == "true" || value == "false") && has(ArgKind::Flag))
                 arg.kind = ArgKind::Flag;
-            else if (has(ArgKind::Object) && !has(ArgKind::Text))
+            else if ((has(ArgKind::Object) || has(ArgKind::Component)) && !has(ArgKind::Text))
                 arg.kind = ArgKind::Object;
             else
                 arg.kind = ArgKind::Text;
@@ -348,10 +348,24 @@ bool CommandScript::Run(World& world, const Command& c)
             arg.flag = value == "true";
             break;
         case ArgKind::Object:
-            arg.object = world.Find(value);
-            if (!arg.object)
+        {
+            GameObject* named = world.Find(value);
+            if (!named)
                 return fail("no active object \"" + value + "\""), true;
+            arg.object = named;
+            // An operation that takes a component gets the object's first component it accepts.
+            if (const MethodInfo* m = type->FindMethod(operation, ArgKind::Component); m && !has(ArgKind::Object))
+            {
+                arg.object = nullptr;
+                for (std::size_t i = 0; i < named->componentCount() && !arg.object; ++i)
+                    if (Component* c = named->GetComponentAt(i); m->accepts(*c))
+                        arg.object = c;
+                if (!arg.object)
+                    return fail("\"" + value + "\" has no " + m->argTypeName), true;
+                arg.kind = ArgKind::Component;
+            }
             break;
+        }
         default:
             arg.text = value;
             break;

@@ -23,8 +23,9 @@ class World;
 ///
 /// `call <object> <Type>.<operation> [argument]` calls a registered operation of the first component of that
 /// type on the active object with that name or path ("GameObject" for the object itself). The argument is
-/// "int:3", "float:0.5", "text:open" (quotes keep spaces), "flag:true", "object:<name>", or bare, in which
-/// case the overloads the operation has decide (an integer, a number, true/false, else a text).
+/// "int:3", "float:0.5", "text:open" (quotes keep spaces), "flag:true", "object:<name>" (for an operation
+/// that takes a component: that object's first component of the type), or bare, in which case the overloads
+/// the operation has decide (an integer, a number, true/false, else a text).
 /// Commands due at the same moment run in script order, between frames.
 class CommandScript
 {

@@ -6,8 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-
 using namespace Engine;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -44,6 +42,8 @@ TEST_F(HeadlessRunnerTest, PlaysASceneAndCarriesOutItsScriptBetweenFrames)
         frame 2 call Lamp Target.Say "two words"
         frame 3 call Lamp Target.Scale 2
         frame 3 call Lamp Target.Point object:Switch
+        frame 3 call Lamp Target.Take object:Switch
+        frame 3 call Lamp Target.Take object:Controller
         frame 3 call Lamp GameObject.SetActive false
         at 0.1 timescale 0
         at 0.12 print Switch
@@ -54,8 +54,10 @@ TEST_F(HeadlessRunnerTest, PlaysASceneAndCarriesOutItsScriptBetweenFrames)
     EXPECT_EQ(runner.framesRun(), 8);
     EXPECT_THAT(Testing::EventsWith("lamp:"),
                 ElementsAre("lamp:Add 3", "lamp:Add 2", "lamp:Take switch", "lamp:Read hello from a text asset\n",
-                            "lamp:Say two words", "lamp:Scale 2.000000", "lamp:Point Switch"));
-    EXPECT_TRUE(log.Has(Log::Level::Error, "script: line 11: no active object \"Nobody\""));
+                            "lamp:Say two words", "lamp:Scale 2.000000", "lamp:Point Switch", "lamp:Take switch"));
+    EXPECT_TRUE(log.Has(Log::Level::Error, "script: line 13: no active object \"Nobody\""));
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "script: line 9: \"Controller\" has no "))
+        << "an operation taking a component gets one of the object's, or nothing";
     EXPECT_TRUE(log.Has(Log::Level::Info, "Script: quit at frame 8"));
     EXPECT_TRUE(log.Has(Log::Level::Info, "Headless run ended after 8 frames, 0.10 s of game time"))
         << "time stood still from 0.1 s";
@@ -105,8 +107,9 @@ TEST_F(HeadlessRunnerTest, TheGamePlaysTheShippedDemoSceneWithoutADisplay)
     auto out = data.File("play");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
                           "/oskelle --headless --out " + out.string() + " --data-dir " + (out / "data").string() +
-                          " --command \"at 2.5 print Lamp\" > " + (out.string() + ".console") + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadFile(out.string() + ".console");
+                          " --command \"at 2.5 print Lamp\" 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
     for (const char* line : {"Headless run: scene \"Demo\", up to 300 frames of 0.0167 s", "Beat 1 at 1.02 s",
                              "Lamp on at 1.02 s", "Lamp heard beat 1 of \"Beacon\"", "Spark at x 1 appears at 1.03 s",
