@@ -10,6 +10,9 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+#include <sstream>
+
 using ::testing::HasSubstr;
 
 namespace
@@ -60,6 +63,76 @@ TEST_F(InstallGameTest, TheGamePlaysALevelSceneAndItsStateChangesReachTheLevelDa
     EXPECT_EQ(level["scoreTasks"], nlohmann::json::array({"door.open"}));
     // Scoring states record the resume point in play, naming the scene they were reached in.
     EXPECT_EQ(level["currentHistory"]["sceneName"], "porch_1");
+}
+
+/// The lines of a file, one a line (a missing file has none).
+std::vector<std::string> Lines(const std::filesystem::path& file)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(std::filesystem::exists(file) ? Testing::ReadFile(file) : std::string());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The real executable, headless, starts on the first level by its data name and plays it by a script of timed
+// calls: the narration's three lines, the bed, the curtains and the door. Each task's state plays a cut-scene
+// range; the last one ends the level, which leads to the chapter screen. The level data file, the tracking
+// file and the analytics file hold what the run did.
+TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
+{
+    auto out = data.File("intro");
+    std::ofstream(out.string() + ".script") << "frame 0 call GlobalObject GlobalObject.UnlockLevel int:0\n"
+                                                "at 2 call Narration ListEventTrigger.TriggerAndIncreaseIndex\n"
+                                                "at 4 call Narration ListEventTrigger.TriggerAndIncreaseIndex\n"
+                                                "at 6 call Bed Task.Trigger text:awake\n"
+                                                "at 9.5 call Window Task.Trigger text:open\n"
+                                                "at 15 call Door Task.Trigger text:done\n"
+                                                "at 21 print Chapter\n"
+                                                "at 21.5 quit\n";
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+                          "/oskelle --headless --screenshots 0 --size 320x180 --delta 0.05 --frames 600 --level "
+                          "intro_task --script " + out.string() + ".script --out " + out.string() + " --data-dir " +
+                          (out / "data").string() + " 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    std::string logFile = Testing::ReadFile(out / "oskelle.log");
+    EXPECT_EQ(logFile.find("[error]"), std::string::npos) << logFile;
+    EXPECT_THAT(logFile, HasSubstr("Add Score: bed.awake"));
+    EXPECT_THAT(logFile, HasSubstr("State of \"Chapter\""));
+
+    nlohmann::json level = SavedLevel(out / "data" / "intro_task.json");
+    EXPECT_EQ(level["status"], 2) << "finished";
+    EXPECT_EQ(StateOf(level, "bed"), "awake");
+    EXPECT_EQ(StateOf(level, "curtain"), "open");
+    EXPECT_EQ(StateOf(level, "exit"), "done");
+    EXPECT_EQ(level["scoreTasks"], nlohmann::json::array({"bed.awake"}));
+    EXPECT_EQ(level["currentHistory"]["sceneName"], "intro_1");
+
+    nlohmann::json tracking = nlohmann::json::parse(Testing::ReadFile(out / "data" / "level_tracking_data.json"));
+    ASSERT_EQ(tracking["levels"].size(), 1u) << tracking.dump();
+    EXPECT_EQ(tracking["levels"][0]["levelName"], "intro_task");
+    // Tracked from the level's start to its end: the chapter screen came some 19 s of play later.
+    EXPECT_NEAR(tracking["levels"][0]["data"]["playTime"].get<double>(), 19, 1.5) << tracking.dump();
+
+    std::vector<std::string> events;
+    for (const std::string& line : Lines(out / "data" / "analytics.jsonl"))
+        events.push_back(nlohmann::json::parse(line)["code"]);
+    ASSERT_EQ(events.size(), 2u) << ::testing::PrintToString(events);
+    EXPECT_EQ(events[0], "level_start:level_id,0:level_duration,0");
+    EXPECT_THAT(events[1], ::testing::StartsWith("level_finish:level_id,0:level_duration,1"));
+}
+
+// A run on a level the game does not have ends before it starts, saying why.
+TEST_F(InstallGameTest, ARunOnAnUnknownLevelEndsBeforeItStarts)
+{
+    auto out = data.File("nowhere");
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+                          "/oskelle --headless --screenshots 0 --frames 5 --level nowhere_task --out " + out.string() +
+                          " --data-dir " + (out / "data").string() + " 2>&1";
+    EXPECT_EQ(Testing::Shell(command).status, 1);
+    EXPECT_THAT(Testing::ReadFile(out / "oskelle.log"), HasSubstr("[error] nowhere_task not found"));
 }
 
 // A world the game is installed on is in play until it is destroyed; its first scene starts the game-wide

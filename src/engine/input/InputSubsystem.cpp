@@ -1,6 +1,7 @@
 #include "engine/input/InputSubsystem.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Window.h"
 #include "engine/world/World.h"
@@ -19,6 +20,23 @@ void InputSubsystem::OnFrameStart(World& world)
 {
     PumpEvents(world);
     Input::Update(float(world.time().unscaledDeltaTime()));
+}
+
+std::vector<ScriptCommand> InputSubsystem::ScriptCommands() const
+{
+    ScriptCommand keys{.name = "key",
+                       .check = [](const std::vector<std::string>& words) -> std::optional<std::string>
+                       {
+                           if (words.size() != 3 || (words[1] != "down" && words[1] != "up"))
+                               return "expected \"key down <key>\" or \"key up <key>\"";
+                           auto key = KeyCodeFromName(words[2]);
+                           if (!key || *key == KeyCode::None)
+                               return "\"" + words[2] + "\" is not a key";
+                           return std::nullopt;
+                       },
+                       .run = [](World&, const std::vector<std::string>& words)
+                       { Input::InjectKey(*KeyCodeFromName(words[2]), words[1] == "down"); }};
+    return {std::move(keys)};
 }
 
 void InputSubsystem::PumpEvents(World& world)

@@ -214,6 +214,8 @@ struct Color
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
+    /// The opaque colour of a hue, saturation and value, each 0 to 1 (hue 0 and 1 are both red).
+    static Color HSVToRGB(float hue, float saturation, float value);
     /// 8-bit channel values, rounded and clamped.
     static constexpr std::uint8_t ToByte(float c)
     {

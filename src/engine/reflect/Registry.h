@@ -134,6 +134,10 @@ public:
     template <typename E>
         requires std::is_enum_v<E>
     static void Enum(std::string name, std::initializer_list<std::pair<std::string_view, E>> values);
+    /// The same from a list made at run time.
+    template <typename E>
+        requires std::is_enum_v<E>
+    static void Enum(std::string name, const std::vector<std::pair<std::string, E>>& values);
     static const EnumInfo* FindEnum(std::type_index type);
 
     /// Calls the operation `operation` taking `arg`'s kind on a component or object, as call lists do.
@@ -143,6 +147,8 @@ public:
     /// Plain records as JSON: fields in declaration order; reading keeps fields absent from the text.
     template <typename T> static nlohmann::ordered_json WriteRecord(const T& record);
     template <typename T> static bool ReadRecord(T& record, const nlohmann::json& json, std::string_view source);
+    /// The same through `reader`, which resolves the references and assets the record holds.
+    template <typename T> static bool ReadRecord(T& record, const nlohmann::json& json, FieldReader& reader);
     static nlohmann::ordered_json WriteFields(const TypeInfo& type, const void* self);
     /// Reads the members of a JSON object into the fields of `self`; unknown names and values that do not
     /// fit are reported to `reader` and skipped. False when anything was reported.
@@ -261,6 +267,16 @@ void Registry::Enum(std::string name, std::initializer_list<std::pair<std::strin
     AddEnum(typeid(E), std::move(info));
 }
 
+template <typename E>
+    requires std::is_enum_v<E>
+void Registry::Enum(std::string name, const std::vector<std::pair<std::string, E>>& values)
+{
+    EnumInfo info{std::move(name), {}};
+    for (const auto& [n, v] : values)
+        info.values.emplace_back(n, static_cast<long long>(v));
+    AddEnum(typeid(E), std::move(info));
+}
+
 template <typename T> nlohmann::ordered_json Registry::WriteRecord(const T& record)
 {
     return WriteFields(*Of<T>(), SelfOf(const_cast<T*>(&record)));
@@ -269,6 +285,11 @@ template <typename T> nlohmann::ordered_json Registry::WriteRecord(const T& reco
 template <typename T> bool Registry::ReadRecord(T& record, const nlohmann::json& json, std::string_view source)
 {
     FieldReader reader{std::string(source)};
+    return ReadRecord(record, json, reader);
+}
+
+template <typename T> bool Registry::ReadRecord(T& record, const nlohmann::json& json, FieldReader& reader)
+{
     return ReadFields(*Of<T>(), SelfOf(&record), json, reader);
 }
 

@@ -54,3 +54,12 @@ TEST(Quaternion, LookAndFromTo)
 }
 
 } // namespace
+
+TEST(Color, HSVToRGBWalksTheHueCircle)
+{
+    EXPECT_EQ(Color::HSVToRGB(0, 1, 1), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(Color::HSVToRGB(1, 1, 1), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(Color::HSVToRGB(0.25f, 1, 1), (Color{0.5f, 1, 0, 1}));
+    EXPECT_EQ(Color::HSVToRGB(0.5f, 1, 0.5f), (Color{0, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(Color::HSVToRGB(0.7f, 0, 0.25f), (Color{0.25f, 0.25f, 0.25f, 1}));
+}

@@ -2,6 +2,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/world/HeadlessRunner.h"
+#include "engine/world/SceneManager.h"
+#include "engine/world/World.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -85,6 +87,62 @@ TEST_F(HeadlessRunnerTest, AWrongScriptOrSceneEndsTheRunBeforeItStarts)
     missing.scene = "Nowhere";
     EXPECT_EQ(HeadlessRunner(missing).Run(), 1);
     EXPECT_TRUE(log.Has(Log::Level::Error, "Scene \"Nowhere\" not loaded: Scenes/Nowhere.scene.json cannot be read"));
+}
+
+TEST_F(HeadlessRunnerTest, AStartHookLoadsTheFirstSceneInPlaceOfTheSceneName)
+{
+    RunOptions hooked = Options("frame 1 print Lamp\n");
+    hooked.scene = "Nowhere";
+    hooked.start = [](World& world) { return world.scenes().LoadScene("Wiring"); };
+    EXPECT_EQ(HeadlessRunner(hooked).Run(), 0);
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Info, "State of \"Lamp\""));
+
+    hooked.start = [](World&) { return false; };
+    EXPECT_EQ(HeadlessRunner(hooked).Run(), 1) << "nothing was loaded";
+}
+
+/// A subsystem adding "<name> <text>" (by default "announce"), which logs the text and the frame it ran after.
+struct Announcer : Subsystem
+{
+    explicit Announcer(std::string name = "announce") : name(std::move(name)) {}
+    std::string name;
+
+    std::vector<ScriptCommand> ScriptCommands() const override
+    {
+        return {{.name = name,
+                 .check = [](const std::vector<std::string>& words) -> std::optional<std::string>
+                 {
+                     if (words.size() != 2)
+                         return "expected \"announce <text>\"";
+                     return std::nullopt;
+                 },
+                 .run = [](World& world, const std::vector<std::string>& words)
+                 { Log::Info("Announced {} after frame {}", words[1], world.time().frameCount()); }}};
+    }
+};
+
+TEST_F(HeadlessRunnerTest, TheSubsystemsOfTheInstallationAddScriptCommands)
+{
+    // The first "announce" counts; the second and a "quit" are left out and leave the run as it was.
+    auto install = [](World& world)
+    {
+        world.AddSubsystem<Announcer>();
+        world.AddSubsystem<Announcer>("quit");
+        world.AddSubsystem<Announcer>();
+    };
+    EXPECT_EQ(HeadlessRunner(Options("frame 3 announce hello\nframe 4 quit\n"), install).Run(), 0);
+    EXPECT_TRUE(log.Has(Log::Level::Info, "Announced hello after frame 3"));
+    EXPECT_TRUE(log.Has(Log::Level::Info, "Script: quit at frame 4"));
+    EXPECT_THAT(log.Texts(Log::Level::Error),
+                ElementsAre("Script command \"quit\" of a subsystem is left out: the name is taken",
+                            "Script command \"announce\" of a subsystem is left out: the name is taken"));
+
+    log.Clear();
+    auto one = [](World& world) { world.AddSubsystem<Announcer>(); };
+    EXPECT_EQ(HeadlessRunner(Options("frame 3 announce\n"), one).Run(), 2);
+    EXPECT_EQ(HeadlessRunner(Options("frame 3 announce hello\n")).Run(), 2);
+    EXPECT_THAT(log.Texts(Log::Level::Error), ElementsAre("script: line 1: expected \"announce <text>\"",
+                                                          "script: line 1: unknown command \"announce\""));
 }
 
 TEST_F(HeadlessRunnerTest, TwoRunsWithTheSameInputsGiveTheSameLog)
