@@ -3,7 +3,7 @@
 
 The pictures are drawn by code, so they can be made again exactly; each comes with its import settings
 (".sprite.json"). The first few are pixel art for the engine's tests; the path demo's pictures (the child,
-the toy mouse, the toy box, the cheer star, a shadow) and the painted bedroom of the first morning (Sprites/Bedroom) follow the game's look: flat fills from the palette
+the toy mouse, the toy box, the cheer star, a shadow) follow the game's look: flat fills from the palette
 below inside one ink outline, painted at four times their size and scaled down for smooth edges. The rooms
 of the levels are drawn by code as SVG sources (assets/Art/<scene>/*.svg: the same palette and ink, the lines
 with a slight hand-made wobble) and rendered to PNG with rsvg-convert (Debian's librsvg2-bin).
@@ -55,7 +55,6 @@ def write_settings(path, pivot, pixels_per_unit, filter_mode):
 
 
 def sprite(name, pixels, pivot=(0.5, 0.5), pixels_per_unit=100, filter="Point"):
-    os.makedirs(os.path.dirname(os.path.join(SPRITES, name)), exist_ok=True)
     write_png(os.path.join(SPRITES, name + ".png"), pixels)
     write_settings(os.path.join(SPRITES, name + ".sprite.json"), pivot, pixels_per_unit, filter)
 
@@ -607,6 +606,34 @@ def panel():
     return shape(pen.rounded(5, 5, 155, 155, 30, wobble=0.4), fill=WHITE)
 
 
+def cushion():
+    """110 x 56, resting on its bottom: a white floor cushion with a seam and a button, tinted by its renderer."""
+    pen = Pen(110)
+    b = shape(pen.ellipse(55, 32, 50, 21), fill=WHITE)
+    b += shape(pen.smooth([(14, 30), (55, 36), (96, 30)], closed=False), width=2)
+    b += shape(pen.ellipse(55, 30, 4, 3, wobble=0.0), fill=INK, stroke=None)
+    return b
+
+
+def alarm_clock():
+    """96 x 104, standing on its feet: a round alarm clock with two bells, a hammer and two hands."""
+    pen = Pen(120)
+    b = ""
+    for x0, x1 in ((28, 18), (68, 78)):
+        b += shape(pen.line([(x0, 90), (x1, 100)], wobble=0.3), width=5)
+    b += shape(pen.line([(48, 14), (48, 6)], wobble=0.2), width=4)
+    for cx in (22, 74):
+        b += shape(pen.ellipse(cx, 20, 15, 11), fill=SCARF)
+    b += shape(pen.ellipse(48, 58, 38, 36), fill=SCARF)
+    b += shape(pen.ellipse(48, 58, 28, 26, wobble=0.01), fill=WHITE, width=2.5)
+    for a in range(0, 360, 90):
+        x, y = 48 + 22 * math.cos(math.radians(a)), 58 + 20 * math.sin(math.radians(a))
+        b += shape(pen.ellipse(x, y, 2, 2, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.line([(48, 58), (48, 40)], wobble=0.2), width=3)
+    b += shape(pen.line([(48, 58), (61, 64)], wobble=0.2), width=3)
+    return b
+
+
 def intro_art():
     svg_sprite("Intro", "Bedroom", 1680, 720, bedroom())
     svg_sprite("Intro", "Bed", 380, 220, bed(), pivot=(0.5, 0))
@@ -619,125 +646,13 @@ def intro_art():
     svg_sprite("Intro", "Door", 210, 430, door(), pivot=(0, 0))
     svg_sprite("Intro", "Sunbeam", 560, 300, sunbeam(), pivot=(0.5, 1))
     svg_sprite("Intro", "HintRing", 120, 120, hint_ring())
+    svg_sprite("Intro", "Cushion", 110, 56, cushion(), pivot=(0.5, 0.05))
+    svg_sprite("Intro", "AlarmClock", 96, 104, alarm_clock(), pivot=(0.5, 0.02))
     svg_sprite("Intro", "SpeechBox", 900, 120, speech_box())
     svg_sprite("UI", "Square", 8, 8, square())
     svg_sprite("UI", "MenuIcon", 72, 72, menu_icon())
     svg_sprite("UI", "SkipIcon", 96, 56, skip_icon())
     svg_sprite("UI", "Panel", 160, 160, panel())
-
-
-# ---- the bedroom of the first morning (BedroomMorning): the child and the shadow are the ones above
-
-def morning_door():
-    """170 x 300, hinged at its lower left corner: wood with two sunken panels and a brass knob."""
-    p = Painter(170, 300)
-    o = 2.2
-    p.rounded(4, 4, 166, 296, 4, WOOD, o)
-    p.rounded(24, 26, 146, 130, 3, WOOD_DARK, o)
-    p.rounded(24, 150, 146, 272, 3, WOOD_DARK, o)
-    p.ellipse(140, 144, 8, 8, STAR, o)
-    return p.pixels()
-
-
-def morning_doorway():
-    """180 x 310, its lower left corner on the floor: the dim hallway behind the door."""
-    p = Painter(180, 310)
-    p.rounded(3, 3, 177, 307, 3, TROUSERS, 2.2)
-    return p.pixels()
-
-
-def morning_window_frame():
-    """260 x 220: a white frame with a cross of bars; the four panes are left open for the sky behind."""
-    p = Painter(260, 220)
-
-    def inside(x, y, g):
-        def within(x0, y0, x1, y1, grow):
-            return x0 - grow <= x <= x1 + grow and y0 - grow <= y <= y1 + grow
-        frame = within(4, 4, 256, 216, g) and not within(22, 22, 238, 198, -g)
-        return frame or within(122, 22, 138, 198, g) or within(22, 102, 238, 118, g)
-    p.shape(inside, (4, 4, 256, 216), WHITE, 2.2)
-    return p.pixels()
-
-
-def morning_pane():
-    """230 x 190 of plain white: the sky, coloured by its renderer from night to morning."""
-    return [[(255, 255, 255, 255)] * 230 for _ in range(190)]
-
-
-def morning_sun():
-    p = Painter(76, 76)
-    p.ellipse(38, 38, 33, 33, STAR, 2.2)
-    return p.pixels()
-
-
-def morning_curtain():
-    """120 x 250, hanging from its top edge: white with soft folds, so its renderer gives its colour."""
-    p = Painter(120, 250)
-    p.polygon([(6, 4), (114, 4), (110, 246), (10, 246)], WHITE, 2.2)
-    for x in (34, 62, 90):
-        p.line(x, 20, x - 3, 230, 1.6, (214, 208, 200, 255))
-    return p.pixels()
-
-
-def morning_bed():
-    """380 x 170, standing on its feet: a wooden frame, a white mattress and pillow, the blue blanket."""
-    p = Painter(380, 170)
-    o = 2.2
-    p.rounded(6, 40, 30, 166, 5, WOOD, o)
-    p.rounded(16, 96, 370, 150, 6, WOOD_DARK, o)
-    p.rounded(30, 74, 364, 112, 10, WHITE, o)
-    p.ellipse(78, 72, 46, 18, WHITE, o)
-    p.polygon([(126, 66), (360, 70), (366, 118), (122, 116)], SHIRT, o)
-    return p.pixels()
-
-
-def morning_cushion():
-    """110 x 54, resting on its bottom: white, so each cushion takes its colour from its renderer."""
-    p = Painter(110, 54)
-    p.ellipse(55, 28, 50, 22, WHITE, 2.2)
-    p.line(30, 28, 80, 28, 1.6, INK)
-    return p.pixels()
-
-
-def morning_clock():
-    """90 x 96, standing on its base: an alarm clock with two bells, a round face and two hands."""
-    p = Painter(90, 96)
-    o = 2.2
-    for cx in (22, 68):
-        p.ellipse(cx, 16, 14, 11, SCARF, o)
-    p.ellipse(45, 56, 37, 35, SCARF, o)
-    p.ellipse(45, 56, 27, 25, WHITE, o)
-    p.line(45, 56, 45, 38, 2.4, INK)
-    p.line(45, 56, 58, 62, 2.4, INK)
-    return p.pixels()
-
-
-def morning_shelf():
-    p = Painter(200, 26)
-    p.rounded(4, 4, 196, 22, 3, WOOD, 2.2)
-    return p.pixels()
-
-
-def morning_rug():
-    p = Painter(260, 60)
-    p.ellipse(130, 30, 124, 25, SCARF, 2.2)
-    p.ellipse(130, 30, 96, 15, STAR)
-    return p.pixels()
-
-
-def morning_bedroom():
-    linear = {"filter": "Linear"}
-    sprite("Bedroom/Door", morning_door(), pivot=(0, 0), **linear)
-    sprite("Bedroom/Doorway", morning_doorway(), pivot=(0, 0), **linear)
-    sprite("Bedroom/WindowFrame", morning_window_frame(), **linear)
-    sprite("Bedroom/Pane", morning_pane(), **linear)
-    sprite("Bedroom/Sun", morning_sun(), **linear)
-    sprite("Bedroom/Curtain", morning_curtain(), pivot=(0.5, 1), **linear)
-    sprite("Bedroom/Bed", morning_bed(), pivot=(0.5, 0), **linear)
-    sprite("Bedroom/Cushion", morning_cushion(), pivot=(0.5, 0), **linear)
-    sprite("Bedroom/Clock", morning_clock(), pivot=(0.5, 0), **linear)
-    sprite("Bedroom/Shelf", morning_shelf(), pivot=(0.5, 1), **linear)
-    sprite("Bedroom/Rug", morning_rug(), pivot=(0.5, 0), **linear)
 
 
 def beep(path, seconds=0.25, rate=22050, hertz=660):
@@ -768,7 +683,6 @@ def main():
     sprite("CheerStar", cheer_star(), **linear)
     sprite("Ball", ball(), pivot=(0.5, 0.04), **linear)
     sprite("Shadow", shadow(), **linear)
-    morning_bedroom()
     beep(os.path.join(SOUNDS, "Beep.wav"))
     intro_art()
 

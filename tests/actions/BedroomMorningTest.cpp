@@ -67,36 +67,38 @@ protected:
     }
 };
 
-// One pass of the morning: the sky turns from night to day, the clock rings, the child bounces and hops to the
-// rug, the door slides aside and fades, and the child walks out and fades; the next pass begins at night again.
+// One pass of the morning: the night lifts and the curtains open, the clock rings, the child bounces and hops to
+// the rug, the door slides aside and fades, and the child walks out and fades; the next pass begins at night again.
 TEST_F(BedroomMorningTest, TheMorningPlaysThroughAndBeginsAgainAtNight)
 {
     EXPECT_THAT(log.Texts(Log::Level::Error), ::testing::IsEmpty());
     EXPECT_THAT(log.Texts(Log::Level::Warning), ::testing::IsEmpty());
 
-    // Gone into the hall through the open door: the rug's spot and 1.7 further, faded out; the door slid by 1.6.
+    // Gone into the hall through the open door: the rug's spot and 1.6 further, faded out; the door slid by 1.4.
     nlohmann::json child = State("Bedroom/Child", 0), door = State("Bedroom/Door", 0);
-    EXPECT_NEAR(child["position"][0].get<float>(), 4.2f + 1.7f, 1e-4f);
-    EXPECT_NEAR(child["position"][1].get<float>(), -3.3f, 1e-4f);
+    EXPECT_NEAR(child["position"][0].get<float>(), 3.0f + 1.6f, 1e-4f);
+    EXPECT_NEAR(child["position"][1].get<float>(), -2.5f, 1e-4f);
     EXPECT_EQ(Field(child, "SpriteRenderer", "color")[3], 0);
-    EXPECT_NEAR(door["position"][0].get<float>(), 5.3f + 1.6f, 1e-4f);
+    EXPECT_NEAR(door["position"][0].get<float>(), 3.42f + 1.4f, 1e-4f);
     EXPECT_EQ(Field(door, "SpriteRenderer", "color")[3], 0);
 
     // The next pass restored the night: the child back on the bed, both seen again.
     child = State("Bedroom/Child", 1);
     door = State("Bedroom/Door", 1);
-    EXPECT_NEAR(child["position"][0].get<float>(), -4.6f, 1e-4f);
+    EXPECT_NEAR(child["position"][0].get<float>(), -3.0f, 1e-4f);
     EXPECT_EQ(Field(child, "SpriteRenderer", "color")[3], 1);
-    EXPECT_NEAR(door["position"][0].get<float>(), 5.3f, 1e-4f);
+    EXPECT_NEAR(door["position"][0].get<float>(), 3.42f, 1e-4f);
     EXPECT_EQ(Field(door, "SpriteRenderer", "color")[3], 1);
 
-    // The wall at night (the first frame) and in the morning (3 s in), and the sky through the open curtains.
-    const std::uint32_t nightWall = Rgb("frame-000001.png", 320, 54), dayWall = Rgb("frame-000151.png", 320, 54);
-    EXPECT_LT(nightWall >> 16, 0xb0u) << std::hex << nightWall;
-    EXPECT_GT(dayWall >> 16, 0xe0u) << std::hex << dayWall;
-    const std::uint32_t sky = Rgb("frame-000151.png", 172, 97);
+    // The wall under the night's shade (the first frame) and in the morning (3 s in); the window behind the
+    // closed curtains at night and its sky once they have opened.
+    const std::uint32_t nightWall = Rgb("frame-000001.png", 80, 40), dayWall = Rgb("frame-000151.png", 80, 40);
+    EXPECT_LT(nightWall >> 16, 0xa0u) << std::hex << nightWall;
+    EXPECT_GT(dayWall >> 16, 0xe8u) << std::hex << dayWall;
+    const std::uint32_t curtain = Rgb("frame-000001.png", 285, 95), sky = Rgb("frame-000151.png", 285, 95);
+    EXPECT_LT(curtain & 0xff, 0xa0u) << std::hex << curtain;
     EXPECT_GT(sky & 0xff, 0xe0u) << std::hex << sky;
-    EXPECT_LT(sky >> 16, 0xc0u) << std::hex << sky;
+    EXPECT_LT(sky >> 16, 0xe0u) << std::hex << sky;
     std::vector<std::string> shots;
     for (const auto& entry : std::filesystem::directory_iterator(data.File("out/screenshots")))
         shots.push_back(entry.path().filename().string());
