@@ -115,7 +115,8 @@ void GameObjectAction::Bind(Engine::TypeBuilder<GameObjectAction>& t)
         .Method<int>("RunAndStop", &GameObjectAction::RunAndStop)
         .Method("StopAction", &GameObjectAction::StopAction)
         .Method("InteruptAction", &GameObjectAction::InteruptAction)
-        .Method("CheckEventTrigger", &GameObjectAction::CheckEventTrigger);
+        .Method("CheckEventTrigger", &GameObjectAction::CheckEventTrigger)
+        .Method<Engine::Color>("ApplyToChildren", &GameObjectAction::ApplyToChildren);
 }
 
 void GameObjectAction::RunAction(int i)
