@@ -606,6 +606,34 @@ def panel():
     return shape(pen.rounded(5, 5, 155, 155, 30, wobble=0.4), fill=WHITE)
 
 
+def cushion():
+    """110 x 56, resting on its bottom: a white floor cushion with a seam and a button, tinted by its renderer."""
+    pen = Pen(110)
+    b = shape(pen.ellipse(55, 32, 50, 21), fill=WHITE)
+    b += shape(pen.smooth([(14, 30), (55, 36), (96, 30)], closed=False), width=2)
+    b += shape(pen.ellipse(55, 30, 4, 3, wobble=0.0), fill=INK, stroke=None)
+    return b
+
+
+def alarm_clock():
+    """96 x 104, standing on its feet: a round alarm clock with two bells, a hammer and two hands."""
+    pen = Pen(120)
+    b = ""
+    for x0, x1 in ((28, 18), (68, 78)):
+        b += shape(pen.line([(x0, 90), (x1, 100)], wobble=0.3), width=5)
+    b += shape(pen.line([(48, 14), (48, 6)], wobble=0.2), width=4)
+    for cx in (22, 74):
+        b += shape(pen.ellipse(cx, 20, 15, 11), fill=SCARF)
+    b += shape(pen.ellipse(48, 58, 38, 36), fill=SCARF)
+    b += shape(pen.ellipse(48, 58, 28, 26, wobble=0.01), fill=WHITE, width=2.5)
+    for a in range(0, 360, 90):
+        x, y = 48 + 22 * math.cos(math.radians(a)), 58 + 20 * math.sin(math.radians(a))
+        b += shape(pen.ellipse(x, y, 2, 2, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.line([(48, 58), (48, 40)], wobble=0.2), width=3)
+    b += shape(pen.line([(48, 58), (61, 64)], wobble=0.2), width=3)
+    return b
+
+
 def intro_art():
     svg_sprite("Intro", "Bedroom", 1680, 720, bedroom())
     svg_sprite("Intro", "Bed", 380, 220, bed(), pivot=(0.5, 0))
@@ -618,6 +646,8 @@ def intro_art():
     svg_sprite("Intro", "Door", 210, 430, door(), pivot=(0, 0))
     svg_sprite("Intro", "Sunbeam", 560, 300, sunbeam(), pivot=(0.5, 1))
     svg_sprite("Intro", "HintRing", 120, 120, hint_ring())
+    svg_sprite("Intro", "Cushion", 110, 56, cushion(), pivot=(0.5, 0.05))
+    svg_sprite("Intro", "AlarmClock", 96, 104, alarm_clock(), pivot=(0.5, 0.02))
     svg_sprite("Intro", "SpeechBox", 900, 120, speech_box())
     svg_sprite("UI", "Square", 8, 8, square())
     svg_sprite("UI", "MenuIcon", 72, 72, menu_icon())
