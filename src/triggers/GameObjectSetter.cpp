@@ -528,7 +528,7 @@ void GameObjectSetter::SetMeshVertexColor(GameObjectValue* v)
     if (!v)
         return;
     if (auto* shape = Needed<Engine::SpriteShapeRenderer>("SetMeshVertexColor", "SpriteShapeRenderer"))
-        shape->color = v->colorVar;
+        shape->SetColor(v->colorVar);
 }
 
 void GameObjectSetter::SetTextMeshText(const std::string& t)
@@ -548,7 +548,7 @@ void GameObjectSetter::SetSpriteRendererColor(GameObjectValue* gov)
     if (!gov)
         return;
     if (auto* renderer = Needed<Engine::SpriteRenderer>("SetSpriteRendererColor", "SpriteRenderer"))
-        renderer->color = gov->colorVar;
+        renderer->SetColor(gov->colorVar);
 }
 
 void GameObjectSetter::SetAudioSourceVolume(GameObjectValue* gov)
