@@ -88,8 +88,12 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
                                                 "at 6 call Bed Task.Trigger text:awake\n"
                                                 "at 9.5 call Window Task.Trigger text:open\n"
                                                 "at 15 call Door Task.Trigger text:done\n"
-                                                "at 21 print Chapter\n"
-                                                "at 21.5 quit\n";
+                                                "at 21 print Screen/Succeed\n"
+                                                "at 21 print Screen/Title\n"
+                                                "at 21.2 call Screen/Next Button.Click\n"
+                                                "at 21.6 print Screen/Begin\n"
+                                                "at 21.6 print Screen/Title\n"
+                                                "at 22 quit\n";
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
                           "/oskelle --headless --screenshots 0 --size 320x180 --delta 0.05 --frames 600 --level "
                           "intro_task --script " + out.string() + ".script --out " + out.string() + " --data-dir " +
@@ -100,7 +104,11 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
     EXPECT_EQ(logFile.find("[error]"), std::string::npos) << logFile;
     EXPECT_THAT(logFile, HasSubstr("Add Score: bed.awake"));
-    EXPECT_THAT(logFile, HasSubstr("State of \"Chapter\""));
+    // The chapter screen shows the finished chapter, and its next button leads to the next one, unlocked.
+    EXPECT_THAT(logFile, HasSubstr("State of \"Screen/Succeed\""));
+    EXPECT_THAT(logFile, HasSubstr("Chapter 1: The Little Visitor"));
+    EXPECT_THAT(logFile, HasSubstr("State of \"Screen/Begin\""));
+    EXPECT_THAT(logFile, HasSubstr("Chapter 2: The Dark Room"));
 
     nlohmann::json level = SavedLevel(out / "data" / "intro_task.json");
     EXPECT_EQ(level["status"], 2) << "finished";
