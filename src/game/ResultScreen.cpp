@@ -9,6 +9,7 @@
 #include "native/NativeCodes.h"
 #include "native/NativeLayer.h"
 #include "services/GlobalObject.h"
+#include "services/Helper.h"
 #include "triggers/ListEventTrigger.h"
 #include "ui/SnapshotSprite.h"
 
@@ -21,8 +22,8 @@ ENGINE_REGISTER_TYPE(ResultScreen);
 
 namespace
 {
-/// The first field of every share text.
-constexpr const char* ProductTitle = "Lumbrette";
+/// The first field of every share text: the game's title in the player's language.
+constexpr const char* ProductTitleKey = "kGameTitle";
 /// Seconds the share flash takes to fade.
 constexpr double FlashDuration = 2;
 
@@ -111,7 +112,7 @@ std::string ResultScreen::ShareText() const
                              "is empty");
     const Engine::Text* title = tTitle.Get();
     const SnapshotSprite* snapshot = SnapshotOf(snapshotTake);
-    return SharedContent{ProductTitle, title ? title->text : std::string(),
+    return SharedContent{Helper::L(ProductTitleKey), title ? title->text : std::string(),
                          snapshot ? snapshot->GetSnapshotFilePath() : std::string(), address}
         .Code();
 }

@@ -44,8 +44,9 @@ public:
     void onNativeUseCoinDidClose(const std::string& placementId, bool reward);
 
     bool hasTakeSnapshot() const { return _hasTakeSnapshot; }
-    /// The share text: "Lumbrette", the title, the snapshot's path and the publisher's web address (the
-    /// "PublisherWebAddress" text of the data asset "EntryData"), joined by "|".
+    /// The share text: the game's title ("kGameTitle" of the text table), the chapter's title, the snapshot's
+    /// path and the publisher's web address (the "PublisherWebAddress" text of the data asset "EntryData"),
+    /// joined by "|".
     std::string ShareText() const;
 
 protected:

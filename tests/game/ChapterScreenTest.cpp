@@ -122,7 +122,7 @@ TEST_F(ChapterScreenTest, SharingFlashesThenSharesTheTitleThePictureAndThePublis
     const std::string picture = Engine::DataFolder::Path().string() + "/achievement.jpg";
     ASSERT_EQ(native->Count("nativeShareContent"), 1u);
     EXPECT_EQ(native->CallsTo("nativeShareContent")[0].arguments[0],
-              "Lumbrette|Chapter 1: The Little Visitor|" + picture + "|https://www.example.com/oskelle");
+              "Oskelle|Chapter 1: The Little Visitor|" + picture + "|https://www.example.com/oskelle");
     Frames(3);
     EXPECT_TRUE(log.Has(Log::Level::Info, "Save to " + picture));
     auto written = Engine::Picture::Load(picture);
