@@ -75,19 +75,23 @@ std::vector<std::string> Lines(const std::filesystem::path& file)
     return lines;
 }
 
-// The real executable, headless, starts on the first level by its data name and plays it by a script of timed
-// calls: the narration's three lines, the bed, the curtains and the door. Each task's state plays a cut-scene
-// range; the last one ends the level, which leads to the chapter screen. The level data file, the tracking
-// file and the analytics file hold what the run did.
+// The real executable, headless, starts on the first level by its data name and plays it by touches at screen
+// points of its 320 x 180 picture (25 pixels a world unit, the origin at the centre): the speech box twice for the
+// narration's next lines, then the bed, the curtains and the door. A touch on the door before its turn does nothing.
+// Each task's state plays a cut-scene range; once the curtains are open the child stands in the sun and the ring of
+// warmth shows over it; the last range ends the level, which leads to the chapter screen. The
+// level data file, the tracking file and the analytics file hold what the run did.
 TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
 {
     auto out = data.File("intro");
     std::ofstream(out.string() + ".script") << "frame 0 call GlobalObject GlobalObject.UnlockLevel int:0\n"
-                                                "at 2 call Narration ListEventTrigger.TriggerAndIncreaseIndex\n"
-                                                "at 4 call Narration ListEventTrigger.TriggerAndIncreaseIndex\n"
-                                                "at 6 call Bed Task.Trigger text:awake\n"
-                                                "at 9.5 call Window Task.Trigger text:open\n"
-                                                "at 15 call Door Task.Trigger text:done\n"
+                                                "at 1 touch 272 84\n"   // the door, too early
+                                                "at 2 touch 160 161\n"  // the speech box
+                                                "at 4 touch 160 161\n"
+                                                "at 6 touch 62 56\n"    // the bed
+                                                "at 9.5 touch 160 114\n" // the curtains
+                                                "at 14 print Warmth\n"   // over the child in the sun
+                                                "at 15 touch 272 84\n"  // the door
                                                 "at 21 print Chapter\n"
                                                 "at 21.5 quit\n";
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
@@ -101,6 +105,7 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
     EXPECT_EQ(logFile.find("[error]"), std::string::npos) << logFile;
     EXPECT_THAT(logFile, HasSubstr("Add Score: bed.awake"));
     EXPECT_THAT(logFile, HasSubstr("State of \"Chapter\""));
+    EXPECT_THAT(logFile, HasSubstr("State of \"Room/Warmth\""));
 
     nlohmann::json level = SavedLevel(out / "data" / "intro_task.json");
     EXPECT_EQ(level["status"], 2) << "finished";

@@ -38,21 +38,10 @@ protected:
         EXPECT_THAT(log.Texts(Log::Level::Error), ::testing::IsEmpty()) << "run " << run;
     }
     /// What the `pass`-th print of `path` (0 the first) showed.
-    nlohmann::json State(const std::string& path, int pass = 0)
-    {
-        const std::string prefix = "State of \"" + path + "\": ";
-        for (const std::string& text : log.Texts(Log::Level::Info))
-            if (text.rfind(prefix, 0) == 0 && pass-- == 0)
-                return nlohmann::json::parse(text.substr(prefix.size()));
-        ADD_FAILURE() << "no print of " << path;
-        return nlohmann::json::object();
-    }
+    nlohmann::json State(const std::string& path, int pass = 0) { return Testing::PrintedState(log, path, pass); }
     static nlohmann::json Field(const nlohmann::json& state, const std::string& type, const std::string& field)
     {
-        for (const auto& c : state["components"])
-            if (c["type"] == type)
-                return c["fields"][field];
-        return nullptr;
+        return Testing::PrintedField(state, type, field);
     }
     static float Z(const nlohmann::json& state)
     {

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/media/Device.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsSubsystem.h"
 #include "engine/render/Camera.h"
@@ -432,6 +433,8 @@ TEST_F(GlobalObjectTest, TouchHitTestsFindTheObjectUnderTheScreenPoint)
     Frames(1);
     EXPECT_TRUE(GlobalObject::Object2DHitByTouch(&box, {80, 60}));
     EXPECT_FALSE(GlobalObject::Object2DHitByTouch(&other, {80, 60}));
+    EXPECT_FALSE(GlobalObject::Object3DHitByTouch(&box, {80, 60})) << "the camera's ray finds 3D colliders only";
+    box.AddComponent<Engine::BoxCollider>();
     EXPECT_TRUE(GlobalObject::Object3DHitByTouch(&box, {80, 60}));
     EXPECT_FALSE(GlobalObject::Object3DHitByTouch(&box, {5, 5}));
 }

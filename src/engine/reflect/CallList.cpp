@@ -345,8 +345,16 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
         case ArgKind::Component:
             if (value->is_null())
                 break;
-            if (!value->is_string() ||
-                !(e.arg.object = reader.FindComponent(value->get<std::string>(), e.method->accepts)))
+            // Overloads by component type (a transform or a typed value): the first whose type the id gives.
+            if (value->is_string())
+                for (const MethodInfo* m : type->FindMethods(method))
+                    if (m->kind == ArgKind::Component)
+                        if ((e.arg.object = reader.FindComponent(value->get<std::string>(), m->accepts)))
+                        {
+                            e.method = m;
+                            break;
+                        }
+            if (!e.arg.object)
                 ok = false, reader.Error(fmt::format("expected the id of a {} of this file, or null", e.method->argTypeName));
             break;
         case ArgKind::Asset:

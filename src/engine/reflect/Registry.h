@@ -82,8 +82,9 @@ struct TypeInfo
     const FieldInfo* FindField(std::string_view fieldName) const;
     /// Every operation of that name (all argument kinds), this type's before its bases'.
     std::vector<const MethodInfo*> FindMethods(std::string_view methodName) const;
-    /// The overload taking that kind of argument (an integer also reaches a float overload).
-    const MethodInfo* FindMethod(std::string_view methodName, ArgKind kind) const;
+    /// The overload taking that kind of argument (an integer also reaches a float overload). Of several
+    /// overloads taking components, the first that accepts `component` when it is given, else the first.
+    const MethodInfo* FindMethod(std::string_view methodName, ArgKind kind, const Object* component = nullptr) const;
     /// Every field, base types' first.
     std::vector<const FieldInfo*> AllFields() const;
     bool IsA(const TypeInfo& other) const;

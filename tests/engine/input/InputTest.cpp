@@ -274,4 +274,38 @@ TEST_F(InputTest, ScriptKeyCommandsHoldAndReleaseKeys)
                                        "bad: line 1: \"Nothing\" is not a key"));
 }
 
+TEST_F(InputTest, ScriptTouchesTapAndDragAFingerAcrossFrames)
+{
+    World world({.frameDelta = Frame});
+    world.AddSubsystem<InputSubsystem>();
+    auto script = CommandScript::Parse("frame 0 touch 10 20\nframe 3 drag 0 0 30 60 3\n", "touches",
+                                       CommandScript::AddedBy(world));
+    ASSERT_TRUE(script);
+    std::vector<std::pair<TouchPhase, Vector2>> seen;
+    for (int i = 0; i < 9; ++i)
+    {
+        script->RunDue(world);
+        world.Frame();
+        for (const Touch& t : Input::Touches())
+            seen.emplace_back(t.phase, t.position);
+    }
+    using P = TouchPhase;
+    const std::vector<std::pair<TouchPhase, Vector2>> expected{
+        {P::Began, {10, 20}}, {P::Ended, {10, 20}},                     // the tap: down, and up a frame later
+        {P::Began, {0, 0}},   {P::Moved, {10, 20}}, {P::Moved, {20, 40}}, // the drag in three steps
+        {P::Moved, {30, 60}}, {P::Ended, {30, 60}}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+    {
+        EXPECT_EQ(seen[i].first, expected[i].first) << i;
+        EXPECT_NEAR(seen[i].second.x, expected[i].second.x, 1e-4f) << i;
+        EXPECT_NEAR(seen[i].second.y, expected[i].second.y, 1e-4f) << i;
+    }
+
+    log.Clear();
+    for (const char* bad : {"at 1 touch 10", "at 1 touch press 1 2", "at 1 drag 0 0 1 1 0.5"})
+        EXPECT_FALSE(CommandScript::Parse(bad, "bad", CommandScript::AddedBy(world))) << bad;
+    EXPECT_EQ(log.Texts(Log::Level::Error).size(), 3u);
+}
+
 } // namespace
