@@ -782,6 +782,59 @@ def screens_art():
     svg_sprite("Chapters", "Spacecraft", 560, 240, chapter_spacecraft())
 
 
+def night_lamp():
+    """120 x 170, standing on its foot: a bedside night lamp, a paper shade on a wooden stem."""
+    pen = Pen(160)
+    b = shape(pen.rounded(30, 150, 90, 166, 6), fill=WOOD_DARK)
+    b += shape(pen.rect(54, 92, 66, 152), fill=WOOD)
+    b += shape(pen.line([(10, 96), (110, 96), (88, 12), (32, 12)], closed=True), fill=WHITE)
+    b += shape(pen.line([(22, 80), (98, 80)], wobble=0.6), width=2)
+    return b
+
+
+def lamp_switch():
+    """72 x 72: a round switch button in a square plate."""
+    pen = Pen(170)
+    b = shape(pen.rounded(4, 4, 68, 68, 12), fill=PAPER_SHADE)
+    b += shape(pen.ellipse(36, 36, 22, 22), fill=WHITE)
+    return b
+
+
+def lamp_switch_on():
+    """72 x 72: the lit middle of a switch, white so that its renderer's colour shows."""
+    pen = Pen(171)
+    return shape(pen.ellipse(36, 36, 15, 15), fill=WHITE, width=2)
+
+
+def wind_up_mouse():
+    """110 x 70, facing right, its wheels at the bottom: the child's wind-up toy mouse."""
+    pen = Pen(180)
+    b = shape(pen.line([(14, 44), (6, 30), (2, 18)], wobble=0.5), width=3)
+    for cx in (28, 74):
+        b += shape(pen.ellipse(cx, 58, 8, 8), fill=INK, stroke=None)
+    b += shape(pen.smooth([(10, 56), (26, 26), (52, 12), (80, 20), (106, 46), (96, 56)]), fill=GREY)
+    b += shape(pen.ellipse(64, 18, 11, 11), fill=PINK)
+    b += shape(pen.ellipse(90, 34, 3, 3, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.ellipse(106, 46, 4, 4, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.line([(40, 14), (40, 4)], wobble=0.2), width=3)
+    b += shape(pen.rounded(28, 1, 52, 8, 3), fill=STAR, width=2)
+    return b
+
+
+def lamp_glow():
+    """200 x 200: the pool of the night light's light, a flat disc without ink, white so that its colour shows."""
+    pen = Pen(172)
+    return shape(pen.ellipse(100, 100, 96, 96), fill=WHITE, stroke=None)
+
+
+def night_art():
+    svg_sprite("Night", "NightLamp", 120, 170, night_lamp(), pivot=(0.5, 0.03))
+    svg_sprite("Night", "LampSwitch", 72, 72, lamp_switch())
+    svg_sprite("Night", "LampSwitchOn", 72, 72, lamp_switch_on())
+    svg_sprite("Night", "WindUpMouse", 110, 70, wind_up_mouse(), pivot=(0.5, 0.0))
+    svg_sprite("Night", "LampGlow", 200, 200, lamp_glow())
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -813,6 +866,7 @@ def main():
     beep(os.path.join(SOUNDS, "Beep.wav"))
     intro_art()
     screens_art()
+    night_art()
 
 
 if __name__ == "__main__":
