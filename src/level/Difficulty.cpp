@@ -181,9 +181,10 @@ void Difficulty::SaveData()
 {
     if (!_file)
         return;
+    const std::filesystem::path path = _savePath.empty() ? SavePath() : _savePath;
     std::string error;
-    if (!Engine::Files::WriteText(_savePath.empty() ? SavePath() : _savePath, _file->ToJson(), &error))
-        Engine::Log::Info("Failed to write " + _savePath.string() + ": " + error);
+    if (!Engine::Files::WriteText(path, _file->ToJson(), &error))
+        Engine::Log::Info("Failed to write " + path.string() + ": " + error);
 }
 
 void Difficulty::Dirty()
