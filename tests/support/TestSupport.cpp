@@ -22,8 +22,8 @@ namespace Testing
 namespace
 {
 
-// Tests draw and play headless unless told otherwise: SDL's offscreen video and dummy audio drivers. (CTest's
-// discovered tests get only the first of the two variables it is given, so they are set here too.)
+// Tests draw and play headless unless told otherwise: SDL's offscreen video and dummy audio drivers, which CTest
+// sets and a test executable run by hand gets here.
 const bool headlessDrivers = [] {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
