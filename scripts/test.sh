@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitized test build and runs the whole test suite, then builds the
-# fuzz targets of the file loaders (clang) and runs each for a few seconds. Exits non-zero on any build or
-# test failure.
+# Installs what is missing, builds the sanitized test build (clang) and runs the whole test suite, among it a
+# few seconds of each fuzz target of the file loaders. Exits non-zero on any build or test failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,6 +8,3 @@ jobs=$(nproc)
 cmake --preset test
 cmake --build --preset test -j "$jobs"
 ctest --preset test -j "$jobs"
-cmake --preset fuzz
-cmake --build --preset fuzz -j "$jobs"
-ctest --preset fuzz -j "$jobs"

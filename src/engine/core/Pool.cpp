@@ -1,4 +1,5 @@
 #include "engine/core/Pool.h"
+#include "engine/core/Sanitizer.h"
 
 #include <new>
 
@@ -51,16 +52,8 @@ void Blocks::Free(void* block, std::size_t size) noexcept
     c.free = b;
 }
 
-// Under AddressSanitizer (GCC says so with __SANITIZE_ADDRESS__, clang through __has_feature) every block is
-// its own allocation, so that the sanitizer sees each one.
-#if defined(__SANITIZE_ADDRESS__)
-#define ENGINE_POOL_OF_SINGLE_ALLOCATIONS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENGINE_POOL_OF_SINGLE_ALLOCATIONS 1
-#endif
-#endif
-#if defined(ENGINE_POOL_OF_SINGLE_ALLOCATIONS)
+// Under AddressSanitizer every block is its own allocation, so that the sanitizer sees each one.
+#if defined(ENGINE_ADDRESS_SANITIZER)
 
 void* Allocate(std::size_t size, Arena) { return ::operator new(size); }
 void Free(void* block, std::size_t, Arena) noexcept { ::operator delete(block); }

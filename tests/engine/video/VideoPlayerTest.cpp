@@ -146,7 +146,7 @@ TEST_F(VideoPlayerTest, PicturesShowOnAnInterfaceImageToo)
     Frames(1);
     ASSERT_TRUE(video.sprite());
     EXPECT_EQ(image.sprite.asset, video.sprite());
-    EXPECT_EQ(video.sprite()->Size(), Vector2(0.64f, 0.48f)) << "100 pixels a unit";
+    EXPECT_EQ(video.sprite()->Size(), (Vector2{0.64f, 0.48f})) << "100 pixels a unit";
 }
 
 TEST_F(VideoPlayerTest, FileThatIsNoVideoIsReportedAndPlaysNothing)
