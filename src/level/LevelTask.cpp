@@ -514,6 +514,7 @@ void LevelTask::Awake()
 {
     if (GlobalObject* services = GlobalObject::Instance())
         services->levelTask = Engine::Ref<LevelTask>(this);
+    LevelPlayers::SetInstance(this);
     tasksInScene.clear();
     LevelData* levelData = data.get();
     totalFinishedCount = levelData ? static_cast<std::int32_t>(levelData->GetAllTaskDataWithTag("score").size()) : 0;
@@ -549,6 +550,8 @@ void LevelTask::OnDestroy()
     if (GlobalObject::HasInstance())
         if (GlobalObject* services = GlobalObject::Instance(); services->levelTask.Get() == this)
             services->levelTask.Reset();
+    if (LevelPlayers::Instance() == this)
+        LevelPlayers::SetInstance(nullptr);
 }
 
 void LevelTask::OnApplicationQuit()
