@@ -5,6 +5,7 @@
 #include "triggers/GameObjectQueue.h"
 #include "triggers/GameObjectQueueHolder.h"
 #include "triggers/GameObjectTrigger.h"
+#include "triggers/TriggerChildren.h"
 
 #include <gmock/gmock.h>
 
@@ -52,6 +53,33 @@ TEST_F(GameObjectListTest, SteppingPastTheEndRepeatsTheLastOrWraps)
     Calls().clear();
     List("Empty").TriggerAndIncreaseIndex();
     EXPECT_THAT(Calls(), IsEmpty());
+}
+
+TEST_F(GameObjectListTest, AFanOutAppendsItsChildrenTriggersAndStepsOrFiresThemAll)
+{
+    TriggerChildren& fan = *Object("Fan")->GetComponent<TriggerChildren>();
+    ASSERT_EQ(fan.listTriggers.size(), 3u) << "its own entry, then the two children with a trigger";
+
+    struct Case
+    {
+        bool loop;
+        std::vector<std::string> fired;
+    } cases[] = {{false, {"log:Say m4", "log:Say c0", "log:Say c1"}},
+                 {true, {"log:Say m4", "log:Say c0", "log:Say c1", "log:Say m4"}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.loop);
+        Calls().clear();
+        fan.loop = c.loop;
+        fan.currentId = 0;
+        for (int i = 0; i < 4; ++i)
+            fan.TriggerAndIncreaseIndex();
+        EXPECT_THAT(Calls(), ElementsAreArray(c.fired)) << "without loop, stepping past the end fires nothing";
+    }
+
+    Calls().clear();
+    fan.TriggerAll();
+    EXPECT_THAT(Calls(), ElementsAre("log:Say m4", "log:Say c0", "log:Say c1"));
 }
 
 TEST_F(GameObjectListTest, TriggerRandomFiresDifferentMembers)
