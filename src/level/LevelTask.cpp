@@ -366,8 +366,7 @@ void LevelTask::RecordHint(const std::string& hintName)
 
 void LevelTask::EndLevel(const std::string& sound, int chapterType)
 {
-    if (PlayingCount* count = PlayingCount::Instance())
-        count->AddPlaying();
+    PlayingCount::AddToRunning();
     GlobalObject* services = GlobalObject::Instance();
     if (!services)
         return;

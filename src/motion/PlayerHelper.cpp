@@ -15,20 +15,6 @@ namespace Oskelle
 ENGINE_REGISTER_TYPE(PlayerHelper);
 ENGINE_REGISTER_TYPE(PlayerHelperAction);
 
-namespace
-{
-void RaisePlaying()
-{
-    if (PlayingCount* count = PlayingCount::Instance())
-        count->AddPlaying();
-}
-void LowerPlaying()
-{
-    if (PlayingCount* count = PlayingCount::Instance())
-        count->RemovePlaying();
-}
-} // namespace
-
 void PlayerHelperAction::Bind(Engine::TypeBuilder<PlayerHelperAction>& t)
 {
     using A = PlayerHelperAction;
@@ -119,7 +105,7 @@ void PlayerHelper::OnExecuteBegin(PDEventTrigger&)
     if (!action)
         return;
     if (action->addPlaying)
-        RaisePlaying();
+        PlayingCount::AddToRunning();
     if (!action->executeDirectly)
         if (PlayerMove* player = PlayerA())
         {
@@ -138,7 +124,7 @@ void PlayerHelper::OnExecuteEnd(PDEventTrigger& trigger)
     if (!action)
         return;
     if (action->addPlaying)
-        LowerPlaying();
+        PlayingCount::RemoveFromRunning();
     if (!action->executeDirectly)
         if (PlayerMove* player = PlayerA())
             player->AnimateEnd();
@@ -157,7 +143,7 @@ void PlayerHelper::CancelPlaying()
         return;
     PDEventTrigger* timeline = action->pDEventTrigger.Get();
     if (action->addPlaying && !(timeline && timeline->isPausePlaying))
-        LowerPlaying(); // a paused action has lowered it already
+        PlayingCount::RemoveFromRunning(); // a paused action has lowered it already
     if (timeline)
         timeline->CancelPlaying();
     if (!action->executeDirectly)
@@ -177,7 +163,7 @@ void PlayerHelper::PausePlaying()
     if (!action)
         return;
     if (action->addPlaying)
-        LowerPlaying();
+        PlayingCount::RemoveFromRunning();
     if (PDEventTrigger* timeline = action->pDEventTrigger.Get())
         timeline->PausePlaying();
 }
@@ -188,7 +174,7 @@ void PlayerHelper::ResumePlaying()
     if (!action)
         return;
     if (action->addPlaying)
-        RaisePlaying();
+        PlayingCount::AddToRunning();
     if (PDEventTrigger* timeline = action->pDEventTrigger.Get())
         timeline->ResumePlaying();
 }

@@ -103,8 +103,7 @@ void PlayerMove::PrepareExecute(PlayerHelper* helper)
     _freezed = false;
     Stop();
     _freezed = true;
-    if (PlayingCount* count = PlayingCount::Instance())
-        count->AddPlaying();
+    PlayingCount::AddToRunning();
     _moving = false;
     if (Engine::Rigidbody2D* body = GetComponent<Engine::Rigidbody2D>())
         body->SetVelocity({});
@@ -131,8 +130,7 @@ void PlayerMove::DoExecute()
             motion->FaceAlong(start);
             motion->SetEnabled(false);
         }
-    if (PlayingCount* count = PlayingCount::Instance())
-        count->RemovePlaying();
+    PlayingCount::RemoveFromRunning();
     if (helper)
         helper->OnDoExecute();
 }

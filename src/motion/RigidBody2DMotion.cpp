@@ -37,11 +37,16 @@ Engine::Rigidbody2D* RigidBody2DMotion::Body() const { return GetComponent<Engin
 
 Engine::Vector2 RigidBody2DMotion::Direction(const Engine::Transform& ts) { return ts.up().xy().Normalized(); }
 
-void RigidBody2DMotion::Restart(Engine::RoutineRef& slot, Engine::Routine routine)
+void RigidBody2DMotion::End(Engine::RoutineRef& slot)
 {
     if (slot.IsRunning())
         StopRoutine(slot);
     slot.Reset();
+}
+
+void RigidBody2DMotion::Restart(Engine::RoutineRef& slot, Engine::Routine routine)
+{
+    End(slot);
     if (isActiveAndEnabled())
         slot = StartRoutine(std::move(routine));
 }
@@ -118,11 +123,8 @@ void RigidBody2DMotion::AddVelocityY(float s)
 
 void RigidBody2DMotion::RemoveVelocity()
 {
-    if (!isActiveAndEnabled())
-        return;
-    if (velocityRoutine.IsRunning())
-        StopRoutine(velocityRoutine);
-    velocityRoutine.Reset();
+    if (isActiveAndEnabled())
+        End(velocityRoutine);
 }
 
 void RigidBody2DMotion::RemoveVelocityAndStop()
@@ -155,11 +157,8 @@ void RigidBody2DMotion::AddForce_TS(Engine::Transform* ts)
 
 void RigidBody2DMotion::RemoveForce()
 {
-    if (!isActiveAndEnabled())
-        return;
-    if (forceRoutine.IsRunning())
-        StopRoutine(forceRoutine);
-    forceRoutine.Reset();
+    if (isActiveAndEnabled())
+        End(forceRoutine);
 }
 
 void RigidBody2DMotion::AddFriction(float coefficient)
@@ -170,11 +169,8 @@ void RigidBody2DMotion::AddFriction(float coefficient)
 
 void RigidBody2DMotion::RemoveFriction()
 {
-    if (!isActiveAndEnabled())
-        return;
-    if (frictionRoutine.IsRunning())
-        StopRoutine(frictionRoutine);
-    frictionRoutine.Reset();
+    if (isActiveAndEnabled())
+        End(frictionRoutine);
 }
 
 void RigidBody2DMotion::SetGravityScale(float g)

@@ -62,6 +62,8 @@ private:
     Engine::Rigidbody2D* Body() const;
     /// The x and y of the up axis, normalized; zero when 0.00001 long or less.
     static Engine::Vector2 Direction(const Engine::Transform& ts);
+    /// Stops the push in `slot`, if any, and forgets it.
+    void End(Engine::RoutineRef& slot);
     void Restart(Engine::RoutineRef& slot, Engine::Routine routine);
     Engine::Routine coVelocity(Engine::Ref<Engine::Transform> ts);
     Engine::Routine coVelocityAxis(float s, bool horizontal);
