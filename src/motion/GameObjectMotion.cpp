@@ -177,14 +177,20 @@ Engine::Vector2 GameObjectMotion::GroundNormal(const Engine::RaycastHit2D& hit)
     Engine::Collider2D* collider = hit.collider.Get();
     if (auto* edge = dynamic_cast<Engine::EdgeCollider2D*>(collider))
     {
+        // Placing is affine, so three placed points place every point of the chain (which lies at local z 0).
         const Engine::Transform& at = edge->transform();
+        const Engine::Vector2 o = at.TransformPoint(Engine::Vector3(edge->offset())).xy();
+        const Engine::Vector2 ex = at.TransformPoint(Engine::Vector3(edge->offset() + Engine::Vector2{1, 0})).xy() - o;
+        const Engine::Vector2 ey = at.TransformPoint(Engine::Vector3(edge->offset() + Engine::Vector2{0, 1})).xy() - o;
+        auto place = [&](Engine::Vector2 p) { return o + ex * p.x + ey * p.y; };
         const std::vector<Engine::Vector2>& points = edge->points();
         float best = std::numeric_limits<float>::infinity();
         Engine::Vector2 normal;
+        Engine::Vector2 b = points.empty() ? Engine::Vector2{} : place(points[0]);
         for (std::size_t i = 0; i + 1 < points.size(); ++i)
         {
-            const Engine::Vector2 a = at.TransformPoint(Engine::Vector3(points[i] + edge->offset())).xy();
-            const Engine::Vector2 b = at.TransformPoint(Engine::Vector3(points[i + 1] + edge->offset())).xy();
+            const Engine::Vector2 a = b;
+            b = place(points[i + 1]);
             const Engine::Vector2 ab = b - a;
             const float len2 = ab.SqrLength();
             const float f = len2 > 0 ? std::clamp(Engine::Vector2::Dot(hit.point - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
