@@ -27,6 +27,9 @@ namespace
 const bool headlessDrivers = [] {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Mesa's software rasterizer draws on the calling thread rather than on workers of its own, so no driver
+    // thread is still running when the leak checker stops the process at exit.
+    ::setenv("LP_NUM_THREADS", "0", 0);
     return true;
 }();
 
