@@ -164,8 +164,8 @@ TEST_F(HeadlessRunnerTest, TheGamePlaysTheShippedDemoSceneWithoutADisplay)
 {
     auto out = data.File("play");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
-                          "/oskelle --headless --out " + out.string() + " --data-dir " + (out / "data").string() +
-                          " --command \"at 2.5 print Lamp\" 2>&1";
+                          "/oskelle --headless --scene Demo --out " + out.string() + " --data-dir " +
+                          (out / "data").string() + " --command \"at 2.5 print Lamp\" 2>&1";
     Testing::ShellOutput run = Testing::Shell(command);
     ASSERT_EQ(run.status, 0) << run.out;
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
