@@ -152,14 +152,17 @@ void HomeScene::OnAutoTest()
     Engine::PrefsStore::SetString("EnableTestUI", on ? "false" : "yes");
 }
 
+std::array<std::pair<Engine::Ref<Engine::Toggle>*, std::string_view>, 3> HomeScene::TestToggles()
+{
+    return {{{&tgConversation, "Conversation"}, {&tgDisplayUI, "DisplayUI"}, {&tgEnableUmeng, "EnableUmeng"}}};
+}
+
 void HomeScene::OnOpenPublicTestMenu()
 {
     for (std::string_view key : {"DisplayUI", "EnableUmeng"})
         if (!Engine::PrefsStore::HasKey(key))
             Engine::PrefsStore::SetString(key, "yes");
-    const std::pair<Engine::Ref<Engine::Toggle>*, std::string_view> toggles[] = {
-        {&tgConversation, "Conversation"}, {&tgDisplayUI, "DisplayUI"}, {&tgEnableUmeng, "EnableUmeng"}};
-    for (auto [toggle, key] : toggles)
+    for (auto [toggle, key] : TestToggles())
         if (Engine::Toggle* t = toggle->Get())
             t->SetIsOnWithoutNotify(Engine::PrefsStore::GetString(key) == "yes");
 }
@@ -168,9 +171,7 @@ void HomeScene::OnValueChanged(Engine::Toggle* toggle)
 {
     if (!toggle)
         return;
-    const std::pair<Engine::Ref<Engine::Toggle>*, std::string_view> toggles[] = {
-        {&tgConversation, "Conversation"}, {&tgDisplayUI, "DisplayUI"}, {&tgEnableUmeng, "EnableUmeng"}};
-    for (auto [known, key] : toggles)
+    for (auto [known, key] : TestToggles())
         if (known->Get() == toggle)
         {
             Engine::PrefsStore::SetString(key, toggle->isOn ? "yes" : "false");

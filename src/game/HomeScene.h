@@ -5,7 +5,10 @@
 #include "engine/reflect/Registry.h"
 #include "engine/world/Behaviour.h"
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace Engine
 {
@@ -75,6 +78,8 @@ public:
 
 private:
     void LoadOwnScene(const std::string& scene);
+    /// The test menu's toggles with their preference keys.
+    std::array<std::pair<Engine::Ref<Engine::Toggle>*, std::string_view>, 3> TestToggles();
 };
 
 } // namespace Oskelle
