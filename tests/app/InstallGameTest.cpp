@@ -219,6 +219,47 @@ TEST_F(InstallGameTest, AFirstLaunchGoesThroughThePolicyAndTheOptionsToTheFirstL
     EXPECT_NEAR(value.get<double>(), 0.25, 0.01);
 }
 
+// The desktop flags choose the display mode and the language as the options screen would, remembered; an unknown
+// language or both display modes are refused before the game starts.
+TEST_F(InstallGameTest, DesktopFlagsChooseTheDisplayAndTheLanguageAndRefuseUnknownValues)
+{
+    auto out = data.File("flags");
+    auto run = [&](const std::string& flags)
+    {
+        return Testing::Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+                              "/oskelle --headless --screenshots 0 --frames 5 --out " + out.string() + " --data-dir " +
+                              (out / "data").string() + " " + flags + " 2>&1");
+    };
+    struct Refused
+    {
+        const char* flags;
+        const char* message;
+    };
+    for (Refused r : {Refused{"--lang fr", "--lang takes en, zh-Hans or zh-Hant, not \"fr\""},
+                      Refused{"--lang", "--lang needs a value"},
+                      Refused{"--windowed --fullscreen", "give either --fullscreen or --windowed"}})
+    {
+        Testing::ShellOutput refused = run(r.flags);
+        EXPECT_EQ(refused.status, 2) << r.flags;
+        EXPECT_THAT(refused.out, HasSubstr(r.message));
+    }
+    struct Chosen
+    {
+        const char* flags;
+        const char* language;
+        const char* display;
+    };
+    for (Chosen c : {Chosen{"--lang zh-Hans --windowed", "SimpleChinese", "Window"},
+                     Chosen{"--lang zh-Hant", "TraditionalChinese", "Window"},
+                     Chosen{"--fullscreen --lang en", "English", "FullScreen"}})
+    {
+        ASSERT_EQ(run(c.flags).status, 0) << c.flags;
+        nlohmann::json prefs = nlohmann::json::parse(Testing::ReadFile(out / "data" / "prefs.json"), nullptr, false);
+        EXPECT_EQ(prefs["strings"]["Language"], c.language) << c.flags;
+        EXPECT_EQ(prefs["strings"]["Display"], c.display) << c.flags;
+    }
+}
+
 // A run on a level the game does not have ends before it starts, saying why.
 TEST_F(InstallGameTest, ARunOnAnUnknownLevelEndsBeforeItStarts)
 {
