@@ -1,5 +1,6 @@
 #include "engine/text/Font.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextLayout.h"
@@ -58,8 +59,7 @@ float Fonts::SizeScale()
 
 std::vector<std::filesystem::path> Fonts::DefaultFolders()
 {
-    return {std::filesystem::path(OSKELLE_ASSETS_DIR) / "Resources" / "Fonts",
-            std::filesystem::path(OSKELLE_FONTS_DIR)};
+    return {Assets::ResourcesFolder() / "Fonts", std::filesystem::path(OSKELLE_FONTS_DIR)};
 }
 
 void Fonts::SetFolders(std::vector<std::filesystem::path> folders)
