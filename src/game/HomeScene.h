@@ -38,7 +38,7 @@ public:
     TriggerEvent FirstLevelUnlockedTrigger;
     /// The scenes of the chapter book and the mail box.
     std::string catalogScene = "Catalog";
-    std::string mailScene = "Email";
+    std::string mailScene = "MailBox";
 
     /// Resets every level, unlocks level 0 and opens its chapter screen.
     void OnNewGame();

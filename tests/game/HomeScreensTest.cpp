@@ -336,7 +336,8 @@ TEST_F(HomeScreensTest, StoredReadersSettingsOutsideTheirRangeReadAsTheNearestBo
     {
         float stored, textScale, dialogueSpeed;
     };
-    for (Case c : {Case{0.1f, 0.75f, 0.5f}, Case{9, 1.5f, 2}, Case{std::nanf(""), 1, 1}, Case{1.25f, 1.25f, 1.25f}})
+    for (Case c : {Case{0.1f, 0.75f, 0.5f}, Case{9, 1.5f, 2},
+                   Case{std::nanf(""), 1.5f, 2} /* not stored: 9 stays */, Case{1.25f, 1.25f, 1.25f}})
     {
         PrefsStore::SetFloat("TextScale", c.stored);
         PrefsStore::SetFloat("DialogueSpeed", c.stored);

@@ -175,7 +175,7 @@ protected:
 
 TEST_P(HomeScreensGolden, InThreeLanguagesEveryTextFitsAndEveryButtonIsLargeEnough)
 {
-    const auto [width, height] = GetParam();
+    const int width = GetParam().first, height = GetParam().second; // plain names: the lambda below captures them
     const bool golden = width == Width && height == Height;
     Engine::Picture sheet(golden ? width * 4 : 1, golden ? height * 3 : 1);
     const LocalizationManager::eSupportLanguage languages[] = {
