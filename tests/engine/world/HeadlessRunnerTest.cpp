@@ -268,7 +268,8 @@ TEST_F(HeadlessRunnerTest, TheShippedProgramSurvivesABeaconWithoutAPeriodAndQuit
         ::unsetenv("WAYLAND_DISPLAY");
         std::string outArg = out.string(), dataArg = (out / "data").string(), program = Program();
         ::execl(program.c_str(), program.c_str(), "--headless", "--scene", "Demo", "--frames", "100000000",
-                "--screenshots", "0", "--out", outArg.c_str(), "--data-dir", dataArg.c_str(), "--command", "at 1.5 call Beacon DemoBeacon.SetPeriod 0",
+                "--screenshots", "0", "--out", outArg.c_str(), "--data-dir", dataArg.c_str(), "--command",
+                "at 1.5 call Beacon DemoBeacon.SetPeriod 0",
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
