@@ -21,7 +21,8 @@ namespace
 class GameSubsystem : public Engine::Subsystem
 {
 public:
-    explicit GameSubsystem(Engine::World& world) : _previous(std::move(LevelData::platform))
+    GameSubsystem(Engine::World& world, const GameOptions& options)
+        : _previous(std::move(LevelData::platform)), _window(options.window), _language(options.language)
     {
         LevelData::platform = {.inPlay = true,
                                .activeSceneName = [&world]
@@ -37,12 +38,20 @@ public:
         if (_servicesStarted)
             return;
         _servicesStarted = true;
-        GlobalObject::Instance();
+        GlobalObject* services = GlobalObject::Instance();
+        if (!services)
+            return;
+        if (_window)
+            services->SetDisplayMode(*_window);
+        if (_language && services->localizationManager)
+            services->localizationManager->SetCurrentLanguage(*_language);
     }
 
 private:
     LevelData::Platform _previous;
     bool _servicesStarted = false;
+    std::optional<bool> _window;
+    std::optional<LocalizationManager::eSupportLanguage> _language;
 };
 
 } // namespace
@@ -52,7 +61,7 @@ void InstallGame(Engine::World& world, const GameOptions& options)
     Engine::InstallMediaSubsystems(world, options.media);
     Engine::InstallUISubsystem(world);
     world.AddSubsystem<NativeSubsystem>();
-    world.AddSubsystem<GameSubsystem>(world);
+    world.AddSubsystem<GameSubsystem>(world, options);
 }
 
 bool StartLevel(Engine::World& world, const std::string& levelName)

@@ -2,6 +2,9 @@
 
 #include "engine/media/Media.h"
 #include "engine/world/HeadlessRunner.h"
+#include "services/LocalizationManager.h"
+
+#include <optional>
 
 #include <string>
 
@@ -18,6 +21,10 @@ struct GameOptions
 {
     /// Input, audio and drawing: in a window or headless, the picture's size, the device the game sees.
     Engine::MediaOptions media;
+    /// The player's choices on the command line, applied once the game-wide services have started and stored
+    /// as if made on the options screen: windowed (true) or full screen (false), and the language.
+    std::optional<bool> window;
+    std::optional<LocalizationManager::eSupportLanguage> language;
 };
 
 /// Installs the game on a world before its first scene loads: the media as `options.media` says, the interface,

@@ -22,7 +22,8 @@ namespace
 
 const char* const usage = R"(usage: oskelle [options]
   --headless          run the frame loop without a window (also when no display is available)
-  --scene <name>      the scene to play, by name or as a path to a .scene.json file (default Demo)
+  --scene <name>      the scene to play, by name or as a path to a .scene.json file (default Launch, the
+                      game's first scene; Demo is the engine's demo scene)
   --level <name>      start on a level by its data name ("intro_task"): the game loads the level's scene
   --frames <n>        frames to run at most (default 300)
   --delta <seconds>   real seconds each frame takes (default 1/60)
@@ -35,7 +36,11 @@ const char* const usage = R"(usage: oskelle [options]
   --screenshots <s>   headless: a screenshot every this many seconds into <out>/screenshots (default 1; 0: none)
   --locale <name>     headless: the system language the game sees ("en", "zh-CN", "zh-TW")
   --display <w>x<h>   headless: the display size the game sees
-  --agree-privacy-policy  agree to the privacy policy without a dialog (headless runs)
+  --fullscreen        play full screen (remembered, as the options screen's display mode)
+  --windowed          play in a window (remembered, as the options screen's display mode)
+  --lang <language>   the game's language, remembered: en, zh-Hans (Simplified Chinese) or zh-Hant
+                      (Traditional Chinese)
+  --agree-privacy-policy  agree to the privacy policy without showing it
   --help              this text
 )";
 
@@ -98,6 +103,8 @@ int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner:
 int main(int argc, char** argv)
 {
     Engine::RunOptions options;
+    options.scene = "Launch";
+    Oskelle::GameOptions game;
     Engine::MediaOptions media;
     media.screenshotInterval = 1.0;
     bool headless = false;
@@ -179,6 +186,31 @@ int main(int argc, char** argv)
         }
         else if (arg == "--locale")
             media.systemLocale = value();
+        else if (arg == "--fullscreen" || arg == "--windowed")
+        {
+            if (game.window && *game.window != (arg == "--windowed"))
+            {
+                std::fprintf(stderr, "oskelle: give either --fullscreen or --windowed\n");
+                return 2;
+            }
+            game.window = arg == "--windowed";
+        }
+        else if (arg == "--lang")
+        {
+            std::string_view v = value();
+            if (v == "en")
+                game.language = Oskelle::LocalizationManager::English;
+            else if (v == "zh-Hans")
+                game.language = Oskelle::LocalizationManager::SimpleChinese;
+            else if (v == "zh-Hant")
+                game.language = Oskelle::LocalizationManager::TraditionalChinese;
+            else
+            {
+                std::fprintf(stderr, "oskelle: --lang takes en, zh-Hans or zh-Hant, not \"%.*s\"\n", int(v.size()),
+                             v.data());
+                return 2;
+            }
+        }
         else if (arg == "--agree-privacy-policy")
             continue; // read by the desktop native layer
         else if (arg == "--help" || arg == "-h")
@@ -206,12 +238,14 @@ int main(int argc, char** argv)
     if (!options.dataFolder.empty())
         Engine::DataFolder::Set(options.dataFolder); // the native layer reads its settings from it
     Oskelle::NativeBridge::Main().Install<Oskelle::DesktopNativeLayer>(
-        Oskelle::DesktopNativeLayer::Options::FromArguments(argc, argv, window));
+        Oskelle::DesktopNativeLayer::Options::FromArguments(argc, argv));
     if (window)
     {
         media.screenshotInterval = 0;
-        return RunWindowed(options, Oskelle::GameInstallation({.media = media}));
+        game.media = media;
+        return RunWindowed(options, Oskelle::GameInstallation(game));
     }
     media.headless = true;
-    return Engine::HeadlessRunner(options, Oskelle::GameInstallation({.media = media})).Run();
+    game.media = media;
+    return Engine::HeadlessRunner(options, Oskelle::GameInstallation(game)).Run();
 }

@@ -76,6 +76,15 @@ void LocalizationManager::Dirty()
     font = Engine::Font::Load(FontPathOf(_currentLanguage));
     auto language = static_cast<Engine::TextLanguage>(std::clamp<std::int32_t>(_currentLanguage, English, Japanese));
     Engine::Fonts::SetLanguage(language);
+    // Only the registered manager speaks for the game; a stray one changes nothing on screen.
+    if (&Instance() == this)
+        LanguageChanged().Invoke();
+}
+
+Engine::Delegate<>& LocalizationManager::LanguageChanged()
+{
+    static Engine::Delegate<> changed;
+    return changed;
 }
 
 LocalizationManager::TextTable LocalizationManager::GenerateTextDict(std::string_view csvFile) const

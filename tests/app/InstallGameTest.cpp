@@ -137,6 +137,129 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
     EXPECT_THAT(events[1], ::testing::StartsWith("level_finish:level_id,0:level_duration,1"));
 }
 
+/// The shipped autoplay of a first launch (made for 1280 x 720) with its touches at 320 x 180, and `extra` lines.
+std::string FirstLaunchScript(const std::string& extra)
+{
+    std::istringstream in(
+        Testing::ReadFile(std::filesystem::path(OSKELLE_ASSETS_DIR) / ".." / "scripts" / "first-launch.script"));
+    std::string script;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string at, seconds, command;
+        double x = 0, y = 0;
+        if (words >> at >> seconds >> command && command == "touch" && words >> x >> y)
+            line = at + " " + seconds + " touch " + std::to_string(x / 4) + " " + std::to_string(y / 4);
+        if (line.rfind("at 36 quit", 0) != 0)
+            script += line + "\n";
+    }
+    return script + extra;
+}
+
+// The real executable, headless, on a first launch played by the autoplay's touches: the title, the start-up
+// screen with the in-game privacy policy (agreed), home, the options (Traditional Chinese, the music at a
+// quarter), home again, a new game, the first chapter and the first level to the chapter screen. A second launch
+// on the same data skips the policy and keeps the language and the volume.
+TEST_F(InstallGameTest, AFirstLaunchGoesThroughThePolicyAndTheOptionsToTheFirstLevelAndTheNextKeepsTheChoices)
+{
+    auto out = data.File("launch");
+    auto run = [&](const std::string& name, const std::string& script, int frames)
+    {
+        std::ofstream(out.string() + name + ".script") << script;
+        return Testing::Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+                              "/oskelle --headless --screenshots 0 --size 320x180 --delta 0.05 --frames " +
+                              std::to_string(frames) + " --script " + out.string() + name + ".script --out " +
+                              (out / name).string() + " --data-dir " + (out / "data").string() + " 2>&1");
+    };
+    Testing::ShellOutput first = run("first",
+                                     FirstLaunchScript("at 1 print Screen\n"
+                                                       "at 1.2 print PrivacyPolicy\n"
+                                                       "at 4.5 print Screen/Title\n"
+                                                       "at 8.5 print Screen/Title\n"
+                                                       "at 9.5 print Screen/Menu/NewGame/Text\n"
+                                                       "at 11 print Screen/Title\n"
+                                                       "at 33 print Screen/Succeed\n"
+                                                       "at 34 quit\n"),
+                                     700);
+    ASSERT_EQ(first.status, 0) << first.out;
+    std::string log = Testing::ReadFile(out / "first" / "oskelle.log");
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    EXPECT_THAT(log, HasSubstr("Headless run: scene \"Launch\"")); // the game's first scene by default
+    EXPECT_THAT(log, HasSubstr("\"type\":\"StartUp\""));
+    EXPECT_THAT(log, HasSubstr("Native showPolicy()"));
+    EXPECT_THAT(log, HasSubstr("State of \"PrivacyPolicy\""));
+    EXPECT_THAT(log, HasSubstr("Privacy policy agreed"));
+    for (const char* shown : {"\"Oskelle\"", "\"設定\"", "\"新遊戲\"", "第一章：小小訪客", "Add Score: bed.awake",
+                              "State of \"Screen/Succeed\""})
+        EXPECT_THAT(log, HasSubstr(shown));
+    nlohmann::json prefs = nlohmann::json::parse(Testing::ReadFile(out / "data" / "prefs.json"), nullptr, false);
+    ASSERT_TRUE(prefs.is_object()) << Testing::ReadFile(out / "data" / "prefs.json");
+    EXPECT_EQ(prefs["strings"]["Language"], "TraditionalChinese");
+    EXPECT_EQ(prefs["strings"]["FirstLaunch"], "no");
+    EXPECT_NEAR(prefs["floats"]["BGMScaler"].get<double>(), 0.25, 0.01);
+    EXPECT_EQ(nlohmann::json::parse(Testing::ReadFile(out / "data" / "intro_task.json"))["status"], 2);
+
+    Testing::ShellOutput second = run("second",
+                                      "at 4.5 print Screen/Title\n"
+                                      "at 5 touch 160 32\n" // the options
+                                      "at 6 print Screen/Music\n"
+                                      "at 6.5 quit\n",
+                                      200);
+    ASSERT_EQ(second.status, 0) << second.out;
+    log = Testing::ReadFile(out / "second" / "oskelle.log");
+    EXPECT_EQ(log.find("showPolicy"), std::string::npos) << log;
+    EXPECT_THAT(log, HasSubstr("\"月光小徑\""));
+    const std::string music = "State of \"Screen/Music\": ";
+    const size_t at = log.find(music);
+    ASSERT_NE(at, std::string::npos) << log;
+    const size_t from = at + music.size();
+    nlohmann::json state = nlohmann::json::parse(log.substr(from, log.find('\n', from) - from), nullptr, false);
+    const nlohmann::json value = Testing::PrintedField(state, "Slider", "value");
+    ASSERT_TRUE(value.is_number()) << state.dump();
+    EXPECT_NEAR(value.get<double>(), 0.25, 0.01);
+}
+
+// The desktop flags choose the display mode and the language as the options screen would, remembered; an unknown
+// language or both display modes are refused before the game starts.
+TEST_F(InstallGameTest, DesktopFlagsChooseTheDisplayAndTheLanguageAndRefuseUnknownValues)
+{
+    auto out = data.File("flags");
+    auto run = [&](const std::string& flags)
+    {
+        return Testing::Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+                              "/oskelle --headless --screenshots 0 --frames 5 --out " + out.string() + " --data-dir " +
+                              (out / "data").string() + " " + flags + " 2>&1");
+    };
+    struct Refused
+    {
+        const char* flags;
+        const char* message;
+    };
+    for (Refused r : {Refused{"--lang fr", "--lang takes en, zh-Hans or zh-Hant, not \"fr\""},
+                      Refused{"--lang", "--lang needs a value"},
+                      Refused{"--windowed --fullscreen", "give either --fullscreen or --windowed"}})
+    {
+        Testing::ShellOutput refused = run(r.flags);
+        EXPECT_EQ(refused.status, 2) << r.flags;
+        EXPECT_THAT(refused.out, HasSubstr(r.message));
+    }
+    struct Chosen
+    {
+        const char* flags;
+        const char* language;
+        const char* display;
+    };
+    for (Chosen c : {Chosen{"--lang zh-Hans --windowed", "SimpleChinese", "Window"},
+                     Chosen{"--lang zh-Hant", "TraditionalChinese", "Window"},
+                     Chosen{"--fullscreen --lang en", "English", "FullScreen"}})
+    {
+        ASSERT_EQ(run(c.flags).status, 0) << c.flags;
+        nlohmann::json prefs = nlohmann::json::parse(Testing::ReadFile(out / "data" / "prefs.json"), nullptr, false);
+        EXPECT_EQ(prefs["strings"]["Language"], c.language) << c.flags;
+        EXPECT_EQ(prefs["strings"]["Display"], c.display) << c.flags;
+    }
+}
+
 // A run on a level the game does not have ends before it starts, saying why.
 TEST_F(InstallGameTest, ARunOnAnUnknownLevelEndsBeforeItStarts)
 {

@@ -5,6 +5,9 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Engine
 {
 
@@ -37,6 +40,21 @@ void Fonts::SetLanguage(TextLanguage language)
 TextLanguage Fonts::Language()
 {
     return FontLibrary::Instance().language;
+}
+
+namespace
+{
+float sizeScale = 1;
+}
+
+void Fonts::SetSizeScale(float scale)
+{
+    sizeScale = std::isfinite(scale) ? std::clamp(scale, 0.5f, 2.0f) : 1.0f;
+}
+
+float Fonts::SizeScale()
+{
+    return sizeScale;
 }
 
 std::vector<std::filesystem::path> Fonts::DefaultFolders()

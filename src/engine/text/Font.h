@@ -56,6 +56,10 @@ public:
     /// The language texts are laid out for unless their style names another. English at start.
     static void SetLanguage(TextLanguage language);
     static TextLanguage Language();
+    /// The factor every interface text and text mesh multiplies its size by (a reader's text-size setting);
+    /// 1 at start, kept within 0.5 to 2. Texts lay out again at their next drawing.
+    static void SetSizeScale(float scale);
+    static float SizeScale();
 
     /// The folders font files are looked up in, first match wins: "Resources/Fonts" of the assets folder in use
     /// (Assets::Folder), then the folder the build links the installed font packages and the shipped manifest into. Used unless

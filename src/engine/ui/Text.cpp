@@ -47,7 +47,7 @@ TextStyle Text::Style(float scale) const
 {
     TextStyle style;
     style.font = font;
-    style.size = std::clamp(int(std::lround(float(fontSize) * scale)), 1, 512);
+    style.size = std::clamp(int(std::lround(float(fontSize) * scale * Fonts::SizeScale())), 1, 512);
     // Opaque ink of the colour: its alpha is applied when drawing, so fades cost no new picture.
     style.color = {color.r, color.g, color.b, 1};
     style.alignment = alignment;

@@ -47,6 +47,12 @@ std::filesystem::path SceneManager::ScenePath(std::string_view name)
     return Assets::Folder() / "Scenes" / (std::string(name) + sceneExtension);
 }
 
+bool SceneManager::HasScene(std::string_view name)
+{
+    std::error_code ec;
+    return IsValidSceneName(name) && std::filesystem::is_regular_file(ScenePath(name), ec);
+}
+
 Scene& SceneManager::CreateScene(std::string name)
 {
     std::unique_ptr<Scene> scene(new Scene(_world, _world, std::move(name)));

@@ -191,8 +191,8 @@ TEST_F(HeadlessRunnerTest, TheGamePlaysTheShippedDemoSceneWithoutADisplay)
 {
     auto out = data.File("play");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
-                          "/oskelle --headless --out " + out.string() + " --data-dir " + (out / "data").string() +
-                          " --command \"at 2.5 print Lamp\" 2>&1";
+                          "/oskelle --headless --scene Demo --out " + out.string() + " --data-dir " +
+                          (out / "data").string() + " --command \"at 2.5 print Lamp\" 2>&1";
     Testing::ShellOutput run = Testing::Shell(command);
     ASSERT_EQ(run.status, 0) << run.out;
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
@@ -267,8 +267,9 @@ TEST_F(HeadlessRunnerTest, TheShippedProgramSurvivesABeaconWithoutAPeriodAndQuit
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         std::string outArg = out.string(), dataArg = (out / "data").string(), program = Program();
-        ::execl(program.c_str(), program.c_str(), "--headless", "--frames", "100000000", "--screenshots", "0", "--out",
-                outArg.c_str(), "--data-dir", dataArg.c_str(), "--command", "at 1.5 call Beacon DemoBeacon.SetPeriod 0",
+        ::execl(program.c_str(), program.c_str(), "--headless", "--scene", "Demo", "--frames", "100000000",
+                "--screenshots", "0", "--out", outArg.c_str(), "--data-dir", dataArg.c_str(), "--command",
+                "at 1.5 call Beacon DemoBeacon.SetPeriod 0",
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
