@@ -13,11 +13,23 @@ class World;
 namespace Oskelle
 {
 
+/// The designer's tools a run carries, over the game and kept across scene loads.
+struct DesignerTools
+{
+    /// The task inspector (F1) and the debug overlays (F2) are made, hidden unless shown below, with the
+    /// command console (`) in a window.
+    bool made = false;
+    bool showInspector = false;
+    bool showOverlays = false;
+    bool console = false;
+};
+
 /// How the game is installed on a world.
 struct GameOptions
 {
     /// Input, audio and drawing: in a window or headless, the picture's size, the device the game sees.
     Engine::MediaOptions media;
+    DesignerTools tools;
 };
 
 /// Installs the game on a world before its first scene loads: the media as `options.media` says, the interface,

@@ -2,6 +2,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/math/Random.h"
 #include "engine/world/HeadlessRunner.h"
 #include "engine/world/World.h"
 #include "native/DesktopNativeLayer.h"
@@ -35,6 +36,13 @@ const char* const usage = R"(usage: oskelle [options]
   --locale <name>     headless: the system language the game sees ("en", "zh-CN", "zh-TW")
   --display <w>x<h>   headless: the display size the game sees
   --agree-privacy-policy  agree to the privacy policy without a dialog (headless runs)
+  --record <file>     keep every input event with its frame in <file>
+  --replay <file>     play the input recorded in <file> (headless or in a window) in place of the devices'
+  --speed <n>         in a window: play a script, a record or a replay <n> times as fast (same fixed steps)
+  --inspector         show the task inspector from the start (in a window F1 shows and hides it)
+  --overlays          show the colliders, touch targets, touch marker, path graphs and walkable polygons
+                      from the start (in a window F2 shows and hides them)
+  In a window the key left of 1 (`) opens the command console, which runs script commands ("print Lamp").
   --help              this text
 )";
 
@@ -70,16 +78,28 @@ int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner:
         std::filesystem::create_directories(options.outFolder);
         Engine::Log::SetFile((options.outFolder / "oskelle.log").string());
     }
-    Engine::World world({.frameDelta = 0});
+    // A script, a record or a replay steps by the fixed frame delta and draws the same random numbers, so
+    // that it plays the same in a window as headless; otherwise the frames take real time.
+    const bool repeatable = Engine::IsRepeatableRun(options);
+    if (repeatable)
+        Engine::Random::InitState(1);
+    Engine::World world({.frameDelta = repeatable ? options.frameDelta : 0});
     install(world);
+    std::optional<Engine::CommandScript> script = Engine::LoadRunScript(world, options);
+    if (!script || !Engine::BeginRun(world, options))
+        return 2;
     if (!Engine::StartRun(world, options))
         return 1;
-    // Vsync paces a GPU window; the sleep keeps a software-drawn window near 60 frames a second too.
-    const auto frame = std::chrono::microseconds(16'667);
+    bool going = script->RunDue(world);
+    // Vsync paces a GPU window; the sleep keeps a software-drawn window near 60 frames a second too, or
+    // `speed` times that for a repeatable run.
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(repeatable ? options.frameDelta / options.speed : 1.0 / 60.0));
     auto next = std::chrono::steady_clock::now();
-    while (!world.quitRequested())
+    while (going && !world.quitRequested())
     {
         world.Frame();
+        going = script->RunDue(world);
         next += frame;
         auto now = std::chrono::steady_clock::now();
         if (next > now)
@@ -97,6 +117,7 @@ int main(int argc, char** argv)
 {
     Engine::RunOptions options;
     Engine::MediaOptions media;
+    Oskelle::DesignerTools tools;
     media.screenshotInterval = 1.0;
     bool headless = false;
     bool sceneGiven = false;
@@ -177,6 +198,23 @@ int main(int argc, char** argv)
         }
         else if (arg == "--locale")
             media.systemLocale = value();
+        else if (arg == "--record")
+            options.recordFile = value();
+        else if (arg == "--replay")
+            options.replayFile = value();
+        else if (arg == "--speed")
+        {
+            const char* v = value();
+            if (!ParseNumber(v, options.speed) || !(options.speed > 0) || options.speed > 64)
+            {
+                std::fprintf(stderr, "oskelle: --speed takes a factor above 0 and at most 64, not \"%s\"\n", v);
+                return 2;
+            }
+        }
+        else if (arg == "--inspector")
+            tools.showInspector = true;
+        else if (arg == "--overlays")
+            tools.showOverlays = true;
         else if (arg == "--agree-privacy-policy")
             continue; // read by the desktop native layer
         else if (arg == "--help" || arg == "-h")
@@ -208,8 +246,10 @@ int main(int argc, char** argv)
     if (window)
     {
         media.screenshotInterval = 0;
-        return RunWindowed(options, Oskelle::GameInstallation({.media = media}));
+        tools.made = tools.console = true;
+        return RunWindowed(options, Oskelle::GameInstallation({.media = media, .tools = tools}));
     }
     media.headless = true;
-    return Engine::HeadlessRunner(options, Oskelle::GameInstallation({.media = media})).Run();
+    tools.made = tools.showInspector || tools.showOverlays;
+    return Engine::HeadlessRunner(options, Oskelle::GameInstallation({.media = media, .tools = tools})).Run();
 }
