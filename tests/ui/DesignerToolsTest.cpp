@@ -5,6 +5,7 @@
 #include "services/LocalizationManager.h"
 #include "ui/DebugOverlay.h"
 #include "ui/TaskInspector.h"
+#include "values/GameObjectValue.h"
 
 #include <gmock/gmock.h>
 
@@ -58,6 +59,12 @@ TEST_F(DesignerTools, TheInspectorShowsTheTreeWhatCanHappenAndTheChangesWithThei
     EXPECT_THAT(text, HasSubstr("\nCan happen now\n  curtain: closed -> open  (trigger: bed.awake)\n\n"));
     EXPECT_THAT(text, HasSubstr(" s  bed: asleep -> awake  (trigger bed.awake)\n"));
     EXPECT_THAT(text, HasSubstr("\nValues\n  (none)\n"));
+
+    auto& coins = world.scenes().activeScene()->CreateObject("Purse").AddComponent<Oskelle::GameObjectValue>();
+    coins.variableName = "coins";
+    coins.type = Oskelle::GameObjectValue::Type::Integer;
+    coins.IntVar = 3;
+    EXPECT_THAT(inspector->Summary(), HasSubstr("\nValues\n  coins (Integer) Purse = 3\n"));
     ASSERT_EQ(inspector->changes().size(), 1u);
     EXPECT_EQ(inspector->changes()[0].change.cause, Oskelle::LevelData::StateChange::Cause::Trigger);
 
@@ -97,6 +104,23 @@ TEST_F(DesignerTools, TheInspectorAndTheOverlaysOverTheFirstLevel)
     const auto hidden = Engine::Screen::Capture();
     ASSERT_TRUE(shown && hidden);
     EXPECT_GT(Engine::Compare(*shown, *hidden, 8).pixelsOverTolerance, std::size_t(Width * Height / 4));
+}
+
+// The path demo's overlays: its two path graphs with their nodes, costs' paths and a one-way arrow, the floor it
+// keeps its walkers on, and the walkers' colliders.
+class DesignerOverlays : public Testing::GameTest
+{
+protected:
+    DesignerOverlays() : GameTest(Width, Height) {}
+};
+
+TEST_F(DesignerOverlays, PathGraphsAndTheWalkableFloorOfThePathDemo)
+{
+    Oskelle::DebugOverlay::Create(world, true);
+    Open("PathDemo");
+    const auto shot = Engine::Screen::Capture();
+    ASSERT_TRUE(shot);
+    Testing::ExpectMatchesGolden(*shot, "ui/designer_overlays_paths.png", 48, shot->pixels.size() / 4 / 200);
 }
 
 } // namespace
