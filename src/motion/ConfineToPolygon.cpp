@@ -14,7 +14,10 @@ void ConfineToPolygon::Bind(Engine::TypeBuilder<ConfineToPolygon>& t)
     t.Field("polygonCollider", &ConfineToPolygon::polygonCollider);
 }
 
-Engine::PolygonCollider2D* ConfineToPolygon::polygon() const { return polygonCollider.Get(); }
+Engine::PolygonCollider2D* ConfineToPolygon::polygon() const
+{
+    return polygonCollider.Get();
+}
 
 void ConfineToPolygon::Update()
 {

@@ -1,12 +1,12 @@
 #include "engine/input/InputSubsystem.h"
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Window.h"
 #include "engine/world/HeadlessRunner.h"
 #include "engine/world/World.h"
-#include "engine/core/Log.h"
 
 #include <SDL.h>
 
