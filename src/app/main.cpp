@@ -246,6 +246,9 @@ int main(int argc, char** argv)
     if (window)
     {
         media.screenshotInterval = 0;
+        // Vsync would hold a faster run to the display's rate; the loop's own sleep paces it instead.
+        if (options.speed > 1)
+            media.vsync = false;
         tools.made = tools.console = true;
         return RunWindowed(options, Oskelle::GameInstallation({.media = media, .tools = tools}));
     }

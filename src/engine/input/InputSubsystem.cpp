@@ -50,19 +50,25 @@ void InputSubsystem::OnFrameStart(World& world)
     Input::Update(float(world.time().unscaledDeltaTime()));
 }
 
-void InputSubsystem::OnFrameEnd(World&)
+void InputSubsystem::OnFrameEnd(World& world)
 {
-    if (_recordFile && _recordChanged)
-    {
-        _recording.Save(*_recordFile);
-        _recordChanged = false;
-    }
+    // A mouse moved in a window adds events every frame, so the file is rewritten at most once a second.
+    const long long frame = world.time().frameCount();
+    if (_recordFile && _recordChanged && frame - _recordSavedFrame >= RecordSaveFrames)
+        SaveRecording(frame);
 }
 
 void InputSubsystem::OnQuit(World& world)
 {
-    _recordChanged = _recordFile.has_value();
-    OnFrameEnd(world);
+    if (_recordFile)
+        SaveRecording(world.time().frameCount());
+}
+
+void InputSubsystem::SaveRecording(long long frame)
+{
+    _recording.Save(*_recordFile);
+    _recordChanged = false;
+    _recordSavedFrame = frame;
 }
 
 bool InputSubsystem::OnRunStart(World&, const RunOptions& options)
@@ -88,6 +94,7 @@ void InputSubsystem::Record(std::filesystem::path file)
     _recordFile = std::move(file);
     _recording.entries.clear();
     _recordChanged = true; // even a run without input leaves a (empty) recording
+    _recordSavedFrame = -RecordSaveFrames;
 }
 
 void InputSubsystem::Replay(InputRecording recording)

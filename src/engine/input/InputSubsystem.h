@@ -31,6 +31,8 @@ namespace Engine
 class InputSubsystem final : public Subsystem
 {
 public:
+    /// Frames between two writes of a recording at least (a second at 60 frames a second).
+    static constexpr long long RecordSaveFrames = 60;
     /// The finger scripts touch with.
     static constexpr std::int64_t ScriptFinger = 1;
 
@@ -46,8 +48,8 @@ public:
     /// Injects `event` at the start of the frame `frames` frames from the next one (0: the next frame).
     void Schedule(int frames, const InputEvent& event);
 
-    /// From the next frame on keeps every input event; `file` is replaced (atomically) at the end of every
-    /// frame that added to it, and when the game quits.
+    /// From the next frame on keeps every input event; `file` is replaced (atomically) at the end of a frame
+    /// when events came since it was last written, at most every RecordSaveFrames frames, and when the game quits.
     void Record(std::filesystem::path file);
     /// From the next frame on, the input is the recording's alone.
     void Replay(InputRecording recording);
@@ -60,10 +62,12 @@ private:
         InputEvent event;
     };
     void PumpEvents(World& world);
+    void SaveRecording(long long frame);
     std::vector<Scheduled> _scheduled;
     InputRecording _recording;
     std::optional<std::filesystem::path> _recordFile;
     bool _recordChanged = false;
+    long long _recordSavedFrame = 0;
     std::optional<InputRecording> _replay;
     std::size_t _replayNext = 0;
 };

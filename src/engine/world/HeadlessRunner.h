@@ -87,13 +87,14 @@ struct RunOptions
     std::function<bool(World&)> start;
     /// Headless: frames to run at most; a quit command or World::Quit ends the run earlier.
     long long frames = 300;
-    /// Headless: real seconds each frame takes; every run with the same inputs is the same.
+    /// Seconds each frame steps, headless and in a window for a script, a record or a replay; every such run
+    /// with the same inputs is the same.
     double frameDelta = 1.0 / 60.0;
     std::filesystem::path dataFolder;
     /// Where the log file "oskelle.log" goes (and what other modules write, such as screenshots).
     std::filesystem::path outFolder;
     std::filesystem::path assetsFolder;
-    /// Headless: a script of timed commands, from a file or as text.
+    /// A script of timed commands, from a file or as text (in a window too, stepping by `frameDelta`).
     std::filesystem::path scriptFile;
     std::string scriptText;
     /// Keeps every input event with its frame in this file (see InputRecording).
