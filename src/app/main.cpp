@@ -42,8 +42,8 @@ const char* const usage = R"(usage: oskelle [options]
   --inspector         show the task inspector from the start (in a window F1 shows and hides it)
   --overlays          show the colliders, touch targets, touch marker, path graphs and walkable polygons
                       from the start (in a window F2 shows and hides them)
-  In a window the key left of 1 (`) opens the command console, which runs script commands ("print Lamp").
   --help              this text
+In a window the key left of 1 (`) opens the command console, which runs script commands ("print Lamp").
 )";
 
 bool HasDisplay()
