@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/world/HeadlessRunner.h"
+#include "engine/world/QuitSignals.h"
 #include "engine/world/World.h"
 #include "native/DesktopNativeLayer.h"
 #include "native/NativeBridge.h"
@@ -78,6 +79,7 @@ int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner:
         std::filesystem::create_directories(options.outFolder);
         Engine::Log::SetFile((options.outFolder / "oskelle.log").string());
     }
+    Engine::QuitSignals quitSignals; // before the media start, so SDL leaves the quit signals to the loop
     // A script, a record or a replay steps by the fixed frame delta and draws the same random numbers, so
     // that it plays the same in a window as headless; otherwise the frames take real time.
     const bool repeatable = Engine::IsRepeatableRun(options);
