@@ -58,13 +58,13 @@ TEST_F(DesignerTools, TheInspectorShowsTheTreeWhatCanHappenAndTheChangesWithThei
                                 "    curtain: closed\n    exit: waiting\n"));
     EXPECT_THAT(text, HasSubstr("\nCan happen now\n  curtain: closed -> open  (trigger: bed.awake)\n\n"));
     EXPECT_THAT(text, HasSubstr(" s  bed: asleep -> awake  (trigger bed.awake)\n"));
-    EXPECT_THAT(text, HasSubstr("\nValues\n  (none)\n"));
+    EXPECT_THAT(text, HasSubstr("\nValues\n  Default (Float) Away = 1.6\n")) << "the child's push-back speed";
 
     auto& coins = world.scenes().activeScene()->CreateObject("Purse").AddComponent<Oskelle::GameObjectValue>();
     coins.variableName = "coins";
     coins.type = Oskelle::GameObjectValue::Type::Integer;
     coins.IntVar = 3;
-    EXPECT_THAT(inspector->Summary(), HasSubstr("\nValues\n  coins (Integer) Purse = 3\n"));
+    EXPECT_THAT(inspector->Summary(), HasSubstr("\n  coins (Integer) Purse = 3\n"));
     ASSERT_EQ(inspector->changes().size(), 1u);
     EXPECT_EQ(inspector->changes()[0].change.cause, Oskelle::LevelData::StateChange::Cause::Trigger);
 
