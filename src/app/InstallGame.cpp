@@ -1,12 +1,15 @@
 #include "app/InstallGame.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/ui/CommandConsole.h"
 #include "engine/ui/UISubsystem.h"
 #include "engine/world/Subsystem.h"
 #include "engine/world/World.h"
 #include "leveldata/LevelData.h"
 #include "native/NativeSubsystem.h"
 #include "services/GlobalObject.h"
+#include "ui/DebugOverlay.h"
+#include "ui/TaskInspector.h"
 
 #include <utility>
 
@@ -62,6 +65,13 @@ void InstallGame(Engine::World& world, const GameOptions& options)
     Engine::InstallUISubsystem(world);
     world.AddSubsystem<NativeSubsystem>();
     world.AddSubsystem<GameSubsystem>(world, options);
+    if (options.tools.made)
+    {
+        TaskInspector::Create(world, options.tools.showInspector);
+        DebugOverlay::Create(world, options.tools.showOverlays);
+        if (options.tools.console)
+            Engine::CommandConsole::Create(world);
+    }
 }
 
 bool StartLevel(Engine::World& world, const std::string& levelName)

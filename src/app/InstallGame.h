@@ -16,6 +16,17 @@ class World;
 namespace Oskelle
 {
 
+/// The designer's tools a run carries, over the game and kept across scene loads.
+struct DesignerTools
+{
+    /// The task inspector (F1) and the debug overlays (F2) are made, hidden unless shown below, with the
+    /// command console (`) in a window.
+    bool made = false;
+    bool showInspector = false;
+    bool showOverlays = false;
+    bool console = false;
+};
+
 /// How the game is installed on a world.
 struct GameOptions
 {
@@ -25,6 +36,7 @@ struct GameOptions
     /// as if made on the options screen: windowed (true) or full screen (false), and the language.
     std::optional<bool> window;
     std::optional<LocalizationManager::eSupportLanguage> language;
+    DesignerTools tools;
 };
 
 /// Installs the game on a world before its first scene loads: the media as `options.media` says, the interface,

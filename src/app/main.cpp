@@ -2,6 +2,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/math/Random.h"
 #include "engine/world/HeadlessRunner.h"
 #include "engine/world/QuitSignals.h"
 #include "engine/world/World.h"
@@ -40,8 +41,15 @@ const char* const usage = R"(usage: oskelle [options]
   --windowed          play in a window (remembered, as the options screen's display mode)
   --lang <language>   the game's language, remembered: en, zh-Hans (Simplified Chinese) or zh-Hant
                       (Traditional Chinese)
+  --record <file>     keep every input event with its frame in <file>
+  --replay <file>     play the input recorded in <file> (headless or in a window) in place of the devices'
+  --speed <n>         in a window: play a script, a record or a replay <n> times as fast (same fixed steps)
+  --inspector         show the task inspector from the start (in a window F1 shows and hides it)
+  --overlays          show the colliders, touch targets, touch marker, path graphs and walkable polygons
+                      from the start (in a window F2 shows and hides them)
   --agree-privacy-policy  agree to the privacy policy without showing it
   --help              this text
+In a window the key left of 1 (`) opens the command console, which runs script commands ("print Lamp").
 )";
 
 bool HasDisplay()
@@ -77,16 +85,28 @@ int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner:
         Engine::Log::SetFile((options.outFolder / "oskelle.log").string());
     }
     Engine::QuitSignals quitSignals; // before the media start, so SDL leaves the quit signals to the loop
-    Engine::World world({.frameDelta = 0});
+    // A script, a record or a replay steps by the fixed frame delta and draws the same random numbers, so
+    // that it plays the same in a window as headless; otherwise the frames take real time.
+    const bool repeatable = Engine::IsRepeatableRun(options);
+    if (repeatable)
+        Engine::Random::InitState(1);
+    Engine::World world({.frameDelta = repeatable ? options.frameDelta : 0});
     install(world);
+    std::optional<Engine::CommandScript> script = Engine::LoadRunScript(world, options);
+    if (!script || !Engine::BeginRun(world, options))
+        return 2;
     if (!Engine::StartRun(world, options))
         return 1;
-    // Vsync paces a GPU window; the sleep keeps a software-drawn window near 60 frames a second too.
-    const auto frame = std::chrono::microseconds(16'667);
+    bool going = script->RunDue(world);
+    // Vsync paces a GPU window; the sleep keeps a software-drawn window near 60 frames a second too, or
+    // `speed` times that for a repeatable run.
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(repeatable ? options.frameDelta / options.speed : 1.0 / 60.0));
     auto next = std::chrono::steady_clock::now();
-    while (!world.quitRequested())
+    while (going && !world.quitRequested())
     {
         world.Frame();
+        going = script->RunDue(world);
         next += frame;
         auto now = std::chrono::steady_clock::now();
         if (next > now)
@@ -106,6 +126,7 @@ int main(int argc, char** argv)
     options.scene = "Launch";
     Oskelle::GameOptions game;
     Engine::MediaOptions media;
+    Oskelle::DesignerTools tools;
     media.screenshotInterval = 1.0;
     bool headless = false;
     bool sceneGiven = false;
@@ -211,6 +232,23 @@ int main(int argc, char** argv)
                 return 2;
             }
         }
+        else if (arg == "--record")
+            options.recordFile = value();
+        else if (arg == "--replay")
+            options.replayFile = value();
+        else if (arg == "--speed")
+        {
+            const char* v = value();
+            if (!ParseNumber(v, options.speed) || !(options.speed > 0) || options.speed > 64)
+            {
+                std::fprintf(stderr, "oskelle: --speed takes a factor above 0 and at most 64, not \"%s\"\n", v);
+                return 2;
+            }
+        }
+        else if (arg == "--inspector")
+            tools.showInspector = true;
+        else if (arg == "--overlays")
+            tools.showOverlays = true;
         else if (arg == "--agree-privacy-policy")
             continue; // read by the desktop native layer
         else if (arg == "--help" || arg == "-h")
@@ -242,10 +280,17 @@ int main(int argc, char** argv)
     if (window)
     {
         media.screenshotInterval = 0;
+        // Vsync would hold a faster run to the display's rate; the loop's own sleep paces it instead.
+        if (options.speed > 1)
+            media.vsync = false;
+        tools.made = tools.console = true;
         game.media = media;
+        game.tools = tools;
         return RunWindowed(options, Oskelle::GameInstallation(game));
     }
     media.headless = true;
+    tools.made = tools.showInspector || tools.showOverlays;
     game.media = media;
+    game.tools = tools;
     return Engine::HeadlessRunner(options, Oskelle::GameInstallation(game)).Run();
 }

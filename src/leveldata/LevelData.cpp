@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 using Engine::Log;
 
@@ -787,6 +788,8 @@ bool LevelData::Trigger(const TaskData* sender, std::string_view vairable, bool 
             continue;
         if (ConditionHolds(target, c.Condition(), c.Next()))
         {
+            if (platform.stateChanged)
+                _changeCause = StateChange::Cause::Trigger, _changeDetail = full;
             DoUpdateState(target, c.Next(), doStateUpdateCallBack0);
             UpdateAutoTrasitionStateDataAll(doStateUpdateCallBack1);
             return true;
@@ -797,6 +800,8 @@ bool LevelData::Trigger(const TaskData* sender, std::string_view vairable, bool 
         return false;
     if (force)
     {
+        if (platform.stateChanged)
+            _changeCause = StateChange::Cause::ForcedTrigger, _changeDetail = full;
         DoUpdateState(target, requested, doStateUpdateCallBack0);
         UpdateAutoTrasitionStateDataAll(doStateUpdateCallBack1);
         return true;
@@ -844,10 +849,16 @@ void LevelData::DoUpdateState(TaskData* taskData, std::string nextStateID, const
     // The callback may change the tree under the task, so everything the log line needs is taken now.
     std::string logLine =
         fmt::format("State Update: {}[{}->{}]", GetPath(taskData), taskData->prevStateID, taskData->currentStateID);
+    std::optional<StateChange> change;
+    if (platform.stateChanged)
+        change = StateChange{GetPath(taskData), taskData->prevStateID, taskData->currentStateID,
+                             std::exchange(_changeCause, StateChange::Cause::Set), std::exchange(_changeDetail, {})};
     if (doStateUpdateCallBack)
         doStateUpdateCallBack(*taskData, nextStateID);
     Save();
     Log::Info(logLine);
+    if (change && platform.stateChanged)
+        platform.stateChanged(*this, *change);
 }
 
 void LevelData::UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpdateCallBack)
@@ -873,6 +884,8 @@ void LevelData::UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpda
             {
                 if (c.transition->triggerType != TaskData::Auto || !ConditionHolds(t, c.Condition(), c.Next()))
                     continue;
+                if (platform.stateChanged)
+                    _changeCause = StateChange::Cause::Automatic, _changeDetail = c.Condition();
                 DoUpdateState(t, c.Next(), doStateUpdateCallBack);
                 changed = true;
                 break;

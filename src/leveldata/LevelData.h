@@ -43,6 +43,23 @@ public:
         bool operator==(const StringBool&) const = default;
     };
 
+    /// One state change as Platform::stateChanged reports it.
+    struct StateChange
+    {
+        enum class Cause
+        {
+            Trigger,       ///< a named or next trigger along a transition; `detail` the state asked for
+            ForcedTrigger, ///< a forced trigger without a transition; `detail` the state asked for
+            Automatic,     ///< settling; `detail` the automatic transition's condition (may be empty)
+            Set,           ///< a direct DoUpdateState
+        };
+        std::string path;
+        std::string from;
+        std::string to;
+        Cause cause = Cause::Set;
+        std::string detail;
+    };
+
     /// What the level logic asks of the running game. Level-editing tools run outside play and leave it as
     /// it is; the game sets `inPlay` when its frame loop starts and `activeSceneName` to the scene manager's.
     struct Platform
@@ -51,6 +68,8 @@ public:
         bool inPlay = false;
         /// The active scene's name, recorded in snapshots; none gives an empty name.
         std::function<std::string()> activeSceneName;
+        /// Told after every state change, once the file is written. Designer tools watch the logic through it.
+        std::function<void(const LevelData&, const StateChange&)> stateChanged;
     };
     static Platform platform;
 
@@ -296,6 +315,9 @@ private:
     };
 
     mutable Engine::JsonWriter _writer;
+    /// The cause DoUpdateState reports to Platform::stateChanged; set by the triggers and settling just before.
+    StateChange::Cause _changeCause = StateChange::Cause::Set;
+    std::string _changeDetail;
     int _changeDepth = 0;
     bool _savePending = false;
 };

@@ -41,6 +41,44 @@ TEST_F(LevelTool, ChecksTheShippedLevelAndDrawsItForDot)
     EXPECT_NE(svg.out.find("room/door"), std::string::npos);
 }
 
+// The shipped levels can each be finished, reach every score state and never dead-end; the report is the same on
+// every run. A bound too small for a level says so and ends with its own status.
+TEST_F(LevelTool, SolvesTheShippedLevels)
+{
+    const std::string folder = std::string(OSKELLE_ASSETS_DIR) + "/Resources/SceneData/";
+    const std::string files =
+        folder + "intro_task.json " + folder + "demo_task.json " + folder + "spacecraft_task.json";
+    Testing::ShellOutput solve = Testing::Shell(Tool() + " solve " + files);
+    EXPECT_EQ(solve.status, 0) << solve.out;
+    EXPECT_EQ(solve.out, folder +
+                             "intro_task.json: 4 tasks, 4 states reached\n"
+                             "  score bed.awake: reachable in 1 trigger: bed.awake\n"
+                             "  finish exit.done: 3 triggers: bed.awake, curtain.open, exit.done\n"
+                             "  dead ends: none\n" +
+                             folder +
+                             "demo_task.json: 10 tasks, 154 states reached\n"
+                             "  score intro.talked: reachable in 1 trigger: intro.talked\n"
+                             "  score room/key.taken: reachable in 2 triggers: room.lit, room/key.taken\n"
+                             "  score room/door.open: reachable in 4 triggers: room.lit, room/key.taken, "
+                             "room/door.unlocked, room/door.open\n"
+                             "  finish exit.done: 5 triggers: intro.talked, room.lit, room/key.taken, "
+                             "room/door.unlocked, room/door.open\n"
+                             "  dead ends: none\n" +
+                             folder +
+                             "spacecraft_task.json: 4 tasks, 3 states reached\n"
+                             "  score console.on: reachable in 1 trigger: console.on\n"
+                             "  finish launch.done: 2 triggers: console.on, hatch.fixed\n"
+                             "  dead ends: none\n");
+    EXPECT_EQ(Testing::Shell(Tool() + " solve " + files).out, solve.out);
+
+    Testing::ShellOutput bounded = Testing::Shell(Tool() + " solve --max-states 10 " + folder + "demo_task.json");
+    EXPECT_EQ(bounded.status, 3);
+    EXPECT_NE(bounded.out.find(": 10 tasks, 10 states reached, search stopped at the bound of 10 states\n"),
+              std::string::npos)
+        << bounded.out;
+    EXPECT_EQ(Testing::Shell(Tool() + " solve --max-states none " + DemoAsset + " 2>/dev/null").status, 2);
+}
+
 TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
 {
     Testing::ShellOutput check = Testing::Shell(Tool() + " check " + Testing::Fixture("leveldata/broken_level.json").string());
