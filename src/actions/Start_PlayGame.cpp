@@ -76,11 +76,6 @@ std::vector<std::string> SplitAtCommas(const std::string& text)
 
 void Start_PlayGame::Start()
 {
-    _charArrayAll = U"'";
-    for (char32_t c = U'a'; c <= U'z'; ++c)
-        _charArrayAll += c;
-    for (char32_t c = U'A'; c <= U'Z'; ++c)
-        _charArrayAll += c;
     PlayLevel(0);
 }
 
@@ -184,8 +179,6 @@ void Start_PlayGame::OnNewCharacterCreate(Engine::GameObject* character)
 
 void Start_PlayGame::OnRandomCharacterCreate(Engine::GameObject* character)
 {
-    if (_charArrayAll.empty())
-        return;
     SetLetter(character, _charArrayAll[std::size_t(Engine::Random::Range(0, int(_charArrayAll.size())))]);
 }
 

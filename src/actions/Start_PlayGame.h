@@ -81,7 +81,8 @@ private:
 
     std::vector<std::string> _sentenceArray;
     std::u32string _charArray;
-    std::u32string _charArrayAll;
+    /// The decoys: the apostrophe, a to z, A to Z.
+    std::u32string _charArrayAll = U"'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::vector<Engine::Ref<Engine::GameObject>> _targetCharacterList;
     std::int32_t _currentLevelId = 0;
     std::int32_t _currentSentenceId = 0;
