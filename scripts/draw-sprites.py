@@ -853,6 +853,128 @@ def night_art():
     svg_sprite("Night", "LampGlow", 200, 200, lamp_glow())
 
 
+def garden():
+    """1680 x 720 (21:9 at 720p): the sky over the garden, far hedges and the lawn the letter shelf stands on."""
+    pen = Pen(200)
+    b = shape("M0,0 H1680 V720 H0 Z", fill=SKY, stroke=None)
+    hills = [(0, 470)] + [(x, 430 + 30 * math.sin(x / 170)) for x in range(0, 1681, 120)] + [(1680, 470)]
+    b += shape(pen.smooth(hills + [(1680, 720), (0, 720)]), fill=SAGE, stroke=None)
+    b += shape(pen.line([(0, 560), (1680, 560), (1680, 720), (0, 720)], closed=True, wobble=1.5), fill=SAGE_DARK,
+               stroke=None)
+    for x in range(40, 1680, 150):
+        b += shape(pen.line([(x, 610), (x + 8, 596), (x + 16, 610)], wobble=0.5), width=2.5)
+    return b
+
+
+def cloud():
+    """320 x 140: one cloud of the drifting sky band."""
+    pen = Pen(210)
+    pts = [(30, 110), (20, 80), (60, 52), (100, 30), (160, 20), (215, 38), (260, 44), (300, 78), (292, 112)]
+    return shape(pen.smooth(pts), fill=WHITE)
+
+
+def bird():
+    """80 x 48: a small bird in flight, two strokes."""
+    pen = Pen(220)
+    return shape(pen.smooth([(6, 30), (22, 12), (40, 28), (58, 10), (74, 28)], closed=False), width=4)
+
+
+def kite():
+    """90 x 130: a diamond kite with its tail, hanging from its top."""
+    pen = Pen(230)
+    b = shape(pen.smooth([(45, 70), (52, 90), (40, 104), (50, 126)], closed=False), width=2.5)
+    b += shape(pen.line([(45, 4), (84, 38), (45, 72), (6, 38)], closed=True, wobble=0.6), fill=SCARF)
+    b += shape(pen.line([(45, 4), (45, 72)], wobble=0.3), width=2)
+    return b
+
+
+def balloon():
+    """60 x 110: a blue balloon on its string."""
+    pen = Pen(240)
+    b = shape(pen.smooth([(30, 66), (26, 84), (34, 96), (28, 108)], closed=False), width=2)
+    b += shape(pen.ellipse(30, 34, 25, 31), fill=BLUE)
+    return b
+
+
+def sun():
+    """180 x 180: the morning sun."""
+    pen = Pen(250)
+    b = ""
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        b += shape(pen.line([(90 + 58 * math.cos(a), 90 + 58 * math.sin(a)),
+                             (90 + 82 * math.cos(a), 90 + 82 * math.sin(a))], wobble=0.4), width=4)
+    b += shape(pen.ellipse(90, 90, 48, 48), fill=STAR)
+    return b
+
+
+def sun_glow():
+    """260 x 260: the sun's warm halo, flat, without ink; shown on the music's beats."""
+    pen = Pen(251)
+    return shape(pen.ellipse(130, 130, 124, 124), fill=STAR, stroke=None, opacity=0.45)
+
+
+def shelf():
+    """1400 x 90: the wooden shelf the row of letters stands on."""
+    pen = Pen(260)
+    b = shape(pen.rounded(6, 14, 1394, 58, 10), fill=WOOD)
+    b += shape(pen.line([(20, 40), (1380, 40)], wobble=0.8), stroke=WOOD_DARK, width=3)
+    for x in (120, 1280):
+        b += shape(pen.rect(x - 14, 58, x + 14, 86), fill=WOOD_DARK)
+    return b
+
+
+def letter_card():
+    """64 x 64: the paper card a falling letter is printed on."""
+    pen = Pen(270)
+    return shape(pen.rounded(4, 4, 60, 60, 12, wobble=0.4), fill=WHITE)
+
+
+def basket():
+    """180 x 150, standing on its bottom: the basket wrong letters are dragged into."""
+    pen = Pen(280)
+    b = shape(pen.line([(14, 30), (166, 30), (144, 146), (36, 146)], closed=True), fill=WOOD)
+    for x in (56, 90, 124):
+        b += shape(pen.line([(x, 32), (x - (x - 90) * 0.2, 144)], wobble=0.5), stroke=WOOD_DARK, width=3)
+    b += shape(pen.rounded(6, 16, 174, 38, 10), fill=WOOD_DARK)
+    return b
+
+
+def magnifier():
+    """112 x 112: the close-up button, a round frame with a magnifying glass."""
+    pen = Pen(290)
+    b = shape(pen.ellipse(56, 56, 50, 50), fill=WHITE)
+    b += shape(pen.line([(66, 66), (86, 86)], wobble=0.2), width=9)
+    b += shape(pen.ellipse(50, 50, 20, 20), fill=SKY, width=5)
+    return b
+
+
+def close_up_frame():
+    """760 x 480: the paper frame around the close-up; its window (720 x 405 at 20, 20) stays clear."""
+    pen = Pen(300)
+    outer = pen.rounded(4, 4, 756, 476, 24)
+    inner = "M20,20 H740 V425 H20 Z"
+    b = f'<path d="{outer} {inner}" fill="{hx(WHITE)}" fill-rule="evenodd" stroke="{hx(INK)}" ' \
+        f'stroke-width="{STROKE}" stroke-linejoin="round"/>\n'
+    b += shape(pen.line([(20, 20), (740, 20), (740, 425), (20, 425)], closed=True, wobble=0.4))
+    return b
+
+
+def letters_art():
+    svg_sprite("Letters", "Garden", 1680, 720, garden())
+    svg_sprite("Letters", "Cloud", 320, 140, cloud())
+    svg_sprite("Letters", "Bird", 80, 48, bird())
+    svg_sprite("Letters", "Kite", 90, 130, kite(), pivot=(0.5, 1))
+    svg_sprite("Letters", "Balloon", 60, 110, balloon(), pivot=(0.5, 1))
+    svg_sprite("Letters", "Sun", 180, 180, sun())
+    svg_sprite("Letters", "SunGlow", 260, 260, sun_glow())
+    svg_sprite("Letters", "Shelf", 1400, 90, shelf(), pivot=(0.5, 1))
+    svg_sprite("Letters", "LetterCard", 64, 64, letter_card())
+    svg_sprite("Letters", "Basket", 180, 150, basket(), pivot=(0.5, 0))
+    svg_sprite("Letters", "Magnifier", 112, 112, magnifier())
+    svg_sprite("Letters", "CloseUpFrame", 760, 480, close_up_frame(), pivot=(0.5, 0.5))
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -885,6 +1007,7 @@ def main():
     intro_art()
     screens_art()
     night_art()
+    letters_art()
 
 
 if __name__ == "__main__":
