@@ -1,5 +1,6 @@
 #include "app/InstallGame.h"
 
+#include "engine/net/NetSubsystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UISubsystem.h"
 #include "engine/world/Subsystem.h"
@@ -51,6 +52,7 @@ void InstallGame(Engine::World& world, const GameOptions& options)
 {
     Engine::InstallMediaSubsystems(world, options.media);
     Engine::InstallUISubsystem(world);
+    Engine::InstallNetSubsystem(world);
     world.AddSubsystem<NativeSubsystem>();
     world.AddSubsystem<GameSubsystem>(world);
 }
