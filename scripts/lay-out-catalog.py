@@ -57,7 +57,7 @@ def level_page(index, level, sprite, scale):
     """The content of leaf `index`: the chapter's picture, its title and the page number, right of the spine."""
     title = {"id": "title", "name": "Title", "position": [2.45, -0.75, -1], "components": [
         {"type": "TextMesh", "fields": {"text": "kChapterTitle_" + level, "font": "Fonts/DK Crayon Crumble",
-                                        "fontSize": 40, "characterSize": 0.1, "color": INK,
+                                        "fontSize": 38, "characterSize": 0.1, "color": INK,
                                         "sortingOrder": BOOK_ORDER}},
         mesh_localization("titleLocalization")]}
     number = {"name": "Number", "position": [2.45, -2.35, -1], "components": [
@@ -104,7 +104,7 @@ def catalog():
     wash = {"name": "Wash", "position": [0, 0, 50], "scale": [220, 95, 1], "components": [
         {"type": "SpriteRenderer", "id": "washRenderer", "fields": {
             "sprite": "Sprites/Catalog/Wash", "color": WASHES[0], "sortingOrder": 0}}]}
-    book = {"id": "book", "name": "Book", "position": [0, -0.05, 0], "components": [
+    book = {"id": "book", "name": "Book", "position": [0, -0.1, 0], "scale": [0.75, 0.75, 1], "components": [
         {"type": "Book", "id": "bookBook", "fields": {
             "pageTemplate": "Catalog/Leaf", "pages": "pages", "flipDuration": 0.4,
             "papers": [f"Catalog/Level{i}" for i in range(len(LEVELS))], "PageTriggerList": "pageMarks"}},
@@ -122,7 +122,7 @@ def catalog():
     marks = [{"id": f"mark{i}", "name": f"Mark{i}", "components": [
         rect((56, 56), (-64 + 64 * i, 0)), {"type": "Image", "fields": {"sprite": "Sprites/Catalog/Rapeseed"}},
         {"type": "Animator", "fields": {"controller": "Animations/Rapeseed"}}]} for i in range(len(LEVELS))]
-    meter = group("meterMarks", rect((240, 64), (0, -104), (0.5, 1)), marks)
+    meter = group("meterMarks", rect((240, 64), (0, -78), (0.5, 1)), marks)
     meter["components"].append({"type": "RapeseedProgress", "id": "meter", "fields": {
         "repeseedList": [f"mark{i}" for i in range(len(LEVELS))], "progress": "meterMarks", "max": len(LEVELS)}})
     screen = {"type": "Catalog", "id": "catalog", "fields": {
@@ -138,10 +138,12 @@ def catalog():
                           [call("bookBook", "OnPrevious"), call("catalog", "LeftClicked")]),
               icon_button("right", "NextIcon", rect((96, 96), (-24, 20), (1, 0.5)),
                           [call("bookBook", "OnNext"), call("catalog", "RightClicked")]),
-              text("progressLabel", "kProgress", rect((180, 48), (-470, 44), (0.5, 0), (0, 0.5)), 32, "MiddleRight"),
-              score_bar("scoreBar", rect((500, 48), (-280, 44), (0.5, 0), (0, 0.5)), active=False),
-              text_button("play", "kPlay", rect((220, 80), (-32, 28), (1, 0)), [call("catalog", "OnPlay")]),
-              icon_button("home", "HomeIcon", rect((96, 96), (32, 28), (0, 0)), [call("catalog", "OnHome")])]}
+              # The score on a paper card flush with the left edge, where the bar's paper cover matches it.
+              panel("scoreCard", rect((900, 80), (-24, 20), (0, 0)), [
+                  score_bar("scoreBar", rect((500, 48), (264, 0), (0, 0.5)), active=False, cover="#FFFAF0"),
+                  text("progressLabel", "kProgress", rect((200, 48), (48, 0), (0, 0.5)), 32, "MiddleRight")]),
+              text_button("play", "kPlay", rect((220, 80), (-24, 132), (1, 0)), [call("catalog", "OnPlay")]),
+              icon_button("home", "HomeIcon", rect((96, 96), (24, -24), (0, 1)), [call("catalog", "OnHome")])]}
     write("assets/Scenes/Catalog.scene.json", {"objects": [camera(), wash, book, ui]},
           "The level catalog: a book of the levels turned by the arrows, the chosen level's score and a way into it.")
 
@@ -182,7 +184,7 @@ def mail_box():
         "children": [{"id": "badgeCount", "name": "Count", "components": [
             stretch(), {"type": "Text", "id": "badgeCountText", "fields": {
                 "text": "", "font": "Fonts/DK Crayon Crumble", "fontSize": 26, "color": [1, 1, 1, 1],
-                "raycastTarget": False}}]}]}
+                "alignment": "MiddleCenter", "raycastTarget": False}}]}]}
     button = icon_button("mailButton", "MailIcon", rect((96, 96), (-32, -32), (1, 1)),
                          [call("mailPanel", "SetActive", flag=True), call("tutorial", "SetActive", flag=False)])
     button["children"] = [badge]
@@ -190,15 +192,16 @@ def mail_box():
         text("date", "", rect((300, 48), (28, -20), (0, 1)), 30, "MiddleLeft"),
         {"id": "contentBox", "name": "ContentBox", "components": [rect((500, 200), (0, -76), (0.5, 1), (0.5, 1))],
          "children": [text("content", "", stretch(), 30, "UpperLeft")]},
-        {"id": "like", "name": "Like", "components": [rect((88, 88), (-112, 24), (1, 0))], "children": [
-            {"name": "Liked", "components": [stretch(), {"type": "Image", "fields": {
-                "sprite": "Sprites/UI/LikedIcon", "raycastTarget": False}}]},
+        # The like button goes once the mail is liked; the small filled heart beside the count stays.
+        {"id": "like", "name": "Like", "components": [rect((88, 88), (-176, 24), (1, 0))], "children": [
             {"name": "Heart", "components": [
                 stretch(), {"type": "Image", "fields": {"sprite": "Sprites/UI/LikeIcon"}},
                 {"type": "Button", "id": "likeClick", "fields": {"onClick": [call("email", "OnLikeClicked")]}}]}]},
-        text("likeCount", "0", rect((80, 56), (-24, 40), (1, 0)), 32, "MiddleLeft")])
+        {"name": "Likes", "components": [rect((40, 40), (-92, 48), (1, 0)), {"type": "Image", "fields": {
+            "sprite": "Sprites/UI/LikedIcon", "raycastTarget": False}}]},
+        text("likeCount", "0", rect((72, 56), (-16, 40), (1, 0)), 32, "MiddleLeft")])
     for child in content["children"]:
-        if child["id"] in ("date", "content", "likeCount"):
+        if child.get("id") in ("date", "content", "likeCount"):
             # Mail texts come from the service in Simplified Chinese: its font, and no table look-up.
             for c in child["components"]:
                 if c["type"] == "Text":
@@ -211,10 +214,10 @@ def mail_box():
                 c["fields"]["font"] = "Fonts/XiaolaiSC-Regular"
     list_panel = panel("listPanel", rect((340, 440), (-290, 0)), [mail_line(i) for i in range(5)])
     pages = [
-        icon_button("previousPage", "PreviousIcon", rect((80, 80), (-380, -276)), [call("email", "PreviousPage")],
+        icon_button("previousPage", "PreviousIcon", rect((80, 80), (-380, -250)), [call("email", "PreviousPage")],
                     active=False),
-        icon_button("nextPage", "NextIcon", rect((80, 80), (-200, -276)), [call("email", "NextPage")], active=False)]
-    mail_panel = panel("mailPanel", rect((1000, 640), (0, -20)), [
+        icon_button("nextPage", "NextIcon", rect((80, 80), (-200, -250)), [call("email", "NextPage")], active=False)]
+    mail_panel = panel("mailPanel", rect((960, 600), (0, -30)), [
         text("mailTitle", "kMailTitle", rect((600, 64), (0, -12), (0.5, 1)), 40),
         list_panel, content, *pages,
         icon_button("closeMail", "CloseIcon", rect((80, 80), (-12, -12), (1, 1)),

@@ -144,8 +144,7 @@ void Catalog::OnPlay()
 
 void Catalog::Contiue()
 {
-    if (GlobalObject* services = GlobalObject::Instance())
-        services->LoadCurrentLevel();
+    OnPlay();
 }
 
 void Catalog::OnClicked(int index)

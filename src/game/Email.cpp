@@ -192,6 +192,8 @@ std::string Email::ShortDate(std::int64_t seconds)
 
 void Email::Start()
 {
+    // The game-wide services set the language up when first reached, also when this is the first scene.
+    GlobalObject* services = GlobalObject::Instance();
     if (LocalizationManager::Instance().currentLanguage() != LocalizationManager::SimpleChinese)
     {
         gameObject().SetActive(false);
@@ -199,7 +201,7 @@ void Email::Start()
     }
     if (const char* env = std::getenv("OSKELLE_MAIL_SERVER"); env && *env)
         server = env;
-    else if (GlobalObject* services = GlobalObject::Instance())
+    else if (services)
         if (auto entry = services->GetEntryData())
             server = entry->GetString("MailServer");
     while (!server.empty() && server.back() == '/')

@@ -47,8 +47,8 @@ TEST_F(CatalogTest, OpensAtTheCurrentLevelWithItsScore)
     EXPECT_EQ(book->GetPageId(), 1);
     EXPECT_EQ(book->pageList.size(), 3u);
     EXPECT_EQ(At("Screen/MeterMarks")->GetComponent<Oskelle::RapeseedProgress>()->value, 2);
-    EXPECT_TRUE(Shown("Screen/ScoreBar"));
-    EXPECT_EQ(At("Screen/ScoreBar/Value")->GetComponent<Engine::Text>()->text, "0%");
+    EXPECT_TRUE(Shown("Screen/ScoreCard/ScoreBar"));
+    EXPECT_EQ(At("Screen/ScoreCard/ScoreBar/Value")->GetComponent<Engine::Text>()->text, "0%");
     EXPECT_TRUE(Shown("Screen/Right"));
     EXPECT_TRUE(Shown("Screen/Left"));
 }
@@ -114,6 +114,33 @@ TEST_F(CatalogTest, HomeAsksForMoreGamesOnlyWithAds)
     OpenAt(0);
     catalog->OnHome();
     EXPECT_EQ(native->Count("more"), 1u);
+}
+
+} // namespace
+
+namespace
+{
+
+// The game's executable, headless, plays the catalog by touches: two steps forward, two back, and play.
+TEST(CatalogRun, TheRunnerTurnsThePagesAndOpensALevel)
+{
+    Testing::TempDataFolder data;
+    const auto out = data.File("run");
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+        "/oskelle --headless --screenshots 1 --size 640x360 --frames 380 --scene Catalog --out " + out.string() +
+        " --data-dir " + (out / "data").string() +
+        " --command \"at 0.1 load Catalog\" --command \"at 1 touch 604 190\" --command \"at 1.6 print Book\""
+        " --command \"at 2 touch 604 190\" --command \"at 3 touch 36 190\" --command \"at 4 touch 36 190\""
+        " --command \"at 4.7 print Book\" --command \"at 5 touch 573 86\" --command \"at 6 print Room\" 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
+    Engine::LogCapture none;
+    const std::string logFile = Testing::ReadFile(out / "oskelle.log");
+    EXPECT_THAT(logFile, HasSubstr("\"currentPaperId\":1"));
+    EXPECT_THAT(logFile, HasSubstr("\"currentPaperId\":0"));
+    EXPECT_THAT(logFile, HasSubstr("State of \"Room\"")) << "the first level's room, entered from the catalog";
+    EXPECT_TRUE(std::filesystem::exists(out / "screenshots"));
 }
 
 } // namespace

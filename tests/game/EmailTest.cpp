@@ -234,3 +234,28 @@ TEST(EmailData, AnswersAreReadLenientlyButNothingElse)
 }
 
 } // namespace
+
+namespace
+{
+
+// The game's executable, headless, opens the mail box against the service: a mail read and liked by touches.
+TEST(MailRun, TheRunnerReadsAndLikesAMail)
+{
+    Testing::TempDataFolder data;
+    Testing::MailService service(Testing::Fixture("mail/mails.json"));
+    const auto out = data.File("run");
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY OSKELLE_MAIL_SERVER=" + service.address() + " " +
+        std::string(OSKELLE_BINARY_DIR) + "/oskelle --headless --screenshots 1 --size 640x360 --frames 300 --locale "
+        "zh-CN --scene MailBox --out " + out.string() + " --data-dir " + (out / "data").string() +
+        " --command \"at 0.1 load MailBox\" --command \"at 1.5 touch 175 195\" --command \"at 2 touch 440 89\""
+        " --command \"at 4.5 print Screen/MailBox/MailPanel/ContentPanel/LikeCount\" 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string logFile = Testing::ReadFile(out / "oskelle.log");
+    EXPECT_THAT(logFile, HasSubstr("kReadIndex1 Selected!"));
+    EXPECT_THAT(logFile, HasSubstr("\"text\":\"13\"")) << "the like counted by the service, fetched again";
+    EXPECT_EQ(service.Get("/likes"), R"({"27":1})");
+}
+
+} // namespace
