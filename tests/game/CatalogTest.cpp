@@ -49,6 +49,9 @@ TEST_F(CatalogTest, OpensAtTheCurrentLevelWithItsScore)
     EXPECT_EQ(At("Screen/MeterMarks")->GetComponent<Oskelle::RapeseedProgress>()->value, 2);
     EXPECT_TRUE(Shown("Screen/ScoreCard/ScoreBar"));
     EXPECT_EQ(At("Screen/ScoreCard/ScoreBar/Value")->GetComponent<Engine::Text>()->text, "0%");
+    Frames(2);
+    EXPECT_EQ(At("Screen/ScoreCard/ScoreBar/Anchor")->transform().localPosition().x, -500)
+        << "the empty bar's fill stays moved out under the interface layout";
     EXPECT_TRUE(Shown("Screen/Right"));
     EXPECT_TRUE(Shown("Screen/Left"));
 }
