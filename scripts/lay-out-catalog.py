@@ -60,7 +60,7 @@ def level_page(index, level, sprite, scale):
                                         "fontSize": 38, "characterSize": 0.1, "color": INK,
                                         "sortingOrder": BOOK_ORDER}},
         mesh_localization("titleLocalization")]}
-    number = {"name": "Number", "position": [2.45, -2.35, -1], "components": [
+    number = {"name": "Number", "position": [4.3, 2.35, -1], "components": [
         {"type": "TextMesh", "fields": {"text": f"{index + 1} / {len(LEVELS)}", "font": "Fonts/DK Crayon Crumble",
                                         "fontSize": 32, "characterSize": 0.1, "color": INK,
                                         "sortingOrder": BOOK_ORDER}}]}
@@ -142,7 +142,8 @@ def catalog():
               panel("scoreCard", rect((900, 80), (-24, 20), (0, 0)), [
                   score_bar("scoreBar", rect((500, 48), (264, 0), (0, 0.5)), active=False, cover="#FFFAF0"),
                   text("progressLabel", "kProgress", rect((200, 48), (48, 0), (0, 0.5)), 32, "MiddleRight")]),
-              text_button("play", "kPlay", rect((220, 80), (-24, 132), (1, 0)), [call("catalog", "OnPlay")]),
+              # On the open leaf, below the chapter's title, so it stays on the book at every width.
+              text_button("play", "kPlay", rect((220, 80), (184, -160)), [call("catalog", "OnPlay")]),
               icon_button("home", "HomeIcon", rect((96, 96), (24, -24), (0, 1)), [call("catalog", "OnHome")])]}
     write("assets/Scenes/Catalog.scene.json", {"objects": [camera(), wash, book, ui]},
           "The level catalog: a book of the levels turned by the arrows, the chosen level's score and a way into it.")

@@ -135,7 +135,7 @@ TEST(CatalogRun, TheRunnerTurnsThePagesAndOpensALevel)
         " --data-dir " + (out / "data").string() +
         " --command \"at 0.1 load Catalog\" --command \"at 1 touch 604 190\" --command \"at 1.6 print Book\""
         " --command \"at 2 touch 604 190\" --command \"at 3 touch 36 190\" --command \"at 4 touch 36 190\""
-        " --command \"at 4.7 print Book\" --command \"at 5 touch 573 86\" --command \"at 6 print Room\" 2>&1";
+        " --command \"at 4.7 print Book\" --command \"at 5 touch 412 100\" --command \"at 6 print Room\" 2>&1";
     Testing::ShellOutput run = Testing::Shell(command);
     ASSERT_EQ(run.status, 0) << run.out;
     Engine::LogCapture none;
