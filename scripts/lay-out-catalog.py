@@ -152,7 +152,7 @@ def catalog():
 def mail_line(i):
     """Line i of the list: the mail's date, the selection bar behind it and the unread dot."""
     return {"id": f"line{i}", "name": f"Line{i}", "components": [
-        rect((300, 64), (0, 136 - 76 * i)),
+        rect((300, 64), (0, 144 - 72 * i)),
         {"type": "Image", "fields": {"sprite": "Sprites/UI/Panel", "type": "Sliced", "border": [32, 32, 32, 32],
                                      "color": "#FFFAF0"}},
         {"type": "Button", "fields": {"onClick": [call("email", "SelectedItem", component=f"line{i}Item")]}},
@@ -189,9 +189,9 @@ def mail_box():
     button = icon_button("mailButton", "MailIcon", rect((96, 96), (-32, -32), (1, 1)),
                          [call("mailPanel", "SetActive", flag=True), call("tutorial", "SetActive", flag=False)])
     button["children"] = [badge]
-    content = panel("contentPanel", rect((560, 440), (180, 0)), [
+    content = panel("contentPanel", rect((480, 400), (190, -20)), [
         text("date", "", rect((300, 48), (28, -20), (0, 1)), 30, "MiddleLeft"),
-        {"id": "contentBox", "name": "ContentBox", "components": [rect((500, 200), (0, -76), (0.5, 1), (0.5, 1))],
+        {"id": "contentBox", "name": "ContentBox", "components": [rect((430, 200), (0, -76), (0.5, 1), (0.5, 1))],
          "children": [text("content", "", stretch(), 30, "UpperLeft")]},
         # The like button goes once the mail is liked; the small filled heart beside the count stays.
         {"id": "like", "name": "Like", "components": [rect((88, 88), (-176, 24), (1, 0))], "children": [
@@ -213,12 +213,12 @@ def mail_box():
         for c in child["components"]:
             if c["type"] == "Text":
                 c["fields"]["font"] = "Fonts/XiaolaiSC-Regular"
-    list_panel = panel("listPanel", rect((340, 440), (-290, 0)), [mail_line(i) for i in range(5)])
+    list_panel = panel("listPanel", rect((340, 400), (-250, -20)), [mail_line(i) for i in range(5)])
     pages = [
-        icon_button("previousPage", "PreviousIcon", rect((80, 80), (-380, -250)), [call("email", "PreviousPage")],
+        icon_button("previousPage", "PreviousIcon", rect((72, 72), (-340, -252)), [call("email", "PreviousPage")],
                     active=False),
-        icon_button("nextPage", "NextIcon", rect((80, 80), (-200, -250)), [call("email", "NextPage")], active=False)]
-    mail_panel = panel("mailPanel", rect((960, 600), (0, -30)), [
+        icon_button("nextPage", "NextIcon", rect((72, 72), (-160, -252)), [call("email", "NextPage")], active=False)]
+    mail_panel = panel("mailPanel", rect((880, 580), (0, -50)), [
         text("mailTitle", "kMailTitle", rect((600, 64), (0, -12), (0.5, 1)), 40),
         list_panel, content, *pages,
         icon_button("closeMail", "CloseIcon", rect((80, 80), (-12, -12), (1, 1)),
@@ -236,7 +236,7 @@ def mail_box():
     ui = {"name": "Screen", "layer": "UI", "components": [screens.canvas_component(), opener], "children": [
         text("note", "kMailOnlyChinese", rect((900, 120)), 36),
         {"template": "UI/MailBox"},
-        icon_button("home", "HomeIcon", rect((96, 96), (32, 32), (0, 0)), [call("email", "GotoHome")])]}
+        icon_button("home", "HomeIcon", rect((96, 96), (24, -24), (0, 1)), [call("email", "GotoHome")])]}
     write("assets/Scenes/MailBox.scene.json", {"objects": [screens.camera(), ui]},
           "The mail box as a screen of its own; the home screen places the same template. The note shows where the "
           "mail box hides itself, in English and Traditional Chinese.")

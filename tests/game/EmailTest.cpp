@@ -248,7 +248,7 @@ TEST(MailRun, TheRunnerReadsAndLikesAMail)
         "env -u DISPLAY -u WAYLAND_DISPLAY OSKELLE_MAIL_SERVER=" + service.address() + " " +
         std::string(OSKELLE_BINARY_DIR) + "/oskelle --headless --screenshots 1 --size 640x360 --frames 300 --locale "
         "zh-CN --scene MailBox --out " + out.string() + " --data-dir " + (out / "data").string() +
-        " --command \"at 0.1 load MailBox\" --command \"at 1.5 touch 175 195\" --command \"at 2 touch 440 89\""
+        " --command \"at 0.1 load MailBox\" --command \"at 1.5 touch 195 181\" --command \"at 2 touch 425 79\""
         " --command \"at 4.5 print Screen/MailBox/MailPanel/ContentPanel/LikeCount\" 2>&1";
     Testing::ShellOutput run = Testing::Shell(command);
     ASSERT_EQ(run.status, 0) << run.out;
