@@ -1,0 +1,105 @@
+// Frames of the shipped mail box screen ("MailBox", 1280 x 720 headless) while its request to the mail service
+// hangs (a loopback listener that never answers, bounded at 15 s as shipped), against the same screen with the
+// mail box hidden (English, no request). The request runs on a worker, so the frames cost the same; the counters
+// give the mean and the longest frame in milliseconds, the last benchmark the ratio of the means.
+
+#include "app/InstallGame.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/world/World.h"
+#include "services/GlobalObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+struct Means
+{
+    double hanging = 0, hidden = 0;
+} means;
+
+/// A loopback port that takes connections into its backlog and never answers.
+struct SilentListener
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentListener()
+    {
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd, 16);
+        socklen_t length = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+        port = ntohs(a.sin_port);
+    }
+    ~SilentListener() { close(fd); }
+};
+
+void Frames(benchmark::State& state, Oskelle::LocalizationManager::eSupportLanguage language, double* mean)
+{
+    Engine::Log::SetConsole(false);
+    const auto folder = std::filesystem::temp_directory_path() / ("oskelle-bench-mail-" + std::to_string(getpid()));
+    Engine::DataFolder::Set(folder);
+    Engine::Assets::SetFolder(OSKELLE_ASSETS_DIR);
+    SilentListener silent;
+    setenv("OSKELLE_MAIL_SERVER", ("http://127.0.0.1:" + std::to_string(silent.port)).c_str(), 1);
+    {
+        Engine::World world({.frameDelta = 1.0 / 60});
+        Oskelle::InstallGame(world, {.media = {.headless = true, .width = 1280, .height = 720, .audio = false}});
+        Oskelle::GlobalObject::Instance()->localizationManager->SetCurrentLanguage(language);
+        world.scenes().LoadScene("MailBox");
+        world.RunFrames(2);
+        double longest = 0, total = 0;
+        long frames = 0;
+        for (auto _ : state)
+        {
+            const auto begin = std::chrono::steady_clock::now();
+            world.Frame();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+            longest = std::max(longest, ms);
+            total += ms;
+            ++frames;
+        }
+        state.counters["mean_ms"] = total / std::max(1L, frames);
+        state.counters["longest_ms"] = longest;
+        *mean = total / std::max(1L, frames);
+    }
+    unsetenv("OSKELLE_MAIL_SERVER");
+    std::filesystem::remove_all(folder);
+}
+
+void MailBoxWaitingForAHangingService(benchmark::State& state)
+{
+    Frames(state, Oskelle::LocalizationManager::SimpleChinese, &means.hanging);
+}
+BENCHMARK(MailBoxWaitingForAHangingService)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void MailBoxHidden(benchmark::State& state)
+{
+    Frames(state, Oskelle::LocalizationManager::English, &means.hidden);
+}
+BENCHMARK(MailBoxHidden)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void Ratio(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(means.hanging);
+    state.counters["waiting_over_hidden"] = means.hidden > 0 ? means.hanging / means.hidden : 0;
+}
+BENCHMARK(Ratio)->Iterations(1);
+
+} // namespace
