@@ -1,7 +1,8 @@
 // Frames of the shipped mail box screen ("MailBox", 1280 x 720 headless) while its request to the mail service
-// hangs (a loopback listener that never answers, bounded at 15 s as shipped), against the same screen with the
-// mail box hidden (English, no request). The request runs on a worker, so the frames cost the same; the counters
-// give the mean and the longest frame in milliseconds, the last benchmark the ratio of the means.
+// hangs (a loopback listener that never answers, bounded at 15 s as shipped), against the same screen after its
+// request was refused (nobody listens: it fails at once and the box shows the same mail). The request runs on a
+// worker, so the frames cost the same; the counters give the mean and the longest frame in milliseconds, the last
+// benchmark the ratio of the means.
 
 #include "app/InstallGame.h"
 #include "engine/assets/Assets.h"
@@ -25,10 +26,7 @@
 namespace
 {
 
-struct Means
-{
-    double hanging = 0, hidden = 0;
-} means;
+double hangingMean = 0, refusedMean = 0;
 
 /// A loopback port that takes connections into its backlog and never answers.
 struct SilentListener
@@ -49,20 +47,21 @@ struct SilentListener
     ~SilentListener() { close(fd); }
 };
 
-void Frames(benchmark::State& state, Oskelle::LocalizationManager::eSupportLanguage language, double* mean)
+void Frames(benchmark::State& state, bool hanging, double* mean)
 {
     Engine::Log::SetConsole(false);
     const auto folder = std::filesystem::temp_directory_path() / ("oskelle-bench-mail-" + std::to_string(getpid()));
     Engine::DataFolder::Set(folder);
     Engine::Assets::SetFolder(OSKELLE_ASSETS_DIR);
     SilentListener silent;
-    setenv("OSKELLE_MAIL_SERVER", ("http://127.0.0.1:" + std::to_string(silent.port)).c_str(), 1);
+    const int port = hanging ? silent.port : 9; // 9: nothing listens on the discard port of the loopback
+    setenv("OSKELLE_MAIL_SERVER", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
     {
         Engine::World world({.frameDelta = 1.0 / 60});
         Oskelle::InstallGame(world, {.media = {.headless = true, .width = 1280, .height = 720, .audio = false}});
-        Oskelle::GlobalObject::Instance()->localizationManager->SetCurrentLanguage(language);
+        Oskelle::GlobalObject::Instance()->localizationManager->SetCurrentLanguage(Oskelle::LocalizationManager::SimpleChinese);
         world.scenes().LoadScene("MailBox");
-        world.RunFrames(2);
+        world.RunFrames(30);
         double longest = 0, total = 0;
         long frames = 0;
         for (auto _ : state)
@@ -84,21 +83,21 @@ void Frames(benchmark::State& state, Oskelle::LocalizationManager::eSupportLangu
 
 void MailBoxWaitingForAHangingService(benchmark::State& state)
 {
-    Frames(state, Oskelle::LocalizationManager::SimpleChinese, &means.hanging);
+    Frames(state, true, &hangingMean);
 }
 BENCHMARK(MailBoxWaitingForAHangingService)->Iterations(300)->Unit(benchmark::kMillisecond);
 
-void MailBoxHidden(benchmark::State& state)
+void MailBoxAfterARefusedRequest(benchmark::State& state)
 {
-    Frames(state, Oskelle::LocalizationManager::English, &means.hidden);
+    Frames(state, false, &refusedMean);
 }
-BENCHMARK(MailBoxHidden)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(MailBoxAfterARefusedRequest)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void Ratio(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(means.hanging);
-    state.counters["waiting_over_hidden"] = means.hidden > 0 ? means.hanging / means.hidden : 0;
+        benchmark::DoNotOptimize(hangingMean);
+    state.counters["waiting_over_refused"] = benchmark::Counter(refusedMean > 0 ? hangingMean / refusedMean : 0);
 }
 BENCHMARK(Ratio)->Iterations(1);
 

@@ -207,6 +207,8 @@ void Email::Start()
     while (!server.empty() && server.back() == '/')
         server.pop_back();
     LoadStored();
+    // The stored mail shows while the service is asked, which may take up to the request's bound.
+    Refresh();
     Fetch();
     if (Engine::PrefsStore::GetString(kTutorialShown) == "yes")
         SetActive(tutorial, false);
