@@ -121,7 +121,8 @@ def catalog():
                                                       "sortingOrder": BOOK_ORDER}}]}]}
     marks = [{"id": f"mark{i}", "name": f"Mark{i}", "components": [
         rect((56, 56), (-64 + 64 * i, 0)), {"type": "Image", "fields": {"sprite": "Sprites/Catalog/Rapeseed"}},
-        {"type": "Animator", "fields": {"controller": "Animations/Rapeseed"}}]} for i in range(len(LEVELS))]
+        {"type": "Animator", "fields": {"controller": "Animations/Rapeseed"}},
+        {"type": "AnimatorEventTrigger"}]} for i in range(len(LEVELS))]
     meter = group("meterMarks", rect((240, 64), (0, -78), (0.5, 1)), marks)
     meter["components"].append({"type": "RapeseedProgress", "id": "meter", "fields": {
         "repeseedList": [f"mark{i}" for i in range(len(LEVELS))], "progress": "meterMarks", "max": len(LEVELS)}})

@@ -1,6 +1,6 @@
 #include "ui/RapeseedProgress.h"
 
-#include "engine/anim/Animator.h"
+#include "triggers/AnimatorEventTrigger.h"
 #include "values/GameObjectValue.h"
 
 #include <algorithm>
@@ -10,18 +10,6 @@ namespace Oskelle
 
 ENGINE_REGISTER_TYPE(RapeseedProgress);
 
-namespace
-{
-/// Sets "EventId" as the mark's AnimatorEventTrigger does: on its Animator, and not while that trigger is
-/// disabled.
-void SetEventId(Engine::GameObject& mark, int id)
-{
-    if (Engine::Component* trigger = mark.GetComponent("AnimatorEventTrigger"); trigger && !trigger->enabled())
-        return;
-    if (auto* animator = mark.GetComponent<Engine::Animator>())
-        animator->SetInteger("EventId", id);
-}
-} // namespace
 
 void RapeseedProgress::Bind(Engine::TypeBuilder<RapeseedProgress>& t)
 {
@@ -81,7 +69,8 @@ void RapeseedProgress::Redraw()
         shown->SetActive(true);
     for (int i = 0; i < max && i < static_cast<int>(repeseedList.size()); ++i)
         if (Engine::GameObject* mark = repeseedList[static_cast<std::size_t>(i)].Get())
-            SetEventId(*mark, i + 1 == value ? 1 : i < value ? 2 : 0);
+            if (auto* trigger = mark->GetComponent<AnimatorEventTrigger>())
+                trigger->SetEventId(i + 1 == value ? 1 : i < value ? 2 : 0);
     OnComplete.Invoke(this);
 }
 
