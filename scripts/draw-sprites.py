@@ -975,6 +975,89 @@ def letters_art():
     svg_sprite("Letters", "CloseUpFrame", 760, 480, close_up_frame(), pivot=(0.5, 0.5))
 
 
+def leaf(back):
+    """500 x 560, its spine on the left edge: one leaf of the catalog book, paper on its front, a shade darker
+    with a sprig of rapeseed on its back (drawn mirrored, since the back shows on the left of the spine)."""
+    pen = Pen(300 + back)
+    fill = PAPER_SHADE if back else WHITE
+    b = shape(pen.line([(2, 4), (470, 4), (496, 30), (496, 556), (2, 556)], closed=True, wobble=0.6), fill=fill)
+    b += shape(pen.line([(470, 4), (472, 28), (496, 30)], wobble=0.3), fill=PAPER, width=2)
+    if back:
+        for x, y in ((360, 300), (320, 380), (390, 420)):
+            b += shape(pen.line([(x, y + 10), (x - 20, 520)], wobble=0.6), stroke=SAGE_DARK, width=4)
+            for dx, dy in ((-9, 0), (9, 0), (0, -9), (0, 9)):
+                b += shape(pen.ellipse(x + dx, y + dy, 8, 8), fill=STAR, width=2)
+    else:
+        for y in range(470, 540, 22):
+            b += shape(pen.line([(40, y), (450, y)], wobble=0.5), stroke=PAPER_SHADE, width=2)
+    return b
+
+
+def book_base():
+    """1060 x 600: the open hard cover under the leaves, two boards meeting at the spine in the middle."""
+    pen = Pen(310)
+    b = shape(pen.rounded(4, 4, 1056, 596, 18), fill=SCARF_DARK)
+    b += shape(pen.line([(530, 10), (530, 590)], wobble=0.4), stroke=INK, width=4)
+    for x0 in (22, 536):
+        b += shape(pen.rect(x0, 22, x0 + 502, 578, wobble=0.5), fill=PAPER_SHADE, width=2)
+    return b
+
+
+def bookmark():
+    """40 x 160, hanging from its top: the ribbon that marks the chosen chapter."""
+    pen = Pen(320)
+    return shape(pen.line([(6, 2), (34, 2), (34, 156), (20, 140), (6, 156)], closed=True, wobble=0.4), fill=SCARF)
+
+
+def rapeseed():
+    """64 x 64: a rapeseed flower, one mark of a progress meter; white-centred so its renderer's colour shows."""
+    pen = Pen(330)
+    b = ""
+    for dx, dy in ((-13, 0), (13, 0), (0, -13), (0, 13)):
+        b += shape(pen.ellipse(32 + dx, 32 + dy, 12, 12), fill=STAR, width=3)
+    return b + shape(pen.ellipse(32, 32, 7, 7), fill=WOOD, width=2)
+
+
+def wash():
+    """8 x 8 white without ink: the soft wash behind the book, tinted by its renderer."""
+    return shape("M0,0 L8,0 L8,8 L0,8 Z", fill=WHITE, stroke=None)
+
+
+def heart(pen, filled):
+    pts = [(48, 72), (26, 54), (22, 38), (32, 28), (44, 30), (48, 38), (52, 30), (64, 28), (74, 38), (70, 54)]
+    return shape(pen.smooth(pts), fill=SCARF if filled else WHITE, width=5)
+
+
+def unread_dot():
+    """32 x 32: the mark of an unread mail and the badge behind the unread count."""
+    pen = Pen(340)
+    return shape(pen.ellipse(16, 16, 13, 13), fill=SCARF, width=2)
+
+
+def mail_icon(pen):
+    b = shape(pen.rect(24, 32, 72, 66, wobble=0.3), fill=WHITE, width=5)
+    return b + shape(pen.line([(24, 32), (48, 52), (72, 32)], wobble=0.3), width=5)
+
+
+def close_icon(pen):
+    b = shape(pen.line([(32, 32), (64, 64)], wobble=0.3), width=6)
+    return b + shape(pen.line([(64, 32), (32, 64)], wobble=0.3), width=6)
+
+
+def catalog_art():
+    svg_sprite("Catalog", "Leaf", 500, 560, leaf(False), pivot=(0.0, 0.5))
+    svg_sprite("Catalog", "LeafBack", 500, 560, leaf(True), pivot=(0.0, 0.5))
+    svg_sprite("Catalog", "BookBase", 1060, 600, book_base())
+    svg_sprite("Catalog", "Bookmark", 40, 160, bookmark(), pivot=(0.5, 1.0))
+    svg_sprite("Catalog", "Rapeseed", 64, 64, rapeseed())
+    svg_sprite("Catalog", "Wash", 8, 8, wash())
+    svg_sprite("UI", "LikeIcon", 96, 96, round_icon(350, lambda pen: heart(pen, False)))
+    svg_sprite("UI", "LikedIcon", 96, 96, round_icon(351, lambda pen: heart(pen, True)))
+    svg_sprite("UI", "UnreadDot", 32, 32, unread_dot())
+    svg_sprite("UI", "MailIcon", 96, 96, round_icon(352, mail_icon))
+    svg_sprite("UI", "CloseIcon", 96, 96, round_icon(353, close_icon))
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -1008,6 +1091,7 @@ def main():
     screens_art()
     night_art()
     letters_art()
+    catalog_art()
 
 
 if __name__ == "__main__":

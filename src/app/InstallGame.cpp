@@ -1,5 +1,6 @@
 #include "app/InstallGame.h"
 
+#include "engine/net/NetSubsystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CommandConsole.h"
 #include "engine/ui/UISubsystem.h"
@@ -63,6 +64,7 @@ void InstallGame(Engine::World& world, const GameOptions& options)
 {
     Engine::InstallMediaSubsystems(world, options.media);
     Engine::InstallUISubsystem(world);
+    Engine::InstallNetSubsystem(world);
     world.AddSubsystem<NativeSubsystem>();
     world.AddSubsystem<GameSubsystem>(world, options);
     if (options.tools.made)

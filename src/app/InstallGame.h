@@ -40,7 +40,7 @@ struct GameOptions
 };
 
 /// Installs the game on a world before its first scene loads: the media as `options.media` says, the interface,
-/// the native bridge's frame pump, and the game itself, which from then on is in play (entering "test" and
+/// the network module (HTTP requests off the frame), the native bridge's frame pump, and the game itself, which from then on is in play (entering "test" and
 /// "score" states records history, "finished" tasks refuse triggers, Task components register with their level's
 /// controller; snapshots name the active scene). The game-wide services (GlobalObject, with its start-up
 /// initialisation: level list, stored preferences, language and text table) start with the first scene, unless a
