@@ -8,7 +8,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "engine/expr/ExpressionCache.h"
+#include "engine/expr/Expression.h"
 #include "leveldata/LevelData.h"
 
 #include <benchmark/benchmark.h>
@@ -170,15 +170,14 @@ void BM_TriggerSettleSerialize(benchmark::State& state)
     };
     bool on = false;
     Flip(level, on);
-    auto& cache = Engine::Expr::ExpressionCache::Shared();
-    size_t parses = cache.Parses();
+    const auto parses = Engine::Expr::Expression::Parses();
     Measure(state, "change",
             [&]
             {
                 if (!Flip(level, on))
                     state.SkipWithError("the trigger did not change the lever");
             });
-    Means()[{"parses", static_cast<int>(state.range(0))}] = static_cast<double>(cache.Parses() - parses);
+    Means()[{"parses", static_cast<int>(state.range(0))}] = static_cast<double>(Engine::Expr::Expression::Parses() - parses);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 

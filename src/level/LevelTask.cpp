@@ -172,6 +172,7 @@ void LevelTask::TestThisState(LevelData* levelData, TaskData* taskData, const st
     if (!levelData || !taskData)
         return;
     taskData->currentStateID = stateID;
+    levelData->TreeChanged();
     levelData->UpdateAutoTrasitionStateDataAll({});
     levelData->Save();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/JsonWriter.h"
+#include "engine/expr/Expression.h"
 #include "leveldata/HoldItem.h"
 #include "leveldata/SceneData.h"
 #include "leveldata/StateHistory.h"
@@ -9,10 +10,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Oskelle
@@ -29,6 +32,12 @@ namespace Oskelle
 /// The whole record is written to the level data file (the data folder, the asset's name, ".json") after
 /// every state change. Main thread only. Callbacks run inside a change, before the file is written, and may
 /// trigger other changes: every operation here tolerates that re-entry.
+///
+/// The tree is compiled on first use after a change of its shape: every condition into a program over state
+/// slots, every task's candidates sorted, and which conditions read which task, so that a change re-checks
+/// only the transitions whose conditions name a changed task. The operations here keep the compiled tree up
+/// to date; code that changes tasks through the record's fields instead (a state, a transition, a child)
+/// calls TreeChanged() afterwards.
 class LevelData
 {
 public:
@@ -194,6 +203,10 @@ public:
     /// Settles the whole tree: one automatic transition a pass, each pass from the root, at most 101 passes.
     void UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpdateCallBack);
 
+    /// Forgets the compiled tree after tasks were changed through their fields; it is compiled again on next
+    /// use. Not needed after the operations of this class, which keep it up to date.
+    void TreeChanged();
+
     /// data folder / name + ".json".
     std::filesystem::path FilePath() const;
     /// Writes the whole record to the level data file, replacing it atomically.
@@ -256,22 +269,63 @@ private:
         TaskData::Transition Copy() const;
     };
 
-    /// The candidates leaving (or entering) `stateID` in list order, logging the dead-lock errors.
-    void CollectCandidates(const TaskData& taskData, std::string_view stateID, bool leaving,
-                           std::vector<Candidate>& out) const;
+    /// The candidates leaving (or entering) `stateID` in list order, logging the dead-lock errors unless
+    /// `quiet`. True when there was a dead-lock error.
+    bool CollectCandidates(const TaskData& taskData, std::string_view stateID, bool leaving,
+                           std::vector<Candidate>& out, bool quiet = false) const;
     /// Copies of the candidates, reverses made into transitions of their own.
     std::vector<TaskData::Transition> CopyCandidates(const TaskData* taskData, std::string_view stateID,
                                                      bool leaving) const;
-    /// CollectCandidates leaving the current state, stably sorted by priority, highest first.
-    void SortedNextCandidates(const TaskData& taskData, std::vector<Candidate>& out) const;
+    /// Stably sorts candidates by priority, highest first.
+    static void SortCandidates(std::vector<Candidate>& candidates);
     /// Appends the full name that GetValidVariableString gives.
     void AppendValidVariableString(const TaskData* taskData, std::string_view name, std::string& out) const;
+    /// The state that a state variable's full name names, with its task; null when no state has that name.
+    const TaskData::State* FindStateVariable(std::string_view fullName, const TaskData** task) const;
     /// The value of a state variable by its full name; none when no state has that name.
     std::optional<bool> StateVariable(std::string_view fullName) const;
-    /// ComputeStateCondition for a condition text and the target state it guards.
-    bool ConditionHolds(const TaskData* taskData, std::string_view condition, std::string_view nextStateID) const;
+    /// ComputeStateCondition for a condition text and the target state it guards, read afresh from the tree;
+    /// `parsed`, when given, is the parsed form of the condition's resolved text.
+    bool ConditionHolds(const TaskData* taskData, std::string_view condition, std::string_view nextStateID,
+                        const Engine::Expr::Expression* parsed = nullptr) const;
+    /// The resolved text of a condition in the form the evaluator reads, and its identifiers' full names.
+    void ResolveCondition(const TaskData* taskData, std::string_view condition, std::string& resolved,
+                          std::string& ids, std::vector<std::pair<size_t, size_t>>& idSpans) const;
+    /// Whether a candidate's condition holds, through its compiled form when the task has one.
+    bool CandidateHolds(const TaskData* taskData, const Candidate& candidate) const;
+    /// The candidates leaving the task's current state, sorted: the compiled list when there is one that
+    /// logs nothing, else made afresh into `scratch`. Valid until the tree changes.
+    const std::vector<Candidate>& SortedNextCandidates(const TaskData& taskData, std::vector<Candidate>& scratch) const;
+    /// One task of a settling pass, looked up by its path: fires its first enabled automatic transition.
+    bool SettleTask(const std::string& path, const StateCallback& doStateUpdateCallBack);
     StateHistory Snapshot(std::string_view historyName) const;
 
+    class Index;
+    /// Holds the compiled tree. A copy or a moved-to record starts without one, since the compiled tree points
+    /// into the tree it was made from.
+    struct IndexHolder
+    {
+        std::shared_ptr<Index> index;
+        IndexHolder() = default;
+        IndexHolder(const IndexHolder&) {}
+        IndexHolder(IndexHolder&&) noexcept {}
+        IndexHolder& operator=(const IndexHolder&)
+        {
+            index.reset();
+            return *this;
+        }
+        IndexHolder& operator=(IndexHolder&&) noexcept
+        {
+            index.reset();
+            return *this;
+        }
+    };
+    /// In debug builds, asserts that the tree was not changed behind the compiled tree's back.
+    void VerifyCompiled() const;
+    /// The compiled tree, made when there is none.
+    const std::shared_ptr<Index>& Compiled() const;
+
+    mutable IndexHolder _index;
     mutable Engine::JsonWriter _writer;
 };
 

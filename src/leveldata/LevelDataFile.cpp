@@ -59,6 +59,7 @@ std::string_view LevelData::ToJson() const
 
 bool LevelData::ReadJson(std::string_view text, std::string* error)
 {
+    TreeChanged();
     std::string reason;
     auto doc = Engine::Json::Parse(text, &reason);
     if (!doc)

@@ -39,7 +39,12 @@ protected:
         return *level.GetTaskDataFromPath(path);
     }
 
-    Oskelle::TaskData& At(const std::string& path) { return *level.GetTaskDataFromPath(path); }
+    /// The task at `path`, to be changed through its fields: the level's compiled tree is made again on next use.
+    Oskelle::TaskData& At(const std::string& path)
+    {
+        level.TreeChanged();
+        return *level.GetTaskDataFromPath(path);
+    }
 
     void Add(const std::string& path, Oskelle::TaskData::Transition t) { At(path).transitionList.push_back(t); }
 
