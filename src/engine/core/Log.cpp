@@ -93,6 +93,8 @@ void Log::SetConsole(bool on) { State().consoleOn = on; }
 
 void Log::SetMinimumLevel(Level level) { State().minimum = level; }
 
+bool Log::IsEnabled(Level level) { return level >= State().minimum; }
+
 const char* Log::LevelName(Level level)
 {
     switch (level)

@@ -45,6 +45,8 @@ public:
     static void SetConsole(bool on);
     /// Messages below this level are dropped everywhere, captures included.
     static void SetMinimumLevel(Level level);
+    /// Whether messages of this level are written anywhere; lets a caller skip making a text nobody reads.
+    static bool IsEnabled(Level level);
 
     static const char* LevelName(Level level);
 };

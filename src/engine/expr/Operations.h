@@ -3,6 +3,7 @@
 #include "engine/expr/Expression.h"
 #include "engine/expr/Value.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,65 @@ std::optional<Value> ApplyUnary(Operator op, const Value& operand, std::string& 
 /// A binary operator other than "&&" and "||" applied to `a` and `b`; none, with the reason in `error`, for
 /// values it cannot combine or compare and for an integer "%" by zero.
 std::optional<Value> ApplyBinary(Operator op, const Value& a, const Value& b, std::string& error);
+
+/// ApplyBinary for the usual cases, inline: two integers or two floats under arithmetic and comparison.
+/// False, with `out` untouched, for anything else, which ApplyBinary then takes.
+inline bool ApplyBinaryFast(Operator op, const Value& a, const Value& b, Value& out)
+{
+    using T = Value::Type;
+    if (a.GetType() == T::Integer && b.GetType() == T::Integer)
+    {
+        auto x = static_cast<std::uint64_t>(a.AsInteger()), y = static_cast<std::uint64_t>(b.AsInteger());
+        switch (op)
+        {
+        case Operator::Add:
+            out = Value(static_cast<std::int64_t>(x + y));
+            return true;
+        case Operator::Subtract:
+            out = Value(static_cast<std::int64_t>(x - y));
+            return true;
+        case Operator::Multiply:
+            out = Value(static_cast<std::int64_t>(x * y));
+            return true;
+        case Operator::Equal:
+            out = Value(x == y);
+            return true;
+        case Operator::NotEqual:
+            out = Value(x != y);
+            return true;
+        case Operator::Less:
+            out = Value(a.AsInteger() < b.AsInteger());
+            return true;
+        case Operator::Greater:
+            out = Value(a.AsInteger() > b.AsInteger());
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (a.GetType() == T::Float && b.GetType() == T::Float)
+    {
+        double x = a.AsFloat(), y = b.AsFloat();
+        switch (op)
+        {
+        case Operator::Add:
+            out = Value(x + y);
+            return true;
+        case Operator::Subtract:
+            out = Value(x - y);
+            return true;
+        case Operator::Multiply:
+            out = Value(x * y);
+            return true;
+        case Operator::Divide:
+            out = Value(x / y);
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
 
 /// The message for a value other than a boolean beside "&&", "||" or "!".
 std::string NeedsBooleans(Operator op, const Value& got);

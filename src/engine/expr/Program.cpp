@@ -140,6 +140,30 @@ std::optional<Program> Program::Compile(const Expression& expression, const Bind
     return p;
 }
 
+namespace
+{
+
+/// A copy that reads only the bytes the value's type uses. Values on the stack and in the slots were written a
+/// moment before, by their type's part only; reading the whole record at once would wait for those writes to
+/// reach the cache.
+Value Fresh(const Value& v)
+{
+    switch (v.GetType())
+    {
+    case Value::Type::Boolean:
+        return Value(v.AsBoolean());
+    case Value::Type::Integer:
+        return Value(v.AsInteger());
+    case Value::Type::Float:
+        return Value(v.AsFloat());
+    case Value::Type::Vector3:
+        return Value(v.AsVector3());
+    }
+    return v;
+}
+
+} // namespace
+
 Result Program::Evaluate(std::span<const Value> slots, const Externs* externs) const
 {
     // The stack's cells are left unconstructed until a value is pushed: values are trivially destructible, and
@@ -168,7 +192,7 @@ Result Program::Evaluate(std::span<const Value> slots, const Externs* externs) c
         switch (s.code)
         {
         case Code::Slot:
-            new (&stack[top++].v) Value(slots[static_cast<size_t>(s.a)]);
+            new (&stack[top++].v) Value(Fresh(slots[static_cast<size_t>(s.a)]));
             break;
         case Code::Literal:
             new (&stack[top++].v) Value(_literals[static_cast<size_t>(s.a)]);
@@ -193,6 +217,11 @@ Result Program::Evaluate(std::span<const Value> slots, const Externs* externs) c
         }
         case Code::Binary:
         {
+            if (ApplyBinaryFast(s.op, stack[top - 2].v, stack[top - 1].v, stack[top - 2].v))
+            {
+                --top;
+                break;
+            }
             std::optional<Value> v = ApplyBinary(s.op, stack[top - 2].v, stack[top - 1].v, error);
             if (!v)
                 return fail(std::move(error));
@@ -219,7 +248,7 @@ Result Program::Evaluate(std::span<const Value> slots, const Externs* externs) c
             break;
         }
     }
-    return Result{stack[0].v, {}};
+    return Result{Fresh(stack[0].v), {}};
 }
 
 } // namespace Engine::Expr
