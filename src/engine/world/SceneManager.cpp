@@ -251,7 +251,7 @@ void SceneManager::KeepAcrossLoads(GameObject& object)
         Log::Warning("\"{}\" is not a root object: its whole hierarchy \"{}\" is kept across loads", object.Path(),
                      root.name());
     std::unique_ptr<GameObject> moved = root.TakeFromOwner();
-    _kept->_roots.push_back(std::move(moved));
+    _kept->_roots.PushBack(std::move(moved));
     root.SetSceneOfSubtree(*_kept);
 }
 
