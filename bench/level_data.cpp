@@ -1,10 +1,11 @@
-// A state change of a level: a named trigger that changes one state and settles the tree, on trees of 10, 100
-// and 1,000 tasks, with and without the level data file's durable write; the serialization alone; a document
+// A state change of a level: a named trigger that changes one state and settles the tree, on trees of 10, 100,
+// 1,000, 10,000 and 15,000 tasks, with and without the level data file's durable write; the serialization alone; a document
 // tree serializer for comparison; and the raw atomic write of the same bytes. BM_Goals, run last, reports the
 // ratios the level logic is held to:
 //   change_vs_serialize  trigger + settle + serialize over the streaming serialization alone      (<= 2)
 //   durable_vs_raw       the whole change with its durable write over the raw atomic write        (<= 1.5)
 //   condition_parses     parses of condition texts during the timed changes, after a first change   (0)
+//   change_ms            main-thread milliseconds of a change without its write   (under 2 at 10,000 tasks)
 #include "engine/core/Files.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
@@ -27,7 +28,7 @@ using Oskelle::TaskData;
 namespace
 {
 
-const int Sizes[] = {10, 100, 1000};
+const int Sizes[] = {10, 100, 1000, 10000, 15000};
 
 /// Mean seconds per iteration of each measurement, by name and tree size, for BM_Goals.
 std::map<std::pair<std::string, int>, double>& Means()
@@ -220,6 +221,7 @@ void BM_Goals(benchmark::State& state)
     if (mean("raw") > 0)
         state.counters["durable_vs_raw"] = mean("durable") / mean("raw");
     state.counters["condition_parses"] = mean("parses");
+    state.counters["change_ms"] = mean("change") * 1000;
 }
 
 void Sized(benchmark::internal::Benchmark* b)
