@@ -46,8 +46,8 @@ void LevelData::Save(const std::filesystem::path& savePath)
     std::string_view text = ToJson();
     if (fileWriter)
         fileWriter(savePath, text);
-    else
-        Files::WriteText(savePath, text); // a failure is logged there; play goes on with the data in memory
+    else // the writer thread logs a failure and tries again; play goes on with the data in memory
+        Files::WriteTextInBackground(savePath, std::string(text));
 }
 
 std::string_view LevelData::ToJson() const

@@ -1,7 +1,13 @@
 #include "engine/core/Files.h"
 #include "leveldata/LevelTestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 using Engine::Files;
 using Engine::Log;
@@ -36,8 +42,10 @@ protected:
             level.CreateHistory("room.lit", "demo_1", "Default", nullptr, &level.scoreTasks, nullptr, nullptr);
     }
 
+    /// Damage done to the file from outside, once the game's writes are on disk.
     static void Overwrite(const std::filesystem::path& file, const std::string& text)
     {
+        Files::FlushBackgroundWrites();
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
 
@@ -136,6 +144,7 @@ TEST_F(LevelDataFile, CorruptFileIsKeptAsideAndTheLevelGoesOnFromThePreviousVers
 {
     Small();
     level.Save();
+    Files::FlushBackgroundWrites(); // written before the next change, not replaced by it while waiting
     const std::string good(level.ToJson());
     At("room").currentStateID = "dark";
     level.Save(); // the good version above is now the previous one
@@ -377,6 +386,115 @@ TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
     EXPECT_TRUE(level.CheckValidTaskData(&door));
     EXPECT_EQ(log.Texts(Log::Level::Error),
               Strings{"room/door:transition: open<->shutis auto mutal trigger that may caluse dead lock "});
+}
+
+} // namespace
+
+namespace
+{
+
+/// Writes of the level data file that take 30 ms each on the writer thread, as a phone's durable write does.
+class SlowDiskLevel : public Testing::LevelTest
+{
+protected:
+    SlowDiskLevel()
+    {
+        Files::SetMidWriteHookForTests([] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
+        Task("lever", {"off", "on"});
+        Add("lever", {.prevStateID = "off", .nextStateID = "on", .mutual = true});
+        for (int i = 0; i < 200; ++i)
+            Task("room/t" + std::to_string(i), {"idle", "done:score"});
+    }
+    ~SlowDiskLevel() override
+    {
+        Files::FlushBackgroundWrites();
+        Files::SetMidWriteHookForTests({});
+    }
+
+    /// Flips the lever, which changes one state and saves the level.
+    void Flip()
+    {
+        on = !on;
+        ASSERT_TRUE(level.Trigger(&level.rootTask, on ? "lever.on" : "lever.off", false));
+    }
+    bool on = false;
+};
+
+TEST_F(SlowDiskLevel, AStateChangeEveryFrameKeepsEveryFrameShortAndTheFileEndsAtTheLastState)
+{
+    double longest = 0;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Flip();
+        Files::ReportBackgroundWrites();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, took.count());
+    }
+    EXPECT_LT(longest, 16.7) << "a frame waited for the disk";
+    Files::FlushBackgroundWrites();
+    EXPECT_EQ(Testing::ReadFile(level.FilePath()), level.ToJson());
+}
+
+TEST_F(SlowDiskLevel, KilledAtAnyMomentTheFileIsAWholeStateTheLevelReached)
+{
+    // Each round a child plays changes, numbering them in the level's seed, and is killed at a random moment;
+    // the file must then read as a whole level, one the child handed over, and never an older one than the
+    // last the child had flushed.
+    level.seed = -1;
+    ASSERT_TRUE(Files::WriteText(level.FilePath(), level.ToJson()));
+    std::uint32_t random = 12345;
+    int flushed = -1;
+    for (int round = 0; round < 8; ++round)
+    {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const int first = round * 100000;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(pipeEnds[0]);
+            for (int k = first;; ++k)
+            {
+                level.seed = k;
+                level.Save();
+                if (k % 5 == 4)
+                    Files::FlushBackgroundWrites();
+                const int told[2] = {k, k % 5 == 4 ? 1 : 0};
+                if (::write(pipeEnds[1], told, sizeof told) != sizeof told)
+                    ::_exit(1);
+            }
+        }
+        ::close(pipeEnds[1]);
+        int last = -1;
+        auto hear = [&]
+        {
+            int told[2];
+            if (::read(pipeEnds[0], told, sizeof told) != sizeof told)
+                return false;
+            last = told[0];
+            if (told[1])
+                flushed = told[0];
+            return true;
+        };
+        ASSERT_TRUE(hear()) << "round " << round << ": the child made no change";
+        random = random * 1664525u + 1013904223u;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + (random >> 8) % 80));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        while (hear())
+        {
+        }
+        ::close(pipeEnds[0]);
+        std::ifstream in(level.FilePath(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        LevelData read;
+        ASSERT_TRUE(read.ReadJson(text)) << "round " << round << ": not a whole level";
+        EXPECT_LE(read.seed, last + 1) << "round " << round;
+        EXPECT_GE(read.seed, flushed) << "round " << round << ": older than a flushed state";
+    }
 }
 
 } // namespace

@@ -3,10 +3,17 @@
 #include "engine/core/Log.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -125,6 +132,182 @@ bool WriteAtomic(const fs::path& file, const std::uint8_t* data, size_t size)
     return true;
 }
 
+/// The file writer's thread and its queue: per file, the newest bytes not yet written. Started on first use,
+/// stopped (after writing what waits) when the process ends.
+class BackgroundWriter
+{
+public:
+    static BackgroundWriter& Instance()
+    {
+        static BackgroundWriter writer;
+        return writer;
+    }
+    /// The writer if anything was ever handed to it: waiting for it is then worth a look.
+    static BackgroundWriter* IfStarted() { return started.load(std::memory_order_acquire) ? &Instance() : nullptr; }
+
+    BackgroundWriter()
+    {
+        // A forked child has no writer thread: the lock is taken across the fork so the child's copy of the
+        // queue is whole, and the child starts a thread of its own on its first write.
+        ::pthread_atfork([] { Instance()._mutex.lock(); }, [] { Instance()._mutex.unlock(); },
+                         []
+                         {
+                             BackgroundWriter& w = Instance();
+                             w._thread = nullptr; // the parent's, which the child does not have
+                             for (auto& [path, e] : w._files)
+                                 e.tried = e.handed; // a write in flight stays the parent's
+                             w._mutex.unlock();
+                         });
+    }
+
+    ~BackgroundWriter()
+    {
+        {
+            std::unique_lock lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_all();
+        if (_thread)
+        {
+            _thread->join();
+            delete _thread;
+        }
+        Log::WriteHeld();
+    }
+
+    void Write(const fs::path& file, std::string text)
+    {
+        {
+            std::lock_guard lock(_mutex);
+            Entry& e = _files[file];
+            e.bytes = std::move(text);
+            e.waiting = true;
+            e.handed = ++_handed;
+            e.retryAt = {};
+            if (!_thread)
+            {
+                _thread = new std::thread([this] { Run(); });
+                started.store(true, std::memory_order_release);
+            }
+        }
+        _wake.notify_all();
+        Log::WriteHeld();
+    }
+
+    /// Waits until the writes of `file` (every file when null) handed over so far were tried; a failed write
+    /// waiting for its pause is tried once more now.
+    void Flush(const fs::path* file)
+    {
+        {
+            std::unique_lock lock(_mutex);
+            bool any = false;
+            for (auto& [path, e] : _files)
+                if (!file || path == *file)
+                {
+                    if (e.waiting && e.tried == e.handed)
+                    {
+                        e.handed = ++_handed;
+                        e.retryAt = {};
+                    }
+                    any = any || e.tried < e.handed;
+                }
+            if (any)
+            {
+                _wake.notify_all();
+                _flushed.wait(lock,
+                              [&]
+                              {
+                                  for (const auto& [path, e] : _files)
+                                      if ((!file || path == *file) && e.tried < e.handed)
+                                          return false;
+                                  return true;
+                              });
+            }
+        }
+        Log::WriteHeld();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Entry
+    {
+        std::string bytes;
+        bool waiting = false;
+        /// Numbers of the last write handed over and of the last one tried (written or failed).
+        std::uint64_t handed = 0, tried = 0;
+        /// After a failure, when to try again.
+        Clock::time_point retryAt{};
+    };
+
+    void Run()
+    {
+        Log::HoldOnThisThread();
+        std::unique_lock lock(_mutex);
+        for (;;)
+        {
+            const auto now = Clock::now();
+            auto next = _files.end();
+            Clock::time_point soonest = Clock::time_point::max();
+            for (auto it = _files.begin(); it != _files.end(); ++it)
+            {
+                if (!it->second.waiting)
+                    continue;
+                if (it->second.retryAt <= now && (next == _files.end() || it->second.handed < next->second.handed))
+                    next = it;
+                soonest = std::min(soonest, it->second.retryAt);
+            }
+            if (next == _files.end())
+            {
+                if (_stopping && soonest == Clock::time_point::max())
+                    return;
+                if (_stopping)
+                {
+                    // Leaving: one last try of each failed write, without its pause.
+                    for (auto& [path, e] : _files)
+                        if (e.waiting && e.tried == e.handed)
+                            e.waiting = false;
+                        else if (e.waiting)
+                            e.retryAt = {};
+                    continue;
+                }
+                if (soonest == Clock::time_point::max())
+                    _wake.wait(lock);
+                else
+                    _wake.wait_until(lock, soonest);
+                continue;
+            }
+            const fs::path path = next->first;
+            std::string bytes = std::move(next->second.bytes);
+            const std::uint64_t number = next->second.handed;
+            next->second.waiting = false;
+            lock.unlock();
+            const bool ok = WriteAtomic(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            lock.lock();
+            Entry& e = _files[path];
+            e.tried = std::max(e.tried, number);
+            if (!ok && e.handed == number)
+            {
+                // Nothing newer came meanwhile: the same bytes are tried again after a pause.
+                Log::Warning("{} will be written again in a moment", path.string());
+                e.bytes = std::move(bytes);
+                e.waiting = true;
+                e.retryAt = Clock::now() + RetryPause;
+            }
+            _flushed.notify_all();
+        }
+    }
+
+    static constexpr std::chrono::milliseconds RetryPause{200};
+    static inline std::atomic<bool> started{false};
+
+    std::mutex _mutex;
+    std::condition_variable _wake, _flushed;
+    std::map<fs::path, Entry> _files;
+    std::uint64_t _handed = 0;
+    bool _stopping = false;
+    std::thread* _thread = nullptr;
+};
+
 } // namespace
 
 const fs::path& DataFolder::Path()
@@ -154,6 +337,8 @@ void DataFolder::Reset() { ChosenFolder().reset(); }
 
 std::optional<std::string> Files::ReadText(const fs::path& file)
 {
+    if (BackgroundWriter* writer = BackgroundWriter::IfStarted())
+        writer->Flush(&file);
     std::error_code ec;
     if (!fs::exists(file, ec))
         return std::nullopt;
@@ -253,6 +438,19 @@ bool Files::Remove(const fs::path& file)
     fs::remove(PreviousVersion(file), ec);
     return !fs::exists(file, ec) && !fs::exists(PreviousVersion(file), ec);
 }
+
+void Files::WriteTextInBackground(const fs::path& file, std::string text)
+{
+    BackgroundWriter::Instance().Write(file, std::move(text));
+}
+
+void Files::FlushBackgroundWrites()
+{
+    if (BackgroundWriter* writer = BackgroundWriter::IfStarted())
+        writer->Flush(nullptr);
+}
+
+void Files::ReportBackgroundWrites() { Log::WriteHeld(); }
 
 void Files::SetMidWriteHookForTests(std::function<void()> hook) { MidWriteHook() = std::move(hook); }
 

@@ -174,6 +174,8 @@ void SceneManager::UnloadScene(Scene& scene)
 
 void SceneManager::SwitchIn(std::unique_ptr<Scene> scene, LoadMode mode)
 {
+    // What the old scenes saved is on disk before the new one reads anything.
+    Files::FlushBackgroundWrites();
     bool outer = !_switching;
     _switching = true;
     if (mode == LoadMode::Single)
