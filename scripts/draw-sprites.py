@@ -1,18 +1,26 @@
 #!/usr/bin/env python3
-"""Draws the small sprites under assets/Resources/Sprites and the test sound under tests/fixtures.
+"""Draws the sprites under assets/Resources/Sprites and the test sound under tests/fixtures.
 
-The pictures are pixel art drawn by code, so they can be made again exactly; each comes with its import
-settings (".sprite.json"). Run from anywhere: scripts/draw-sprites.py
+The pictures are drawn by code, so they can be made again exactly; each comes with its import settings
+(".sprite.json"). The first few are pixel art for the engine's tests; the path demo's pictures (the child,
+the toy mouse, the toy box, the cheer star, a shadow) follow the game's look: flat fills from the palette
+below inside one ink outline, painted at four times their size and scaled down for smooth edges. The rooms
+of the levels are drawn by code as SVG sources (assets/Art/<scene>/*.svg: the same palette and ink, the lines
+with a slight hand-made wobble) and rendered to PNG with rsvg-convert (Debian's librsvg2-bin).
+Run from anywhere: scripts/draw-sprites.py
 """
 import json
 import math
 import os
+import random
 import struct
+import subprocess
 import wave
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "Resources", "Sprites")
+ART = os.path.join(ROOT, "assets", "Art")
 SOUNDS = os.path.join(ROOT, "tests", "fixtures", "media", "Resources", "Sounds")
 
 CLEAR = (0, 0, 0, 0)
@@ -39,12 +47,16 @@ def canvas(width, height):
     return [[CLEAR] * width for _ in range(height)]
 
 
-def sprite(name, pixels, pivot=(0.5, 0.5), pixels_per_unit=100):
-    write_png(os.path.join(SPRITES, name + ".png"), pixels)
-    settings = {"pixelsPerUnit": pixels_per_unit, "pivot": list(pivot), "filter": "Point"}
-    with open(os.path.join(SPRITES, name + ".sprite.json"), "w") as f:
+def write_settings(path, pivot, pixels_per_unit, filter_mode):
+    settings = {"pixelsPerUnit": pixels_per_unit, "pivot": list(pivot), "filter": filter_mode}
+    with open(path, "w") as f:
         json.dump(settings, f, indent=2)
         f.write("\n")
+
+
+def sprite(name, pixels, pivot=(0.5, 0.5), pixels_per_unit=100, filter="Point"):
+    write_png(os.path.join(SPRITES, name + ".png"), pixels)
+    write_settings(os.path.join(SPRITES, name + ".sprite.json"), pivot, pixels_per_unit, filter)
 
 
 def arrow():
@@ -98,6 +110,551 @@ def crate():
     return p
 
 
+# ---- the game's look: flat fills inside an ink outline
+
+INK = (59, 47, 42, 255)
+SKIN = (242, 201, 160, 255)
+CHEEK = (236, 150, 130, 255)
+HAIR = (107, 74, 46, 255)
+SHIRT = (92, 143, 191, 255)
+SCARF = (224, 100, 60, 255)
+SCARF_DARK = (184, 72, 44, 255)
+TROUSERS = (74, 74, 106, 255)
+WHITE = (255, 250, 240, 255)
+WOOD = (201, 146, 88, 255)
+WOOD_DARK = (158, 104, 56, 255)
+STAR = (242, 193, 78, 255)
+GREY = (160, 160, 168, 255)
+PINK = (236, 160, 170, 255)
+SUPER = 4  # painted at four times the size, then averaged down
+
+
+class Painter:
+    """A canvas painted at SUPER times its size with hard-edged shapes, the later over the earlier."""
+
+    def __init__(self, width, height):
+        self.w, self.h = width * SUPER, height * SUPER
+        self.px = [[CLEAR] * self.w for _ in range(self.h)]
+
+    def shape(self, inside, box, color, outline=0):
+        """inside(x, y, grow) tells whether a point (in picture pixels) lies in the shape grown by `grow`;
+        with an outline the shape is first painted in ink grown by that many pixels."""
+        x0, y0, x1, y1 = box
+        for grow, c in ((outline, INK), (0, color)) if outline else ((0, color),):
+            for sy in range(max(0, int((y0 - grow - 1) * SUPER)), min(self.h, int((y1 + grow + 1) * SUPER))):
+                y = (sy + 0.5) / SUPER
+                row = self.px[sy]
+                for sx in range(max(0, int((x0 - grow - 1) * SUPER)), min(self.w, int((x1 + grow + 1) * SUPER))):
+                    if inside((sx + 0.5) / SUPER, y, grow):
+                        row[sx] = c
+
+    def ellipse(self, cx, cy, rx, ry, color, outline=0):
+        def inside(x, y, g):
+            return ((x - cx) / (rx + g)) ** 2 + ((y - cy) / (ry + g)) ** 2 <= 1
+        self.shape(inside, (cx - rx, cy - ry, cx + rx, cy + ry), color, outline)
+
+    def rounded(self, x0, y0, x1, y1, r, color, outline=0):
+        def inside(x, y, g):
+            dx = max(x0 + r - x, 0, x - (x1 - r))
+            dy = max(y0 + r - y, 0, y - (y1 - r))
+            return dx * dx + dy * dy <= (r + g) ** 2
+        self.shape(inside, (x0, y0, x1, y1), color, outline)
+
+    def polygon(self, points, color, outline=0):
+        def inside(x, y, g):
+            odd = False
+            n = len(points)
+            for i in range(n):
+                (ax, ay), (bx, by) = points[i], points[(i + 1) % n]
+                if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                    odd = not odd
+            if odd:
+                return True
+            if g <= 0:
+                return False
+            for i in range(n):
+                (ax, ay), (bx, by) = points[i], points[(i + 1) % n]
+                if segment_distance(x, y, ax, ay, bx, by) <= g:
+                    return True
+            return False
+        xs, ys = [p[0] for p in points], [p[1] for p in points]
+        self.shape(inside, (min(xs), min(ys), max(xs), max(ys)), color, outline)
+
+    def line(self, ax, ay, bx, by, width, color):
+        def inside(x, y, g):
+            return segment_distance(x, y, ax, ay, bx, by) <= width / 2 + g
+        self.shape(inside, (min(ax, bx) - width, min(ay, by) - width, max(ax, bx) + width, max(ay, by) + width),
+                   color)
+
+    def pixels(self):
+        """The picture at its own size: each pixel the average of its SUPER x SUPER samples."""
+        out = []
+        n = SUPER * SUPER
+        for y in range(self.h // SUPER):
+            row = []
+            for x in range(self.w // SUPER):
+                r = g = b = a = 0
+                for sy in range(y * SUPER, (y + 1) * SUPER):
+                    for c in self.px[sy][x * SUPER:(x + 1) * SUPER]:
+                        r += c[0] * c[3]
+                        g += c[1] * c[3]
+                        b += c[2] * c[3]
+                        a += c[3]
+                row.append((r // a, g // a, b // a, a // n) if a else CLEAR)
+            out.append(row)
+        return out
+
+
+def segment_distance(x, y, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    length = dx * dx + dy * dy
+    t = 0 if length == 0 else max(0, min(1, ((x - ax) * dx + (y - ay) * dy) / length))
+    px, py = ax + dx * t - x, ay + dy * t - y
+    return math.hypot(px, py)
+
+
+def child():
+    """80 x 124, seen from the front, feet at the bottom: round head, big eyes, a scarf whose end hangs to
+    one side, about 1.2 units tall at 100 pixels a unit."""
+    p = Painter(80, 124)
+    o = 2.2  # the ink line, about 3 px at 720p once the child stands at its usual size
+    p.rounded(27, 98, 38, 120, 4, TROUSERS, o)                     # legs
+    p.rounded(42, 98, 53, 120, 4, TROUSERS, o)
+    p.ellipse(31, 119, 8, 4, INK)                                  # shoes
+    p.ellipse(49, 119, 8, 4, INK)
+    p.rounded(12, 66, 22, 92, 5, SHIRT, o)                         # arms
+    p.rounded(58, 66, 68, 92, 5, SHIRT, o)
+    p.ellipse(17, 93, 5, 5, SKIN, o)                               # hands
+    p.ellipse(63, 93, 5, 5, SKIN, o)
+    p.rounded(20, 62, 60, 104, 12, SHIRT, o)                       # body
+    p.polygon([(46, 64), (56, 64), (60, 92), (50, 88)], SCARF, o)  # the scarf's end
+    p.rounded(22, 58, 58, 70, 6, SCARF, o)                         # the scarf round the neck
+    p.line(50, 72, 57, 86, 1.6, SCARF_DARK)
+    p.ellipse(40, 36, 27, 26, SKIN, o)                             # head
+    p.polygon([(14, 34), (18, 16), (30, 8), (44, 7), (58, 12), (66, 26), (66, 34), (56, 24), (44, 28),
+               (34, 22), (24, 30)], HAIR)                          # hair
+    for ex in (30, 50):                                            # eyes
+        p.ellipse(ex, 40, 7, 8, WHITE, 1.6)
+        p.ellipse(ex + 1, 41, 4, 5, INK)
+        p.ellipse(ex + 2.4, 38.6, 1.4, 1.4, WHITE)
+    p.ellipse(21, 50, 4, 2.6, CHEEK)
+    p.ellipse(59, 50, 4, 2.6, CHEEK)
+    p.line(36, 53, 40, 55.5, 1.8, INK)                             # a small smile
+    p.line(40, 55.5, 44, 53, 1.8, INK)
+    return p.pixels()
+
+
+def toy_mouse():
+    """48 x 30, a wind-up toy mouse facing right, its wheels at the bottom."""
+    p = Painter(48, 30)
+    o = 1.6
+    p.line(6, 18, 1, 12, 1.8, INK)                                 # tail
+    p.ellipse(10, 23, 3.5, 3.5, INK)                               # wheels
+    p.ellipse(32, 23, 3.5, 3.5, INK)
+    p.polygon([(4, 22), (10, 10), (22, 5), (34, 8), (46, 18), (40, 22)], GREY, o)  # body
+    p.ellipse(28, 7, 5, 5, PINK, o)                                # ear
+    p.ellipse(39, 13, 2, 2, INK)                                   # eye
+    p.ellipse(46, 18, 2, 2, INK)                                   # nose
+    p.line(16, 2, 16, 8, 1.8, INK)                                 # the winding key
+    p.rounded(11, 0.5, 21, 4, 1.5, STAR, 1.2)
+    return p.pixels()
+
+
+def toy_box():
+    """96 x 84, a wooden toy box with a lid and a painted star; its base is its bottom edge."""
+    p = Painter(96, 84)
+    o = 2.2
+    p.rounded(6, 22, 90, 80, 5, WOOD, o)
+    p.rounded(2, 12, 94, 26, 4, WOOD_DARK, o)
+    for x in (30, 66):
+        p.line(x, 30, x, 76, 1.6, WOOD_DARK)
+    p.polygon(star_points(48, 52, 14, 6), STAR, 1.8)
+    return p.pixels()
+
+
+def star_points(cx, cy, outer, inner):
+    return [(cx + (outer if i % 2 == 0 else inner) * math.sin(i * math.pi / 5),
+             cy - (outer if i % 2 == 0 else inner) * math.cos(i * math.pi / 5)) for i in range(10)]
+
+
+def cheer_star():
+    """40 x 40, the yellow star that pops up when the child gets where it was going."""
+    p = Painter(40, 40)
+    p.polygon(star_points(20, 21, 17, 7.5), STAR, 2)
+    return p.pixels()
+
+
+def ball():
+    """36 x 36, a red rubber ball with a white band, resting on its bottom."""
+    p = Painter(36, 36)
+    p.ellipse(18, 18, 15.5, 15.5, SCARF, 2)
+    p.polygon([(4, 14), (32, 10), (33, 17), (4, 21)], WHITE)
+    p.ellipse(12, 10, 3, 2, (255, 220, 200, 255))
+    return p.pixels()
+
+
+def shadow():
+    """80 x 24, the soft dark patch under a character's feet."""
+    p = Painter(80, 24)
+    p.ellipse(40, 12, 36, 9, (59, 47, 42, 70))
+    return p.pixels()
+
+
+# The scenes' art: SVG drawn by code, rendered with rsvg-convert.
+
+# The colours the painted sprites above share, and those of rooms.
+PAPER = (244, 234, 210, 255)
+PAPER_SHADE = (230, 213, 179, 255)
+FLOOR = (217, 191, 149, 255)
+FLOOR_SHADE = (196, 165, 122, 255)
+SKY = (207, 229, 236, 255)
+BLUE = (127, 163, 198, 255)
+BLUE_DARK = (106, 141, 176, 255)
+PYJAMAS = (169, 195, 220, 255)
+SAGE = (156, 181, 138, 255)
+SAGE_DARK = (132, 160, 115, 255)
+DOORWAY = (247, 227, 176, 255)
+PANEL_WOOD = (180, 126, 72, 255)
+STROKE = 3
+
+
+class Pen:
+    """Paths with a slight hand-made wobble: the same seed draws the same lines."""
+
+    def __init__(self, seed):
+        self.rng = random.Random(seed)
+
+    def wobble(self, amount):
+        return self.rng.uniform(-amount, amount)
+
+    def line(self, points, closed=False, wobble=0.9):
+        """Straight strokes through the points, each cut into short pieces that wander a little."""
+        pts = list(points) + ([points[0]] if closed else [])
+        out = [pts[0]]
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+            n = max(1, int(math.hypot(x1 - x0, y1 - y0) / 28))
+            for i in range(1, n + 1):
+                t = i / n
+                jitter = 0 if i == n else wobble
+                out.append((x0 + (x1 - x0) * t + self.wobble(jitter), y0 + (y1 - y0) * t + self.wobble(jitter)))
+        d = "M" + " L".join(f"{x:.1f},{y:.1f}" for x, y in out)
+        return d + (" Z" if closed else "")
+
+    def rect(self, x0, y0, x1, y1, wobble=0.9):
+        return self.line([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], closed=True, wobble=wobble)
+
+    def smooth(self, points, closed=True):
+        """A smooth curve through the points (Catmull-Rom as cubic Beziers)."""
+        n = len(points)
+        get = (lambda i: points[i % n]) if closed else (lambda i: points[max(0, min(n - 1, i))])
+        d = f"M{points[0][0]:.1f},{points[0][1]:.1f}"
+        for i in range(n if closed else n - 1):
+            p0, p1, p2, p3 = get(i - 1), get(i), get(i + 1), get(i + 2)
+            c1 = (p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6)
+            c2 = (p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6)
+            d += f" C{c1[0]:.1f},{c1[1]:.1f} {c2[0]:.1f},{c2[1]:.1f} {p2[0]:.1f},{p2[1]:.1f}"
+        return d + (" Z" if closed else "")
+
+    def ellipse(self, cx, cy, rx, ry, wobble=0.02):
+        n = max(12, int(2 * math.pi * max(rx, ry) / 14))
+        phase, phase2 = self.rng.uniform(0, 6.3), self.rng.uniform(0, 6.3)
+        pts = []
+        for i in range(n):
+            a = 2 * math.pi * i / n
+            k = 1 + wobble * (math.sin(3 * a + phase) + 0.5 * math.sin(5 * a + phase2))
+            pts.append((cx + rx * k * math.cos(a), cy + ry * k * math.sin(a)))
+        return self.smooth(pts)
+
+    def rounded(self, x0, y0, x1, y1, r, wobble=0.6):
+        """A rounded rectangle as a smooth closed curve through evenly spaced points (so it never overshoots)."""
+        corners = ((x1 - r, y0 + r, -90), (x1 - r, y1 - r, 0), (x0 + r, y1 - r, 90), (x0 + r, y0 + r, 180))
+        pts = []
+        for i, (cx, cy, start) in enumerate(corners):
+            for k in range(4):
+                a = math.radians(start + k * 30)
+                pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+            ncx, ncy, nstart = corners[(i + 1) % 4]
+            ax, ay = cx + r * math.cos(math.radians(start + 90)), cy + r * math.sin(math.radians(start + 90))
+            bx, by = ncx + r * math.cos(math.radians(nstart)), ncy + r * math.sin(math.radians(nstart))
+            n = max(1, int(math.hypot(bx - ax, by - ay) / (r * 0.5)))
+            for k in range(1, n):
+                pts.append((ax + (bx - ax) * k / n, ay + (by - ay) * k / n))
+        return self.smooth([(x + self.wobble(wobble), y + self.wobble(wobble)) for x, y in pts])
+
+
+def hx(color):
+    """An SVG colour: a text as it is, a palette colour (r, g, b, a) as "#RRGGBB"."""
+    return color if isinstance(color, str) else "#%02X%02X%02X" % color[:3]
+
+
+def shape(d, fill="none", stroke=INK, width=STROKE, opacity=None):
+    extra = f' fill-opacity="{opacity}"' if opacity is not None else ""
+    fill = hx(fill)
+    stroke_attr = f' stroke="{hx(stroke)}" stroke-width="{width}"' if stroke else ""
+    return (f'<path d="{d}" fill="{fill}"{extra}{stroke_attr} stroke-linejoin="round" '
+            f'stroke-linecap="round"/>\n')
+
+
+def svg_sprite(scene, name, width, height, body, pivot=(0.5, 0.5), pixels_per_unit=100):
+    """Writes assets/Art/<scene>/<name>.svg and renders it to Sprites/<scene>/<name>.png with its settings."""
+    source_dir = os.path.join(ART, scene)
+    sprite_dir = os.path.join(SPRITES, scene)
+    os.makedirs(source_dir, exist_ok=True)
+    os.makedirs(sprite_dir, exist_ok=True)
+    source = os.path.join(source_dir, name + ".svg")
+    with open(source, "w") as f:
+        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+                f'viewBox="0 0 {width} {height}">\n{body}</svg>\n')
+    png = os.path.join(sprite_dir, name + ".png")
+    subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), source, "-o", png], check=True)
+    write_settings(os.path.join(sprite_dir, name + ".sprite.json"), pivot, pixels_per_unit, "Linear")
+
+
+def bedroom():
+    """1680 x 720 (21:9 at 720p; the middle 1280 is the 16:9 view): wall, floor, window, the doorway, a rug."""
+    pen = Pen(1)
+    b = shape(f"M0,0 H1680 V720 H0 Z", fill=PAPER, stroke=None)
+    for x in range(60, 1680, 96):
+        b += shape(pen.line([(x, 0), (x, 486)], wobble=1.2), stroke=PAPER_SHADE, width=5)
+    b += shape("M0,500 H1680 V720 H0 Z", fill=FLOOR, stroke=None)
+    for y in (566, 640):
+        b += shape(pen.line([(0, y), (1680, y + 4)], wobble=1.5), stroke=FLOOR_SHADE, width=2)
+    b += shape(pen.rect(-4, 486, 1684, 500), fill=WOOD)
+    # The doorway: the hallway's morning light shows once the door opens.
+    b += shape(pen.rect(1168, 160, 1402, 604), fill=WOOD_DARK)
+    b += shape(pen.rect(1182, 174, 1388, 600), fill=DOORWAY)
+    b += shape(pen.rect(1182, 520, 1388, 600), fill=FLOOR, stroke=None)
+    b += shape(pen.line([(1182, 520), (1388, 520)]))
+    # The window with the morning outside.
+    b += shape(pen.rect(688, 108, 992, 412), fill=WOOD)
+    b += shape(pen.rect(708, 128, 972, 392), fill=SKY)
+    b += shape(pen.ellipse(904, 206, 40, 40, wobble=0.008), fill=STAR)
+    for cx, cy, r in ((752, 318, 22), (780, 306, 28), (812, 320, 20)):
+        b += shape(pen.ellipse(cx, cy, r, r * 0.8), fill=WHITE, stroke=None)
+    b += shape(pen.rect(834, 128, 846, 392), fill=WOOD)
+    b += shape(pen.rect(708, 254, 972, 266), fill=WOOD)
+    b += shape(pen.rect(668, 408, 1012, 428), fill=WOOD)
+    b += shape(pen.line([(646, 98), (1034, 98)], wobble=0.6), stroke=WOOD_DARK, width=7)
+    b += shape(pen.ellipse(642, 98, 9, 9), fill=WOOD_DARK)
+    b += shape(pen.ellipse(1038, 98, 9, 9), fill=WOOD_DARK)
+    # A drawing of a rocket over the bed.
+    b += shape(pen.rect(398, 166, 522, 286), fill=WHITE)
+    b += shape(pen.line([(460, 186), (478, 222), (478, 256), (442, 256), (442, 222)], closed=True), fill=BLUE)
+    b += shape(pen.line([(442, 236), (430, 262), (442, 256)], closed=True), fill=SCARF)
+    b += shape(pen.line([(478, 236), (490, 262), (478, 256)], closed=True), fill=SCARF)
+    b += shape(pen.ellipse(460, 228, 7, 7), fill=WHITE)
+    b += shape(pen.line([(500, 190), (506, 202), (494, 202)], closed=True), fill=STAR, width=2)
+    # The rug and the bed's cast shadow.
+    b += shape(pen.ellipse(880, 648, 270, 44), fill=SAGE)
+    b += shape(pen.ellipse(880, 648, 220, 30, wobble=0.03), stroke=WHITE, width=3)
+    b += shape(pen.ellipse(450, 606, 196, 16), fill=FLOOR_SHADE, stroke=None)
+    return b
+
+
+def bed():
+    """380 x 220, standing on its feet: a wooden bed with a pillow and a striped blanket."""
+    pen = Pen(2)
+    b = ""
+    for x in (22, 340):
+        b += shape(pen.rect(x, 176, x + 18, 214), fill=WOOD_DARK)
+    b += shape(pen.rounded(8, 30, 62, 196, 18), fill=WOOD)
+    b += shape(pen.rounded(322, 92, 372, 196, 14), fill=WOOD)
+    b += shape(pen.rect(44, 118, 348, 182), fill=WHITE)
+    b += shape(pen.ellipse(104, 108, 54, 22), fill=WHITE)
+    top = [(128, 104), (180, 92), (250, 96), (330, 108), (352, 118)]
+    blanket = pen.smooth(top + [(352, 190), (124, 190), (118, 130)])
+    b += shape(blanket, fill=BLUE)
+    for x in (170, 220, 270, 320):
+        b += shape(pen.line([(x, 100), (x + 4, 186)], wobble=1.0), stroke=BLUE_DARK, width=6)
+    b += shape(blanket)
+    return b
+
+
+def intro_head(pen, cx, cy, awake=True, look=3):
+    """The round head: hair, big eyes (or closed ones), a blush."""
+    b = shape(pen.ellipse(cx, cy, 31, 30), fill=SKIN)
+    hair = pen.smooth([(cx - 31, cy + 2), (cx - 28, cy - 18), (cx - 10, cy - 32), (cx + 12, cy - 31),
+                       (cx + 28, cy - 18), (cx + 31, cy - 2), (cx + 14, cy - 14), (cx - 8, cy - 16)])
+    b += shape(hair, fill=HAIR)
+    if awake:
+        for ex in (cx - 10 + look, cx + 10 + look):
+            b += shape(pen.ellipse(ex, cy + 3, 6.5, 7.5, wobble=0.0), fill=WHITE, width=2)
+            b += shape(pen.ellipse(ex + 1.5, cy + 4, 3.8, 4.6, wobble=0.0), fill=INK, stroke=None)
+            b += shape(pen.ellipse(ex + 2.8, cy + 1.8, 1.4, 1.4, wobble=0.0), fill=WHITE, stroke=None)
+        b += shape(pen.smooth([(cx - 4 + look, cy + 16), (cx + look, cy + 19), (cx + 4 + look, cy + 16)], closed=False),
+                   width=2.5)
+    else:
+        for ex in (cx - 10, cx + 8):
+            b += shape(pen.smooth([(ex - 6, cy + 4), (ex, cy + 8), (ex + 6, cy + 4)], closed=False), width=3)
+        b += shape(pen.smooth([(cx - 3, cy + 17), (cx + 1, cy + 19), (cx + 5, cy + 17)], closed=False), width=2.5)
+    for bx in (cx - 18, cx + 18):
+        b += shape(pen.ellipse(bx + (look if awake else 0), cy + 12, 6, 4, wobble=0.0), fill=SCARF, stroke=None,
+                   opacity=0.35)
+    return b
+
+
+def intro_child(step=None):
+    """100 x 150, feet at the bottom, facing right: pyjamas, a red scarf whose tail trails behind. `step` is
+    the walk frame (0 to 3) or None for standing."""
+    pen = Pen(10 + (step if step is not None else 9))
+    pyjamas = PYJAMAS
+    swing = [0, 9, 0, -9][step] if step is not None else 0
+    bob = 2 if step in (1, 3) else 0
+    b = shape(pen.ellipse(50, 145, 30, 5, wobble=0.0), fill=FLOOR_SHADE, stroke=None, opacity=0.8)
+    for side, sign in ((-1, 1), (1, -1)):
+        x = 50 + side * 8 + sign * swing
+        b += shape(pen.line([(50 + side * 8, 112 - bob), (x, 140)], wobble=0.3), stroke=INK, width=13)
+        b += shape(pen.line([(50 + side * 8, 112 - bob), (x, 139)], wobble=0.3), stroke=pyjamas, width=8)
+        b += shape(pen.ellipse(x + 3, 142, 8, 4, wobble=0.0), fill=INK, stroke=None)
+    body = pen.rounded(30, 76 - bob, 70, 118 - bob, 12)
+    b += shape(body, fill=pyjamas)
+    for y in (92, 104):
+        b += shape(pen.ellipse(55, y - bob, 2.5, 2.5, wobble=0.0), fill=INK, stroke=None)
+    arm = 6 * (1 if step in (0, 1) else -1) if step is not None else 0
+    b += shape(pen.line([(34, 84 - bob), (28 - arm, 108 - bob)], wobble=0.3), stroke=INK, width=12)
+    b += shape(pen.line([(34, 84 - bob), (28 - arm, 107 - bob)], wobble=0.3), stroke=pyjamas, width=7)
+    b += shape(pen.line([(66, 84 - bob), (72 + arm, 108 - bob)], wobble=0.3), stroke=INK, width=12)
+    b += shape(pen.line([(66, 84 - bob), (72 + arm, 107 - bob)], wobble=0.3), stroke=pyjamas, width=7)
+    b += intro_head(pen, 50, 44 - bob)
+    flutter = [0, 3, 0, -3][step] if step is not None else 0
+    b += shape(pen.smooth([(36, 80 - bob), (24, 86 - bob + flutter), (12, 96 - bob + flutter), (18, 100 - bob),
+                           (34, 88 - bob)]), fill=SCARF)
+    b += shape(pen.rounded(30, 72 - bob, 70, 84 - bob, 5), fill=SCARF)
+    return b
+
+
+def sleeper():
+    """120 x 90: the child's head asleep on the pillow, with a small z."""
+    pen = Pen(20)
+    b = intro_head(pen, 52, 52, awake=False)
+    b += shape(pen.line([(88, 12), (100, 12), (88, 26), (100, 26)], wobble=0.4), width=2.5)
+    b += shape(pen.line([(104, 0 + 2), (112, 2), (104, 12), (112, 12)], wobble=0.3), width=2)
+    return b
+
+
+def curtain(mirror):
+    """190 x 330 hanging from its rod: folds and a wavy hem; `mirror` for the right one."""
+    pen = Pen(30 + mirror)
+    def x(v):
+        return 190 - v if mirror else v
+    outline = [(x(4), 6), (x(186), 6), (x(186), 310), (x(150), 322), (x(110), 312), (x(70), 324), (x(30), 312),
+               (x(4), 320)]
+    b = shape(pen.line(outline, closed=True, wobble=1.0), fill=SAGE)
+    for v in (40, 82, 124, 160):
+        b += shape(pen.line([(x(v), 16), (x(v + 4), 306)], wobble=1.2), stroke=SAGE_DARK, width=5)
+    for v in range(14, 186, 34):
+        b += shape(pen.ellipse(x(v), 8, 7, 7, wobble=0.0), fill=WOOD_DARK, width=2)
+    return b
+
+
+def door():
+    """210 x 430, hinged on its left edge: a wooden door with two panels and a brass knob."""
+    pen = Pen(40)
+    b = shape(pen.rect(2, 2, 208, 428), fill=WOOD)
+    b += shape(pen.rect(30, 34, 180, 190), fill=PANEL_WOOD)
+    b += shape(pen.rect(30, 226, 180, 396), fill=PANEL_WOOD)
+    b += shape(pen.ellipse(186, 222, 10, 10), fill=STAR)
+    return b
+
+
+def sunbeam():
+    """560 x 300: the light that falls from the window sill to the floor, flat; its strength is the renderer's
+    alpha."""
+    pen = Pen(50)
+    return shape(pen.line([(140, 0), (420, 0), (560, 300), (0, 300)], closed=True, wobble=0.5), fill=STAR,
+                 stroke=None)
+
+
+def hint_ring():
+    """120 x 120: a white ring, tinted and pulsed by the scene where a touch would help."""
+    pen = Pen(60)
+    return shape(pen.ellipse(60, 60, 52, 52, wobble=0.015), stroke=(255, 255, 255, 255), width=3.5)
+
+
+def speech_box():
+    """900 x 120: the paper box of the narration."""
+    pen = Pen(70)
+    return shape(pen.rounded(6, 6, 894, 114, 26), fill=WHITE)
+
+
+def square():
+    """8 x 8 white: a tinted rectangle of any size."""
+    return '<rect x="0" y="0" width="8" height="8" fill="#FFFFFF"/>\n'
+
+
+def menu_icon():
+    """72 x 72: the pause-menu button, ink line icon in a round frame."""
+    pen = Pen(80)
+    b = shape(pen.ellipse(36, 36, 31, 31), fill=WHITE)
+    for x in (28, 44):
+        b += shape(pen.line([(x, 24), (x, 48)], wobble=0.3), width=6)
+    return b
+
+
+def skip_icon():
+    """96 x 56: the skip mark of cut-scenes."""
+    pen = Pen(90)
+    b = shape(pen.rounded(4, 4, 92, 52, 16), fill=WHITE)
+    for x in (28, 50):
+        b += shape(pen.line([(x, 16), (x + 18, 28), (x, 40)], closed=True, wobble=0.3), fill=INK, width=2)
+    return b
+
+
+def panel():
+    """160 x 160, sliced with a border of 32: the frame of panels and buttons."""
+    pen = Pen(100)
+    return shape(pen.rounded(5, 5, 155, 155, 30, wobble=0.4), fill=WHITE)
+
+
+def cushion():
+    """110 x 56, resting on its bottom: a white floor cushion with a seam and a button, tinted by its renderer."""
+    pen = Pen(110)
+    b = shape(pen.ellipse(55, 32, 50, 21), fill=WHITE)
+    b += shape(pen.smooth([(14, 30), (55, 36), (96, 30)], closed=False), width=2)
+    b += shape(pen.ellipse(55, 30, 4, 3, wobble=0.0), fill=INK, stroke=None)
+    return b
+
+
+def alarm_clock():
+    """96 x 104, standing on its feet: a round alarm clock with two bells, a hammer and two hands."""
+    pen = Pen(120)
+    b = ""
+    for x0, x1 in ((28, 18), (68, 78)):
+        b += shape(pen.line([(x0, 90), (x1, 100)], wobble=0.3), width=5)
+    b += shape(pen.line([(48, 14), (48, 6)], wobble=0.2), width=4)
+    for cx in (22, 74):
+        b += shape(pen.ellipse(cx, 20, 15, 11), fill=SCARF)
+    b += shape(pen.ellipse(48, 58, 38, 36), fill=SCARF)
+    b += shape(pen.ellipse(48, 58, 28, 26, wobble=0.01), fill=WHITE, width=2.5)
+    for a in range(0, 360, 90):
+        x, y = 48 + 22 * math.cos(math.radians(a)), 58 + 20 * math.sin(math.radians(a))
+        b += shape(pen.ellipse(x, y, 2, 2, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.line([(48, 58), (48, 40)], wobble=0.2), width=3)
+    b += shape(pen.line([(48, 58), (61, 64)], wobble=0.2), width=3)
+    return b
+
+
+def intro_art():
+    svg_sprite("Intro", "Bedroom", 1680, 720, bedroom())
+    svg_sprite("Intro", "Bed", 380, 220, bed(), pivot=(0.5, 0))
+    svg_sprite("Intro", "ChildAsleep", 120, 90, sleeper())
+    svg_sprite("Intro", "Child", 100, 150, intro_child(), pivot=(0.5, 0.02))
+    for step in range(4):
+        svg_sprite("Intro", f"ChildWalk_{step}", 100, 150, intro_child(step), pivot=(0.5, 0.02))
+    svg_sprite("Intro", "CurtainLeft", 190, 330, curtain(False), pivot=(0, 1))
+    svg_sprite("Intro", "CurtainRight", 190, 330, curtain(True), pivot=(1, 1))
+    svg_sprite("Intro", "Door", 210, 430, door(), pivot=(0, 0))
+    svg_sprite("Intro", "Sunbeam", 560, 300, sunbeam(), pivot=(0.5, 1))
+    svg_sprite("Intro", "HintRing", 120, 120, hint_ring())
+    svg_sprite("Intro", "Cushion", 110, 56, cushion(), pivot=(0.5, 0.05))
+    svg_sprite("Intro", "AlarmClock", 96, 104, alarm_clock(), pivot=(0.5, 0.02))
+    svg_sprite("Intro", "SpeechBox", 900, 120, speech_box())
+    svg_sprite("UI", "Square", 8, 8, square())
+    svg_sprite("UI", "MenuIcon", 72, 72, menu_icon())
+    svg_sprite("UI", "SkipIcon", 96, 56, skip_icon())
+    svg_sprite("UI", "Panel", 160, 160, panel())
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -119,7 +676,15 @@ def main():
     sprite("Flag", flag(), pivot=(0.5, 0))
     sprite("Disc", disc())
     sprite("Crate", crate())
+    linear = {"filter": "Linear"}
+    sprite("Child", child(), pivot=(0.5, 0.02), **linear)
+    sprite("ToyMouse", toy_mouse(), pivot=(0.5, 0.0), **linear)
+    sprite("ToyBox", toy_box(), pivot=(0.5, 0.02), **linear)
+    sprite("CheerStar", cheer_star(), **linear)
+    sprite("Ball", ball(), pivot=(0.5, 0.04), **linear)
+    sprite("Shadow", shadow(), **linear)
     beep(os.path.join(SOUNDS, "Beep.wav"))
+    intro_art()
 
 
 if __name__ == "__main__":

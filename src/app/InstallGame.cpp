@@ -55,6 +55,16 @@ void InstallGame(Engine::World& world, const GameOptions& options)
     world.AddSubsystem<GameSubsystem>(world);
 }
 
+bool StartLevel(Engine::World& world, const std::string& levelName)
+{
+    GlobalObject* services = GlobalObject::Instance();
+    if (!services)
+        return false;
+    services->LoadLevel(levelName);
+    const Engine::Scene* active = world.scenes().activeScene();
+    return active && services->GetLevelId(levelName) >= 0;
+}
+
 Engine::HeadlessRunner::Installation GameInstallation(GameOptions options)
 {
     return [options = std::move(options)](Engine::World& world) { InstallGame(world, options); };

@@ -3,6 +3,8 @@
 #include "engine/media/Media.h"
 #include "engine/world/HeadlessRunner.h"
 
+#include <string>
+
 namespace Engine
 {
 class World;
@@ -26,6 +28,11 @@ struct GameOptions
 /// component of that scene reached for them first. The world leaves play when it is destroyed.
 /// The window, the headless runner, the tests and the benchmarks install the game through this one function.
 void InstallGame(Engine::World& world, const GameOptions& options = {});
+
+/// Starts a run on a level by its data name ("intro_task") the way the game enters a level: the game-wide
+/// services' LoadLevel, which makes it the current level and loads its resume scene (its first scene on a fresh
+/// start). False, logged, when the name is not a level or its scene does not load.
+bool StartLevel(Engine::World& world, const std::string& levelName);
 
 /// InstallGame as the headless runner's installation.
 Engine::HeadlessRunner::Installation GameInstallation(GameOptions options = {});

@@ -22,6 +22,7 @@ namespace
 const char* const usage = R"(usage: oskelle [options]
   --headless          run the frame loop without a window (also when no display is available)
   --scene <name>      the scene to play, by name or as a path to a .scene.json file (default Demo)
+  --level <name>      start on a level by its data name ("intro_task"): the game loads the level's scene
   --frames <n>        frames to run at most (default 300)
   --delta <seconds>   real seconds each frame takes (default 1/60)
   --data-dir <dir>    the persistent data folder (default: OSKELLE_DATA_DIR, else the user's data folder)
@@ -71,9 +72,7 @@ int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner:
     }
     Engine::World world({.frameDelta = 0});
     install(world);
-    const std::string& scene = options.scene;
-    bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
-    if (!(isFile ? world.scenes().LoadSceneFile(scene) : world.scenes().LoadScene(scene)))
+    if (!Engine::StartRun(world, options))
         return 1;
     // Vsync paces a GPU window; the sleep keeps a software-drawn window near 60 frames a second too.
     const auto frame = std::chrono::microseconds(16'667);
@@ -100,6 +99,7 @@ int main(int argc, char** argv)
     Engine::MediaOptions media;
     media.screenshotInterval = 1.0;
     bool headless = false;
+    bool sceneGiven = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string_view arg = argv[i];
@@ -115,7 +115,15 @@ int main(int argc, char** argv)
         if (arg == "--headless")
             headless = true;
         else if (arg == "--scene")
+        {
             options.scene = value();
+            sceneGiven = true;
+        }
+        else if (arg == "--level")
+        {
+            std::string level = value();
+            options.start = [level](Engine::World& world) { return Oskelle::StartLevel(world, level); };
+        }
         else if (arg == "--frames")
         {
             const char* v = value();
@@ -185,6 +193,11 @@ int main(int argc, char** argv)
     if (!options.scriptFile.empty() && !options.scriptText.empty())
     {
         std::fprintf(stderr, "oskelle: give either --script or --command\n");
+        return 2;
+    }
+    if (sceneGiven && options.start)
+    {
+        std::fprintf(stderr, "oskelle: give either --scene or --level\n");
         return 2;
     }
     bool window = !headless && HasDisplay();

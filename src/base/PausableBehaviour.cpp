@@ -9,13 +9,6 @@
 namespace Oskelle
 {
 
-namespace
-{
-/// Seconds waits compare with a microsecond's tolerance, like the engine's own timed waits, so that rounding
-/// never costs an extra frame: 0.1f is a little above 0.1, and five frames of 0.02 s must reach it.
-constexpr double TimeTolerance = 1e-6;
-} // namespace
-
 void PausableBehaviour::CallUnlessDestroyed(const std::function<void()>& func) const
 {
     // Destruction comes after the end-of-frame step; a call due in the frame its object is destroyed is
@@ -63,7 +56,7 @@ Engine::Routine PausableBehaviour::coWaitSeconds(double seconds, bool unscaled)
     // The pause wait is written out here rather than awaited as coPauseRoutine: it runs every frame for every
     // waiting component, and inline it needs no routine frame of its own.
     double elapsed = 0;
-    while (elapsed + TimeTolerance < seconds)
+    while (elapsed + timeTolerance < seconds)
     {
         const Engine::Time& clock = time();
         elapsed += unscaled ? clock.unscaledDeltaTime() : clock.deltaTime();

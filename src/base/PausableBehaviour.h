@@ -72,9 +72,18 @@ public:
     virtual void OnStateExit(Engine::AnimatorPlayer& animator, const Engine::AnimatorStateInfo& stateInfo,
                              int layerIndex);
 
-private:
-    /// The pause wait: one physics step at a time while paused, then the end of the current frame.
+protected:
+    /// Seconds waits and timed loops compare elapsed time with this tolerance, like the engine's own timed
+    /// waits, so that rounding never costs an extra frame: 0.1f is a little above 0.1, and five frames of
+    /// 0.02 s must reach it.
+    static constexpr double timeTolerance = 1e-6;
+
+    /// The pause wait, not started, for a routine of a derived class to co_await: one physics step at a time
+    /// while paused, then the end of the current frame. Routines that wait frame after frame write it out
+    /// inline instead, which needs no routine of its own.
     Engine::Routine coPauseRoutine();
+
+private:
     Engine::Routine coWaitSeconds(double seconds, bool unscaled);
     Engine::Routine coDelayCall(float duration, std::function<void()> func);
     Engine::Routine coDelayCallUnScaledTime(float duration, std::function<void()> func);

@@ -1,5 +1,7 @@
 #include "leveldata/LevelDataDot.h"
 
+#include "engine/core/DotText.h"
+
 #include <fmt/format.h>
 
 #include <iterator>
@@ -9,22 +11,7 @@ namespace Oskelle
 namespace
 {
 
-/// A DOT quoted string; backslashes are doubled so none turns into one of DOT's label escapes.
-std::string Quote(std::string_view s)
-{
-    std::string out = "\"";
-    for (char c : s)
-    {
-        if (c == '"' || c == '\\')
-            out.push_back('\\');
-        if (c == '\n')
-            out.append("\\n");
-        else
-            out.push_back(c);
-    }
-    out.push_back('"');
-    return out;
-}
+using Engine::DotQuote;
 
 class DotWriter
 {
@@ -36,12 +23,12 @@ public:
         const int id = _nextTask++;
         std::string indent(static_cast<size_t>(depth) * 2 + 2, ' ');
         std::string path = LevelData::GetPath(&task);
-        Line(indent, "subgraph {} {{", Quote(fmt::format("cluster_{}", id)));
-        Line(indent, "  label={}; style=\"rounded\"; color=\"#888888\";", Quote(path.empty() ? "(root)" : path));
+        Line(indent, "subgraph {} {{", DotQuote(fmt::format("cluster_{}", id)));
+        Line(indent, "  label={}; style=\"rounded\"; color=\"#888888\";", DotQuote(path.empty() ? "(root)" : path));
         for (size_t s = 0; s < task.states.size(); ++s)
             State(indent, id, s, task);
         if (task.states.empty() && task.childrenTaskData.empty())
-            Line(indent, "  {} [label=\"(no states)\", shape=plaintext];", Quote(fmt::format("t{}_none", id)));
+            Line(indent, "  {} [label=\"(no states)\", shape=plaintext];", DotQuote(fmt::format("t{}_none", id)));
         std::vector<std::string> missing;
         for (const TaskData::Transition& t : task.transitionList)
             Transition(indent, id, task, t, missing);
@@ -67,7 +54,7 @@ private:
             style = "style=\"rounded,filled,bold\", fillcolor=\"#ffd966\"";
         else if (s.stateID == task.prevStateID)
             style = "style=\"rounded,dashed\"";
-        Line(indent, "  {} [label={}, {}];", Quote(fmt::format("t{}_s{}", id, index)), Quote(label), style);
+        Line(indent, "  {} [label={}, {}];", DotQuote(fmt::format("t{}_s{}", id, index)), DotQuote(label), style);
     }
 
     /// The node of a state named by a transition, adding "<prev>" and missing states on first use.
@@ -76,11 +63,11 @@ private:
     {
         for (size_t s = 0; s < task.states.size(); ++s)
             if (task.states[s].stateID == stateID)
-                return Quote(fmt::format("t{}_s{}", id, s));
+                return DotQuote(fmt::format("t{}_s{}", id, s));
         size_t k = 0;
         while (k < missing.size() && missing[k] != stateID)
             ++k;
-        std::string node = Quote(fmt::format("t{}_x{}", id, k));
+        std::string node = DotQuote(fmt::format("t{}_x{}", id, k));
         if (k == missing.size())
         {
             missing.push_back(stateID);
@@ -88,7 +75,7 @@ private:
                 Line(indent, "  {} [label=\"<prev>\", shape=plaintext];", node);
             else
                 Line(indent, "  {} [label={}, color=red, fontcolor=red, style=\"rounded,dashed\"];", node,
-                     Quote(stateID + " ?"));
+                     DotQuote(stateID + " ?"));
         }
         return node;
     }
@@ -116,7 +103,7 @@ private:
         std::string label;
         for (const std::string& l : lines)
             label += (label.empty() ? "" : "\n") + l;
-        std::string attributes = fmt::format("label={}", Quote(label));
+        std::string attributes = fmt::format("label={}", DotQuote(label));
         if (automatic)
             attributes += ", style=dashed";
         if (t.mutual)
@@ -136,9 +123,9 @@ std::string LevelDataDot::Write(const LevelData& level, std::string_view title)
 {
     std::string name(title.empty() ? std::string_view(level.name) : title);
     std::string out;
-    out += fmt::format("digraph {} {{\n", Quote(name));
+    out += fmt::format("digraph {} {{\n", DotQuote(name));
     out += fmt::format("  graph [label={}, labelloc=t, fontname=\"Helvetica\", rankdir=LR];\n",
-                       Quote(name + "\nsolid: event, dashed: automatic, two heads: mutual; "
+                       DotQuote(name + "\nsolid: event, dashed: automatic, two heads: mutual; "
                                     "filled: current state, dashed box: previous state"));
     out += "  node [shape=box, fontname=\"Helvetica\", fontsize=10];\n";
     out += "  edge [fontname=\"Helvetica\", fontsize=9];\n";

@@ -11,6 +11,7 @@
 #include "engine/media/Device.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/Physics3D.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -869,9 +870,8 @@ bool GlobalObject::Object3DHitByTouch(const Engine::GameObject* obj, Engine::Vec
     Engine::Camera* camera = Engine::Camera::main();
     if (!obj || !camera)
         return false;
-    Engine::RaycastHit2D hit = Engine::Physics2D::GetRayIntersection(camera->ScreenPointToRay(touchPos));
-    Engine::Collider2D* collider = hit.collider.Get();
-    return collider && &collider->gameObject() == obj;
+    Engine::RaycastHit hit = Engine::Physics3D::Raycast(camera->ScreenPointToRay(touchPos));
+    return hit && hit.gameObject() == obj;
 }
 
 float GlobalObject::p2s(float objZ, float cameraZ, float minScale, float maxScale, float maxDist)

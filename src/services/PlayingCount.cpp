@@ -11,10 +11,9 @@ namespace
 {
 PlayingCount* registered = nullptr;
 
-bool Incorrect()
+void Incorrect()
 {
     Engine::Log::Error("Canvas.PlayingCount is not correct!");
-    return false;
 }
 } // namespace
 
@@ -26,18 +25,34 @@ PlayingCount::~PlayingCount()
 
 bool PlayingCount::AddPlaying()
 {
+    bool raised = false;
     // At the largest count a raise would wrap around, so the count stays there.
     if (_playingCount == std::numeric_limits<int>::max() || ++_playingCount <= 0)
-        return Incorrect();
-    delegateOnAddPlaying.Invoke(*this);
-    return true;
+        Incorrect();
+    else
+    {
+        raised = true;
+        if (_view)
+        {
+            _view->ShowPlaying(true);
+            _view->StepButtons(false);
+        }
+        delegateOnAddPlaying.Invoke(*this);
+    }
+    if (_view)
+        _view->OnRaised();
+    return raised;
 }
 
 bool PlayingCount::RemovePlaying()
 {
     _playingCount = _playingCount > 0 ? _playingCount - 1 : 0;
+    if (_view)
+        _view->StepButtons(true);
     if (_playingCount > 0)
         return false;
+    if (_view)
+        _view->ShowPlaying(false);
     delegateOnRemovePlaying.Invoke(*this);
     return true;
 }
@@ -45,6 +60,8 @@ bool PlayingCount::RemovePlaying()
 void PlayingCount::RemoveAllPlaying()
 {
     _playingCount = 0;
+    if (_view)
+        _view->ShowPlaying(false);
 }
 
 PlayingCount* PlayingCount::Instance()

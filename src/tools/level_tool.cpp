@@ -5,13 +5,24 @@
 //                                   failed, 2 when a file cannot be read or is not a level record.
 //   level_tool dot FILE [OUT.dot]   writes the task tree as a Graphviz DOT graph to OUT.dot (or prints it);
 //                                   render it with: dot -Tsvg OUT.dot -o OUT.svg
+//   level_tool paths SCENE [OUT.dot]
+//                                   loads a scene file and draws the path graphs of its PathFinder components
+//                                   (nodes at their places, paths with their costs, one-way paths as arrows)
+//                                   the same way. Exit 1 when the scene has no path graph, 2 when it cannot
+//                                   be loaded.
 //
 // FILE is a level data asset (assets/Resources/SceneData/<name>.json) or a level data file from the data
 // folder: both are level records.
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/world/World.h"
 #include "leveldata/LevelData.h"
 #include "leveldata/LevelDataDot.h"
+#include "motion/PathGraphDot.h"
+
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -31,7 +42,8 @@ namespace
 int Usage()
 {
     std::fputs("usage: level_tool check FILE...\n"
-               "       level_tool dot FILE [OUT.dot]\n",
+               "       level_tool dot FILE [OUT.dot]\n"
+               "       level_tool paths SCENE [OUT.dot]\n",
                stderr);
     return 2;
 }
@@ -91,12 +103,9 @@ int Check(const std::vector<std::string>& files)
     return result;
 }
 
-int Dot(const std::string& file, const std::string& out)
+/// Prints `dot` or writes it to `out`; 2 when it cannot be written.
+int Emit(const std::string& file, const std::string& dot, const std::string& out)
 {
-    auto level = Open(file);
-    if (!level)
-        return 2;
-    std::string dot = Oskelle::LevelDataDot::Write(*level);
     if (out.empty())
     {
         std::fputs(dot.c_str(), stdout);
@@ -112,6 +121,43 @@ int Dot(const std::string& file, const std::string& out)
     return 0;
 }
 
+int Dot(const std::string& file, const std::string& out)
+{
+    auto level = Open(file);
+    if (!level)
+        return 2;
+    return Emit(file, Oskelle::LevelDataDot::Write(*level), out);
+}
+
+int Paths(const std::string& file, const std::string& out)
+{
+    Engine::World world;
+    {
+        LogCapture capture;
+        if (!world.scenes().LoadSceneFile(file))
+        {
+            Print(file, "", capture);
+            return 2;
+        }
+    }
+    std::vector<Oskelle::Path::PathFinder*> graphs;
+    world.scenes().activeScene()->VisitObjects(
+        [&](Engine::GameObject& o)
+        {
+            for (auto* finder : o.GetComponents<Oskelle::Path::PathFinder>())
+                graphs.push_back(finder);
+        });
+    if (graphs.empty())
+    {
+        fmt::print("{}: no path graph (PathFinder) in the scene\n", file);
+        return 1;
+    }
+    std::string title = std::filesystem::path(file).filename().string();
+    if (auto dot = title.find('.'); dot != std::string::npos)
+        title.resize(dot);
+    return Emit(file, Oskelle::Path::PathGraphDot::Write(graphs, title), out);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,5 +168,7 @@ int main(int argc, char** argv)
         return Check({args.begin() + 1, args.end()});
     if ((args.size() == 2 || args.size() == 3) && args[0] == "dot")
         return Dot(args[1], args.size() == 3 ? args[2] : std::string());
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "paths")
+        return Paths(args[1], args.size() == 3 ? args[2] : std::string());
     return Usage();
 }

@@ -10,7 +10,8 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 using ::testing::HasSubstr;
 
@@ -47,9 +48,9 @@ TEST_F(InstallGameTest, TheGamePlaysALevelSceneAndItsStateChangesReachTheLevelDa
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
                           "/oskelle --headless --screenshots 0 --frames 30 --assets " +
                           Testing::Fixture("app").string() + " --scene porch_1 --out " + out.string() + " --data-dir " +
-                          (out / "data").string() + " --command \"frame 10 call Door Task.Trigger text:open\" > " +
-                          out.string() + ".console 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadFile(out.string() + ".console");
+                          (out / "data").string() + " --command \"frame 10 call Door Task.Trigger text:open\" 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
 
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
     EXPECT_THAT(logFile, HasSubstr("Add Score: door.open"));
@@ -62,6 +63,81 @@ TEST_F(InstallGameTest, TheGamePlaysALevelSceneAndItsStateChangesReachTheLevelDa
     EXPECT_EQ(level["scoreTasks"], nlohmann::json::array({"door.open"}));
     // Scoring states record the resume point in play, naming the scene they were reached in.
     EXPECT_EQ(level["currentHistory"]["sceneName"], "porch_1");
+}
+
+/// The lines of a file, one a line (a missing file has none).
+std::vector<std::string> Lines(const std::filesystem::path& file)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(std::filesystem::exists(file) ? Testing::ReadFile(file) : std::string());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The real executable, headless, starts on the first level by its data name and plays it by touches at screen
+// points of its 320 x 180 picture (25 pixels a world unit, the origin at the centre): the speech box twice for the
+// narration's next lines, then the bed, the curtains and the door. A touch on the door before its turn does nothing.
+// Each task's state plays a cut-scene range; once the curtains are open the child stands in the sun and the ring of
+// warmth shows over it; the last range ends the level, which leads to the chapter screen. The
+// level data file, the tracking file and the analytics file hold what the run did.
+TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
+{
+    auto out = data.File("intro");
+    std::ofstream(out.string() + ".script") << "frame 0 call GlobalObject GlobalObject.UnlockLevel int:0\n"
+                                                "at 1 touch 272 84\n"   // the door, too early
+                                                "at 2 touch 160 161\n"  // the speech box
+                                                "at 4 touch 160 161\n"
+                                                "at 6 touch 62 56\n"    // the bed
+                                                "at 9.5 touch 160 114\n" // the curtains
+                                                "at 14 print Warmth\n"   // over the child in the sun
+                                                "at 15 touch 272 84\n"  // the door
+                                                "at 21 print Chapter\n"
+                                                "at 21.5 quit\n";
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+                          "/oskelle --headless --screenshots 0 --size 320x180 --delta 0.05 --frames 600 --level "
+                          "intro_task --script " + out.string() + ".script --out " + out.string() + " --data-dir " +
+                          (out / "data").string() + " 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    std::string logFile = Testing::ReadFile(out / "oskelle.log");
+    EXPECT_EQ(logFile.find("[error]"), std::string::npos) << logFile;
+    EXPECT_THAT(logFile, HasSubstr("Add Score: bed.awake"));
+    EXPECT_THAT(logFile, HasSubstr("State of \"Chapter\""));
+    EXPECT_THAT(logFile, HasSubstr("State of \"Room/Warmth\""));
+
+    nlohmann::json level = SavedLevel(out / "data" / "intro_task.json");
+    EXPECT_EQ(level["status"], 2) << "finished";
+    EXPECT_EQ(StateOf(level, "bed"), "awake");
+    EXPECT_EQ(StateOf(level, "curtain"), "open");
+    EXPECT_EQ(StateOf(level, "exit"), "done");
+    EXPECT_EQ(level["scoreTasks"], nlohmann::json::array({"bed.awake"}));
+    EXPECT_EQ(level["currentHistory"]["sceneName"], "intro_1");
+
+    nlohmann::json tracking = nlohmann::json::parse(Testing::ReadFile(out / "data" / "level_tracking_data.json"));
+    ASSERT_EQ(tracking["levels"].size(), 1u) << tracking.dump();
+    EXPECT_EQ(tracking["levels"][0]["levelName"], "intro_task");
+    // Tracked from the level's start to its end: the chapter screen came some 19 s of play later.
+    EXPECT_NEAR(tracking["levels"][0]["data"]["playTime"].get<double>(), 19, 1.5) << tracking.dump();
+
+    std::vector<std::string> events;
+    for (const std::string& line : Lines(out / "data" / "analytics.jsonl"))
+        events.push_back(nlohmann::json::parse(line)["code"]);
+    ASSERT_EQ(events.size(), 2u) << ::testing::PrintToString(events);
+    EXPECT_EQ(events[0], "level_start:level_id,0:level_duration,0");
+    EXPECT_THAT(events[1], ::testing::StartsWith("level_finish:level_id,0:level_duration,1"));
+}
+
+// A run on a level the game does not have ends before it starts, saying why.
+TEST_F(InstallGameTest, ARunOnAnUnknownLevelEndsBeforeItStarts)
+{
+    auto out = data.File("nowhere");
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+                          "/oskelle --headless --screenshots 0 --frames 5 --level nowhere_task --out " + out.string() +
+                          " --data-dir " + (out / "data").string() + " 2>&1";
+    EXPECT_EQ(Testing::Shell(command).status, 1);
+    EXPECT_THAT(Testing::ReadFile(out / "oskelle.log"), HasSubstr("[error] nowhere_task not found"));
 }
 
 // A world the game is installed on is in play until it is destroyed; its first scene starts the game-wide

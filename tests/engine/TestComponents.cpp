@@ -3,6 +3,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
+#include <fmt/format.h>
+
 namespace Testing
 {
 
@@ -53,6 +55,7 @@ void Target::Bind(Engine::TypeBuilder<Target>& t)
         .Method<float>("Scale", &Target::Scale)
         .Method<std::string>("Say", &Target::Say)
         .Method<bool>("Toggle", &Target::Toggle)
+        .Method<Engine::Color>("Paint", &Target::Paint)
         .Method<Engine::GameObject*>("Point", &Target::Point)
         .Method<Target*>("Take", &Target::Take)
         .Method<Engine::AssetRef<Engine::TextAsset>>("Read", &Target::Read)
@@ -75,6 +78,10 @@ void Target::Add(int n)
 void Target::Scale(float f) { Events().push_back(label + ":Scale " + std::to_string(f)); }
 void Target::Say(const std::string& text) { Events().push_back(label + ":Say " + text); }
 void Target::Toggle(bool on) { Events().push_back(label + ":Toggle " + (on ? "on" : "off")); }
+void Target::Paint(Engine::Color c)
+{
+    Events().push_back(fmt::format("{}:Paint {} {} {} {}", label, c.r, c.g, c.b, c.a));
+}
 void Target::Point(Engine::GameObject* object)
 {
     Events().push_back(label + ":Point " + (object ? object->name() : "none"));

@@ -100,6 +100,7 @@ public:
     void Scale(float f);
     void Say(const std::string& text);
     void Toggle(bool on);
+    void Paint(Engine::Color color);
     void Point(Engine::GameObject* object);
     void Take(Target* other);
     void Read(Engine::AssetRef<Engine::TextAsset> text);

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/media/Device.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsSubsystem.h"
 #include "engine/render/Camera.h"
@@ -60,7 +61,7 @@ protected:
         fs::create_directories(assets);
         fs::copy(fs::path(OSKELLE_ASSETS_DIR) / "Resources", assets / "Resources", fs::copy_options::recursive);
         fs::create_directories(assets / "Scenes");
-        for (const char* name : {"HomeScene", "GameChapter", "GameOver", "intro_task_1", "demo_task_1", "Level2"})
+        for (const char* name : {"HomeScene", "GameChapter", "GameOver", "intro_1", "demo_task_1", "Level2"})
             std::ofstream(assets / "Scenes" / (std::string(name) + ".scene.json"))
                 << R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],)"
                 << R"("components": [{"type": "Camera"}]}]})";
@@ -194,7 +195,7 @@ TEST_F(GlobalObjectTest, ChapterFlowGoesHomeOutOfRangeAndToTheChapterScreenInRan
     g.Continue();
     EXPECT_EQ(g.freezeCount(), 0);
     Frames(5);
-    EXPECT_EQ(Active(), "intro_task_1");
+    EXPECT_EQ(Active(), "intro_1");
 
     g.LoadLevel("no_such_level");
     EXPECT_TRUE(log.Has(Engine::Log::Level::Error, "no_such_level not found"));
@@ -432,6 +433,8 @@ TEST_F(GlobalObjectTest, TouchHitTestsFindTheObjectUnderTheScreenPoint)
     Frames(1);
     EXPECT_TRUE(GlobalObject::Object2DHitByTouch(&box, {80, 60}));
     EXPECT_FALSE(GlobalObject::Object2DHitByTouch(&other, {80, 60}));
+    EXPECT_FALSE(GlobalObject::Object3DHitByTouch(&box, {80, 60})) << "the camera's ray finds 3D colliders only";
+    box.AddComponent<Engine::BoxCollider>();
     EXPECT_TRUE(GlobalObject::Object3DHitByTouch(&box, {80, 60}));
     EXPECT_FALSE(GlobalObject::Object3DHitByTouch(&box, {5, 5}));
 }

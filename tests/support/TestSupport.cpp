@@ -4,7 +4,11 @@
 #include "engine/core/PrefsStore.h"
 #include "engine/ui/UISubsystem.h"
 
+#include <sys/wait.h>
+
+#include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -72,5 +76,20 @@ std::string ReadFile(const std::filesystem::path& file)
 }
 
 EngineTest::EngineTest() { Engine::Log::SetConsole(false); }
+
+ShellOutput Shell(const std::string& command)
+{
+    ShellOutput run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.out.append(buffer.data(), n);
+    int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 } // namespace Testing

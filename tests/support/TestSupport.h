@@ -33,6 +33,15 @@ inline std::filesystem::path Fixture(const std::string& name) { return std::file
 /// Reads a whole file or fails the test.
 std::string ReadFile(const std::filesystem::path& file);
 
+/// What a shell command printed on its standard output, and its exit status (-1 when it did not exit).
+struct ShellOutput
+{
+    int status = -1;
+    std::string out;
+};
+/// Runs a command through the shell, for tests of the game's programs and tools.
+ShellOutput Shell(const std::string& command);
+
 /// The installation the tests' headless runs share: the media drawn headless as `media` says (a small picture
 /// and no audio unless asked) and the interface.
 Engine::HeadlessRunner::Installation HeadlessInstallation(Engine::MediaOptions media = {.width = 160,

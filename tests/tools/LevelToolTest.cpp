@@ -2,10 +2,6 @@
 #include "leveldata/LevelDataDot.h"
 #include "leveldata/LevelTestSupport.h"
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 
 using Engine::Log;
@@ -16,28 +12,6 @@ namespace
 {
 
 const std::string DemoAsset = std::string(OSKELLE_ASSETS_DIR) + "/Resources/SceneData/demo_task.json";
-
-struct Output
-{
-    int status = -1;
-    std::string out;
-};
-
-/// Runs a command through the shell and collects its standard output.
-Output Shell(const std::string& command)
-{
-    Output run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.out.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string Tool()
 {
@@ -50,18 +24,18 @@ class LevelTool : public Testing::LevelTest
 
 TEST_F(LevelTool, ChecksTheShippedLevelAndDrawsItForDot)
 {
-    Output check = Shell(Tool() + " check " + DemoAsset);
+    Testing::ShellOutput check = Testing::Shell(Tool() + " check " + DemoAsset);
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_EQ(check.out, DemoAsset + ": 10 tasks checked, all valid\n");
 
     std::string dotFile = data.File("demo_task.dot").string();
-    Output dot = Shell(Tool() + " dot " + DemoAsset + " " + dotFile);
+    Testing::ShellOutput dot = Testing::Shell(Tool() + " dot " + DemoAsset + " " + dotFile);
     EXPECT_EQ(dot.status, 0) << dot.out;
     std::string text = Testing::ReadFile(dotFile);
     EXPECT_TRUE(text.starts_with("digraph \"demo_task\" {"));
-    if (Shell("command -v dot").status != 0)
+    if (Testing::Shell("command -v dot").status != 0)
         GTEST_SKIP() << "Graphviz is not installed";
-    Output svg = Shell("dot -Tsvg " + dotFile + " 2>&1");
+    Testing::ShellOutput svg = Testing::Shell("dot -Tsvg " + dotFile + " 2>&1");
     EXPECT_EQ(svg.status, 0) << svg.out;
     EXPECT_NE(svg.out.find("<svg"), std::string::npos);
     EXPECT_NE(svg.out.find("room/door"), std::string::npos);
@@ -69,7 +43,7 @@ TEST_F(LevelTool, ChecksTheShippedLevelAndDrawsItForDot)
 
 TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
 {
-    Output check = Shell(Tool() + " check " + Testing::Fixture("leveldata/broken_level.json").string());
+    Testing::ShellOutput check = Testing::Shell(Tool() + " check " + Testing::Fixture("leveldata/broken_level.json").string());
     EXPECT_EQ(check.status, 1);
     const std::string f = Testing::Fixture("leveldata/broken_level.json").string();
     EXPECT_EQ(check.out,
@@ -82,11 +56,11 @@ TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
 
     std::filesystem::path notALevel = data.File("not_a_level.json");
     Engine::Files::WriteText(notALevel, R"({"rootTask": 3})");
-    Output bad = Shell(Tool() + " check " + notALevel.string() + " " + DemoAsset);
+    Testing::ShellOutput bad = Testing::Shell(Tool() + " check " + notALevel.string() + " " + DemoAsset);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("not a level record: rootTask: expected an object"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("demo_task.json: 10 tasks checked, all valid"), std::string::npos) << bad.out;
-    EXPECT_EQ(Shell(Tool() + " >/dev/null 2>&1").status, 2);
+    EXPECT_EQ(Testing::Shell(Tool() + " >/dev/null 2>&1").status, 2);
 }
 
 TEST_F(LevelTool, DotShowsStatesTransitionsAndCurrentStates)

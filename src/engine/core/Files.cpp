@@ -77,7 +77,8 @@ void SyncFolder(const fs::path& folder)
     }
 }
 
-bool WriteAtomic(const fs::path& file, const std::uint8_t* data, size_t size)
+/// Replaces the file; false with the reason in `error` when it could not be written.
+bool WriteAtomic(const fs::path& file, const std::uint8_t* data, size_t size, std::string& error)
 {
     std::error_code ec;
     fs::path folder = file.parent_path();
@@ -88,7 +89,7 @@ bool WriteAtomic(const fs::path& file, const std::uint8_t* data, size_t size)
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
     {
-        Log::Error("cannot write {}: {}", file.string(), std::strerror(errno));
+        error = fmt::format("cannot write {}: {}", file.string(), std::strerror(errno));
         return false;
     }
     size_t half = size / 2;
@@ -100,7 +101,7 @@ bool WriteAtomic(const fs::path& file, const std::uint8_t* data, size_t size)
     ok = (::close(fd) == 0) && ok;
     if (!ok)
     {
-        Log::Error("cannot write {}: {}", file.string(), std::strerror(savedErrno));
+        error = fmt::format("cannot write {}: {}", file.string(), std::strerror(savedErrno));
         fs::remove(temp, ec);
         return false;
     }
@@ -124,12 +125,25 @@ bool WriteAtomic(const fs::path& file, const std::uint8_t* data, size_t size)
     }
     if (::rename(temp.c_str(), file.c_str()) != 0)
     {
-        Log::Error("cannot replace {}: {}", file.string(), std::strerror(errno));
+        error = fmt::format("cannot replace {}: {}", file.string(), std::strerror(errno));
         fs::remove(temp, ec);
         return false;
     }
     SyncFolder(folder);
     return true;
+}
+
+/// WriteAtomic, the failure logged unless the caller takes it.
+bool Write(const fs::path& file, const std::uint8_t* data, size_t size, std::string* error)
+{
+    std::string why;
+    if (WriteAtomic(file, data, size, why))
+        return true;
+    if (error)
+        *error = std::move(why);
+    else
+        Log::Error(why);
+    return false;
 }
 
 /// The file writer's thread and its queue: per file, the newest bytes not yet written. Started on first use,
@@ -281,7 +295,7 @@ private:
             const std::uint64_t number = next->second.handed;
             next->second.waiting = false;
             lock.unlock();
-            const bool ok = WriteAtomic(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            const bool ok = Engine::Write(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), nullptr);
             lock.lock();
             Entry& e = _files[path];
             e.tried = std::max(e.tried, number);
@@ -386,14 +400,14 @@ std::optional<std::string> Files::ReadTextOrPrevious(const fs::path& file,
     return std::nullopt;
 }
 
-bool Files::WriteText(const fs::path& file, std::string_view text)
+bool Files::WriteText(const fs::path& file, std::string_view text, std::string* error)
 {
-    return WriteAtomic(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return Write(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), error);
 }
 
-bool Files::WriteBytes(const fs::path& file, std::span<const std::uint8_t> bytes)
+bool Files::WriteBytes(const fs::path& file, std::span<const std::uint8_t> bytes, std::string* error)
 {
-    return WriteAtomic(file, bytes.data(), bytes.size());
+    return Write(file, bytes.data(), bytes.size(), error);
 }
 
 fs::path Files::PreviousVersion(const fs::path& file)

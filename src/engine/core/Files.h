@@ -43,10 +43,11 @@ public:
                                                          const std::function<bool(std::string_view)>& valid,
                                                          bool* fromPrevious = nullptr);
 
-    /// Atomic replacement as described above; false (and logged) when the file could not be written, in
-    /// which case the old file is untouched.
-    static bool WriteText(const std::filesystem::path& file, std::string_view text);
-    static bool WriteBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+    /// Atomic replacement as described above; false when the file could not be written, in which case the old
+    /// file is untouched. The reason is logged as an error, or handed to `error` for the caller to report.
+    static bool WriteText(const std::filesystem::path& file, std::string_view text, std::string* error = nullptr);
+    static bool WriteBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                           std::string* error = nullptr);
 
     /// Hands the bytes to the file writer, a thread of its own that replaces the file as WriteText does, and
     /// returns at once: the caller never waits for the disk. At most one write of a file is in flight; bytes

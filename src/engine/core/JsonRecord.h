@@ -82,10 +82,10 @@ template <Record T> void Write(JsonWriter& w, const T& record)
     w.EndObject();
 }
 
-/// The record as one compact JSON text.
-template <Record T> std::string ToJson(const T& record)
+/// The record as one compact JSON text, or indented by `indent` spaces a level.
+template <Record T> std::string ToJson(const T& record, int indent = 0)
 {
-    JsonWriter w;
+    JsonWriter w = JsonWriter::Indented(indent);
     Write(w, record);
     return w.Take();
 }

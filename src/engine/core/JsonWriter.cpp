@@ -102,8 +102,7 @@ std::string JsonWriter::Take()
     _buffer.resize(_size);
     std::string text = std::move(_buffer);
     _buffer.clear();
-    _size = 0;
-    _needComma = false;
+    Clear();
     return text;
 }
 
@@ -111,6 +110,24 @@ void JsonWriter::Clear()
 {
     _size = 0;
     _needComma = false;
+    _depth = 0;
+    _afterKey = false;
+}
+
+void JsonWriter::NewLine()
+{
+    if (_afterKey)
+    {
+        _afterKey = false;
+        return;
+    }
+    if (_depth <= 0 && _size == 0)
+        return; // the top-level value starts the text
+    const size_t spaces = static_cast<size_t>(_depth) * static_cast<size_t>(_indent);
+    char* out = Room(spaces + 1);
+    out[0] = '\n';
+    std::memset(out + 1, ' ', spaces);
+    _size += spaces + 1;
 }
 
 void JsonWriter::QuotedRest(std::string_view value, size_t i)

@@ -9,15 +9,24 @@
 namespace Engine
 {
 
-/// A streaming writer of compact JSON text: no white space, values appended in the order they are given.
-/// It writes into its own buffer, which keeps its capacity across Clear(), so a file written again and again
-/// costs no allocation once the buffer has grown. The caller keeps the calls well formed (a Key before every
-/// value inside an object, matching Begin/End); the writer only places the commas.
+/// A streaming writer of JSON text, values appended in the order they are given: compact (no white space) by
+/// default, or indented (each member and element on a line of its own, `indent` spaces a level, ": " after
+/// keys, empty objects and arrays as "{}" and "[]"). It writes into its own buffer, which keeps its capacity
+/// across Clear(), so a file written again and again costs no allocation once the buffer has grown. The caller
+/// keeps the calls well formed (a Key before every value inside an object, matching Begin/End); the writer only
+/// places the commas and the white space.
 class JsonWriter
 {
 public:
     JsonWriter() = default;
     explicit JsonWriter(size_t reserveBytes) { _buffer.resize(reserveBytes); }
+    /// An indented writer with `indent` spaces a level; 0 writes compactly.
+    static JsonWriter Indented(int indent = 4)
+    {
+        JsonWriter w;
+        w._indent = indent > 0 ? indent : 0;
+        return w;
+    }
 
     JsonWriter& BeginObject() { return Open('{'); }
     JsonWriter& EndObject() { return Close('}'); }
@@ -30,6 +39,11 @@ public:
         Separate();
         Quoted(key);
         Put(':');
+        if (_indent)
+        {
+            Put(' ');
+            _afterKey = true;
+        }
         _needComma = false;
         return *this;
     }
@@ -64,7 +78,11 @@ private:
     {
         if (_needComma)
             Put(',');
+        if (_indent)
+            NewLine();
     }
+    /// Indented form: the line break and indentation before a member or element (none right after a key).
+    void NewLine();
     /// Makes room for `n` more bytes.
     char* Room(size_t n)
     {
@@ -81,11 +99,15 @@ private:
     {
         Separate();
         Put(c);
+        ++_depth;
         _needComma = false;
         return *this;
     }
     JsonWriter& Close(char c)
     {
+        --_depth;
+        if (_indent && _needComma)
+            NewLine(); // a container with members ends on a line of its own
         Put(c);
         _needComma = true;
         return *this;
@@ -120,6 +142,10 @@ private:
     std::string _buffer; // its size is the capacity; the text is the first _size bytes
     size_t _size = 0;
     bool _needComma = false;
+    /// Spaces a level of the indented form; 0 for compact text.
+    int _indent = 0;
+    int _depth = 0;
+    bool _afterKey = false;
 };
 
 } // namespace Engine

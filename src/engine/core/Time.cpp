@@ -43,6 +43,9 @@ void Time::BeginFrame(double realSeconds)
     _unscaledTime += realSeconds;
     _deltaTime = std::min(realSeconds, _maximumDeltaTime) * _timeScale;
     _time += _deltaTime;
+    // The average starts from the first frame that moves; frames standing still do not pull it down.
+    if (_deltaTime > 0)
+        _smoothDeltaTime = _smoothDeltaTime > 0 ? _smoothDeltaTime + (_deltaTime - _smoothDeltaTime) * 0.2 : _deltaTime;
     _physicsAccumulator += _deltaTime;
 }
 

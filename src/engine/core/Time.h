@@ -12,6 +12,9 @@ class Time
 public:
     /// Scaled seconds since the last frame (inside a physics step: the fixed step).
     double deltaTime() const { return _inPhysicsStep ? _fixedDeltaTime : _deltaTime; }
+    /// Scaled seconds per frame averaged over the last frames (each new frame weighs a fifth), for steady
+    /// movement under an uneven frame rate; 0 in a frame in which scaled time stands still.
+    double smoothDeltaTime() const { return _deltaTime > 0 ? _smoothDeltaTime : 0; }
     /// Real seconds since the last frame, not affected by the time scale.
     double unscaledDeltaTime() const { return _unscaledDeltaTime; }
     /// Scaled seconds since the world started (inside a physics step: the time of that step).
@@ -46,7 +49,7 @@ private:
     /// Starts a frame that took `realSeconds` of real time.
     void BeginFrame(double realSeconds);
 
-    double _deltaTime = 0, _unscaledDeltaTime = 0;
+    double _deltaTime = 0, _unscaledDeltaTime = 0, _smoothDeltaTime = 0;
     double _time = 0, _unscaledTime = 0, _fixedTime = 0;
     double _fixedDeltaTime = 0.02;
     double _timeScale = 1;

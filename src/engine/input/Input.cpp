@@ -54,6 +54,7 @@ struct State
     int width = 0, height = 0;
     float pixelsPerPoint = 1;
     bool mouseAsTouch = !Input::IsMobilePlatform();
+    bool fingerSeen = false; ///< a real touch (not the mouse acting as one) came down since the last Reset
 
     State()
     {
@@ -107,6 +108,8 @@ bool ApplyTouchDown(std::int64_t source, Vector2 position)
     t.touch.position = position;
     t.touch.phase = TouchPhase::Began;
     s.touches.push_back(t);
+    if (source != MouseTouchSource)
+        s.fingerSeen = true;
     if (source != MouseTouchSource && !s.primaryTouch)
     {
         s.primaryTouch = source;
@@ -482,6 +485,11 @@ void Input::SetMouseAsTouch(bool on)
 bool Input::MouseAsTouch()
 {
     return S().mouseAsTouch;
+}
+
+bool Input::HasTouchInput()
+{
+    return IsMobilePlatform() || S().fingerSeen;
 }
 
 bool Input::IsMobilePlatform()

@@ -106,6 +106,9 @@ public:
     static void SetMouseAsTouch(bool on);
     static bool MouseAsTouch();
     static bool IsMobilePlatform();
+    /// Whether the player has a touch screen: on phones and tablets, and elsewhere once a finger (not the mouse
+    /// acting as one) has touched the screen since the last Reset.
+    static bool HasTouchInput();
 
     static int TouchCount();
     /// The touch at `index` (0 .. TouchCount()-1); a logged error and a default touch otherwise.

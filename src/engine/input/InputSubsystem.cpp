@@ -1,11 +1,17 @@
 #include "engine/input/InputSubsystem.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Window.h"
 #include "engine/world/World.h"
 
 #include <SDL.h>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
 
 namespace Engine
 {
@@ -18,7 +24,117 @@ InputSubsystem::InputSubsystem()
 void InputSubsystem::OnFrameStart(World& world)
 {
     PumpEvents(world);
+    // Events due this frame go in in the order they were scheduled; the others wait one frame less.
+    std::vector<Scheduled> later;
+    for (Scheduled& s : _scheduled)
+        if (s.frames-- <= 0)
+            Input::Queue(s.event);
+        else
+            later.push_back(s);
+    _scheduled = std::move(later);
     Input::Update(float(world.time().unscaledDeltaTime()));
+}
+
+void InputSubsystem::Schedule(int frames, const InputEvent& event) { _scheduled.push_back({frames, event}); }
+
+namespace
+{
+std::optional<float> Coordinate(const std::string& word)
+{
+    float value = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+/// Whether words[first], words[first + 1], ... are `count` numbers.
+bool Numbers(const std::vector<std::string>& words, std::size_t first, std::size_t count)
+{
+    for (std::size_t i = first; i < first + count; ++i)
+        if (i >= words.size() || !Coordinate(words[i]))
+            return false;
+    return true;
+}
+
+InputEvent TouchEvent(InputEvent::Type type, float x, float y)
+{
+    InputEvent e;
+    e.type = type;
+    e.touchId = InputSubsystem::ScriptFinger;
+    e.position = Vector2{x, y};
+    return e;
+}
+} // namespace
+
+std::vector<ScriptCommand> InputSubsystem::ScriptCommands() const
+{
+    ScriptCommand keys{.name = "key",
+                       .check = [](const std::vector<std::string>& words) -> std::optional<std::string>
+                       {
+                           if (words.size() != 3 || (words[1] != "down" && words[1] != "up"))
+                               return "expected \"key down <key>\" or \"key up <key>\"";
+                           auto key = KeyCodeFromName(words[2]);
+                           if (!key || *key == KeyCode::None)
+                               return "\"" + words[2] + "\" is not a key";
+                           return std::nullopt;
+                       },
+                       .run = [](World&, const std::vector<std::string>& words)
+                       { Input::InjectKey(*KeyCodeFromName(words[2]), words[1] == "down"); }};
+    ScriptCommand touch{
+        .name = "touch",
+        .check = [](const std::vector<std::string>& words) -> std::optional<std::string>
+        {
+            const bool phase = words.size() == 4 && (words[1] == "down" || words[1] == "move" || words[1] == "up");
+            if ((words.size() == 3 && Numbers(words, 1, 2)) || (phase && Numbers(words, 2, 2)))
+                return std::nullopt;
+            return "expected \"touch <x> <y>\" or \"touch down|move|up <x> <y>\" with screen pixels";
+        },
+        .run = [](World& world, const std::vector<std::string>& words)
+        {
+            auto* input = world.GetSubsystem<InputSubsystem>();
+            if (!input)
+                return;
+            const std::size_t at = words.size() == 3 ? 1 : 2;
+            const float x = *Coordinate(words[at]), y = *Coordinate(words[at + 1]);
+            using T = InputEvent::Type;
+            if (words.size() == 3)
+            {
+                input->Schedule(0, TouchEvent(T::TouchDown, x, y));
+                input->Schedule(1, TouchEvent(T::TouchUp, x, y));
+                return;
+            }
+            const T type = words[1] == "down" ? T::TouchDown : words[1] == "move" ? T::TouchMove : T::TouchUp;
+            input->Schedule(0, TouchEvent(type, x, y));
+        }};
+    ScriptCommand drag{
+        .name = "drag",
+        .check = [](const std::vector<std::string>& words) -> std::optional<std::string>
+        {
+            const bool frames = words.size() == 6 && Coordinate(words[5]) && *Coordinate(words[5]) >= 1 &&
+                                *Coordinate(words[5]) == std::floor(*Coordinate(words[5]));
+            if ((words.size() == 5 || frames) && Numbers(words, 1, 4))
+                return std::nullopt;
+            return "expected \"drag <x1> <y1> <x2> <y2> [frames]\" with screen pixels and a whole number of frames";
+        },
+        .run = [](World& world, const std::vector<std::string>& words)
+        {
+            auto* input = world.GetSubsystem<InputSubsystem>();
+            if (!input)
+                return;
+            const float x1 = *Coordinate(words[1]), y1 = *Coordinate(words[2]);
+            const float x2 = *Coordinate(words[3]), y2 = *Coordinate(words[4]);
+            const int frames = words.size() == 6 ? static_cast<int>(*Coordinate(words[5])) : 10;
+            using T = InputEvent::Type;
+            input->Schedule(0, TouchEvent(T::TouchDown, x1, y1));
+            for (int i = 1; i <= frames; ++i)
+            {
+                const float t = static_cast<float>(i) / static_cast<float>(frames);
+                input->Schedule(i, TouchEvent(T::TouchMove, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t));
+            }
+            input->Schedule(frames + 1, TouchEvent(T::TouchUp, x2, y2));
+        }};
+    return {std::move(keys), std::move(touch), std::move(drag)};
 }
 
 void InputSubsystem::PumpEvents(World& world)

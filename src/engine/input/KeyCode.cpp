@@ -1,5 +1,7 @@
 #include "engine/input/KeyCode.h"
 
+#include "engine/reflect/Registry.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -110,6 +112,20 @@ std::optional<KeyCode> KeyCodeFromName(std::string_view name)
         return KeyCode::None;
     return std::nullopt;
 }
+
+namespace
+{
+// Fields of keys in scene files take the keys' names ("S", "Space", "LeftArrow").
+const bool keyNamesRegistered = []
+{
+    std::vector<std::pair<std::string, KeyCode>> names{{"None", KeyCode::None}};
+    for (int k = 1; k < KeyCodeCount; ++k)
+        if (std::string name = KeyCodeName(KeyCode(k)); name != "None")
+            names.emplace_back(std::move(name), KeyCode(k));
+    Registry::Enum<KeyCode>("KeyCode", names);
+    return true;
+}();
+} // namespace
 
 KeyCode KeyCodeFromSdl(int sdl)
 {

@@ -58,4 +58,28 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to)
     return Quaternion{c.x, c.y, c.z, 1 + d}.Normalized();
 }
 
+Color Color::HSVToRGB(float hue, float saturation, float value)
+{
+    float h = std::clamp(hue, 0.0f, 1.0f) * 6;
+    float s = std::clamp(saturation, 0.0f, 1.0f), v = std::clamp(value, 0.0f, 1.0f);
+    int sector = std::min(static_cast<int>(h), 5);
+    float f = h - static_cast<float>(sector);
+    float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (sector)
+    {
+    case 0:
+        return {v, t, p, 1};
+    case 1:
+        return {q, v, p, 1};
+    case 2:
+        return {p, v, t, 1};
+    case 3:
+        return {p, q, v, 1};
+    case 4:
+        return {t, p, v, 1};
+    default:
+        return {v, p, q, 1};
+    }
+}
+
 } // namespace Engine

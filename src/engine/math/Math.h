@@ -170,6 +170,15 @@ struct Quaternion
         float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
         return 2.0f * std::atan2(v, std::abs(r.w)) * Rad2Deg;
     }
+    /// Normalized linear interpolation, the short way round: cheaper than Slerp, with the same ends and path
+    /// but not at constant angular speed. t is not clamped.
+    static Quaternion Lerp(Quaternion a, Quaternion b, float t)
+    {
+        if (Dot(a, b) < 0)
+            b = {-b.x, -b.y, -b.z, -b.w};
+        return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+            .Normalized();
+    }
     static Quaternion Slerp(Quaternion a, Quaternion b, float t)
     {
         float d = Dot(a, b);
@@ -179,9 +188,7 @@ struct Quaternion
             d = -d;
         }
         if (d > 0.9995f)
-            return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                              a.w + (b.w - a.w) * t}
-                .Normalized();
+            return Lerp(a, b, t);
         float th = std::acos(d);
         float s = std::sin(th);
         float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
@@ -207,6 +214,8 @@ struct Color
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
+    /// The opaque colour of a hue, saturation and value, each 0 to 1 (hue 0 and 1 are both red).
+    static Color HSVToRGB(float hue, float saturation, float value);
     /// 8-bit channel values, rounded and clamped.
     static constexpr std::uint8_t ToByte(float c)
     {

@@ -206,6 +206,20 @@ RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 directi
     return hit ? HitOf(*s, *hit, distance) : RaycastHit2D{}; // reads as false for a collider that is no component's
 }
 
+std::vector<RaycastHit2D> Physics2D::CircleCastAll(Vector2 origin, float radius, Vector2 direction, float distance,
+                                                   std::uint32_t layerMask)
+{
+    std::vector<RaycastHit2D> hits;
+    PhysicsSubsystem* s = System();
+    if (!s)
+        return hits;
+    for (const RayHit& h :
+         s->physicsWorld().CircleCastAll(origin, radius, direction, distance, FilterOf(*s, layerMask)))
+        hits.push_back(HitOf(*s, h, distance));
+    OrderTies(hits);
+    return hits;
+}
+
 Collider2D* Physics2D::OverlapPoint(Vector2 point, std::uint32_t layerMask)
 {
     std::vector<Collider2D*> all = OverlapPointAll(point, layerMask);

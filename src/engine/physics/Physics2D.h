@@ -83,6 +83,10 @@ public:
     /// The first collider a circle moving along the direction touches.
     static RaycastHit2D CircleCast(Vector2 origin, float radius, Vector2 direction, float distance = Infinity,
                                    std::uint32_t layerMask = DefaultRaycastLayers);
+    /// Every collider the moving circle touches, nearest first (a body's own colliders among them).
+    static std::vector<RaycastHit2D> CircleCastAll(Vector2 origin, float radius, Vector2 direction,
+                                                   float distance = Infinity,
+                                                   std::uint32_t layerMask = DefaultRaycastLayers);
     /// The collider containing the point; null when none does. The pointer is good for the current call.
     static Collider2D* OverlapPoint(Vector2 point, std::uint32_t layerMask = DefaultRaycastLayers);
     static std::vector<Collider2D*> OverlapPointAll(Vector2 point, std::uint32_t layerMask = DefaultRaycastLayers);

@@ -187,6 +187,9 @@ public:
     /// The first collider a circle moving along the direction touches.
     std::optional<RayHit> CircleCast(Vector2 origin, float radius, Vector2 direction, float distance,
                                      const QueryFilter& filter = {}) const;
+    /// Every collider the moving circle touches, nearest first.
+    std::vector<RayHit> CircleCastAll(Vector2 origin, float radius, Vector2 direction, float distance,
+                                      const QueryFilter& filter = {}) const;
     /// A collider containing the point (the earliest created when several do), or null.
     ColliderHandle OverlapPoint(Vector2 point, const QueryFilter& filter = {}) const;
     std::vector<ColliderHandle> OverlapPointAll(Vector2 point, const QueryFilter& filter = {}) const;
@@ -197,6 +200,9 @@ public:
     struct Impl;
 
 private:
+    /// Hands every collider a circle cast touches to `consider`, in no particular order.
+    void CircleCastHits(Vector2 origin, float radius, Vector2 direction, float distance, const QueryFilter& filter,
+                        const std::function<void(const RayHit&)>& consider) const;
     std::unique_ptr<Impl> _impl;
 };
 

@@ -252,9 +252,34 @@ std::vector<RayHit> PhysicsWorld::RayCastAll(Vector2 origin, Vector2 direction, 
 std::optional<RayHit> PhysicsWorld::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance,
                                                const QueryFilter& filter) const
 {
+    std::optional<RayHit> best;
+    CircleCastHits(origin, radius, direction, distance, filter,
+                   [&](const RayHit& hit)
+                   {
+                       if (!best || hit.distance < best->distance ||
+                           (hit.distance == best->distance && hit.collider.index < best->collider.index))
+                           best = hit;
+                   });
+    return best;
+}
+
+std::vector<RayHit> PhysicsWorld::CircleCastAll(Vector2 origin, float radius, Vector2 direction, float distance,
+                                                const QueryFilter& filter) const
+{
+    std::vector<RayHit> hits;
+    CircleCastHits(origin, radius, direction, distance, filter, [&](const RayHit& hit) { hits.push_back(hit); });
+    std::sort(hits.begin(), hits.end(),
+              [](const RayHit& a, const RayHit& b)
+              { return a.distance != b.distance ? a.distance < b.distance : a.collider.index < b.collider.index; });
+    return hits;
+}
+
+void PhysicsWorld::CircleCastHits(Vector2 origin, float radius, Vector2 direction, float distance,
+                                  const QueryFilter& filter, const std::function<void(const RayHit&)>& consider) const
+{
     const Impl& w = *_impl;
     if (!QueryInputFinite("CircleCast", {origin.x, origin.y, radius, direction.x, direction.y}))
-        return std::nullopt;
+        return;
     radius = std::max(radius, 0.0f);
     Vector2 dir = direction.Normalized();
     float length = dir == Vector2{} ? 0 : CastLength(distance);
@@ -271,13 +296,6 @@ std::optional<RayHit> PhysicsWorld::CircleCast(Vector2 origin, float radius, Vec
     circle.Set(&center, 1, radius);
     const b2Transform start(ToB2(origin), b2Rot(0));
 
-    std::optional<RayHit> best;
-    auto consider = [&](const RayHit& hit)
-    {
-        if (!best || hit.distance < best->distance ||
-            (hit.distance == best->distance && hit.collider.index < best->collider.index))
-            best = hit;
-    };
     for (b2Fixture* f : collect.fixtures)
     {
         const b2Shape* shape = f->GetShape();
@@ -313,7 +331,6 @@ std::optional<RayHit> PhysicsWorld::CircleCast(Vector2 origin, float radius, Vec
             consider(hit);
         }
     }
-    return best;
 }
 
 namespace

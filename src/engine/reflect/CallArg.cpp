@@ -12,6 +12,7 @@ const char* ArgKindName(ArgKind kind)
     case ArgKind::Float: return "float";
     case ArgKind::Text: return "text";
     case ArgKind::Flag: return "flag";
+    case ArgKind::Color: return "colour";
     case ArgKind::Object: return "object";
     case ArgKind::Component: return "component";
     case ArgKind::Asset: return "asset";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Math.h"
 #include "engine/reflect/Ref.h"
 
 #include <memory>
@@ -20,6 +21,8 @@ enum class ArgKind
     Float,
     Text,
     Flag,
+    /// A colour (r, g, b, a).
+    Color,
     /// A scene object.
     Object,
     /// A component of the parameter's type: a fixed one or the firing component.
@@ -40,6 +43,7 @@ struct CallArg
     long long intValue = 0;
     double floatValue = 0;
     bool flag = false;
+    Engine::Color color = Engine::Color::White();
     /// Text arguments; asset arguments keep their resource path here.
     std::string text;
     /// Object and component arguments.
@@ -77,6 +81,13 @@ struct CallArg
         CallArg a;
         a.kind = ArgKind::Flag;
         a.flag = v;
+        return a;
+    }
+    static CallArg ColorArg(Engine::Color v)
+    {
+        CallArg a;
+        a.kind = ArgKind::Color;
+        a.color = v;
         return a;
     }
     /// A scene object (a GameObject).
@@ -117,6 +128,11 @@ template <typename A> struct ArgTraits<A, std::enable_if_t<std::is_floating_poin
     {
         return static_cast<A>(a.kind == ArgKind::Int ? static_cast<double>(a.intValue) : a.floatValue);
     }
+};
+template <> struct ArgTraits<Color>
+{
+    static constexpr ArgKind kind = ArgKind::Color;
+    static Color From(const CallArg& a) { return a.color; }
 };
 template <> struct ArgTraits<std::string>
 {

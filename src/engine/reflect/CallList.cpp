@@ -164,7 +164,8 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
         reader.Error("expected a list of calls");
         return false;
     }
-    static const char* const argumentKeys[] = {"int", "float", "text", "flag", "object", "component", "asset", "firing"};
+    static const char* const argumentKeys[] = {"int",    "float",     "text",  "flag",
+                                                "color",  "object",    "component", "asset", "firing"};
     auto entries = std::make_shared<std::vector<CallEntry>>();
     std::size_t before = reader.errorCount();
     for (std::size_t i = 0; i < json.size(); ++i)
@@ -288,6 +289,8 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
             kind = ArgKind::Text;
         else if (key == "flag")
             kind = ArgKind::Flag;
+        else if (key == "color")
+            kind = ArgKind::Color;
         else if (key == "object")
             kind = ArgKind::Object;
         else if (key == "component")
@@ -330,6 +333,9 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
             else
                 ok = false, reader.Error("expected true or false");
             break;
+        case ArgKind::Color:
+            ok = Detail::ReadColor(&e.arg.color, *value, reader);
+            break;
         case ArgKind::Object:
             if (value->is_null())
                 break;
@@ -339,8 +345,16 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
         case ArgKind::Component:
             if (value->is_null())
                 break;
-            if (!value->is_string() ||
-                !(e.arg.object = reader.FindComponent(value->get<std::string>(), e.method->accepts)))
+            // Overloads by component type (a transform or a typed value): the first whose type the id gives.
+            if (value->is_string())
+                for (const MethodInfo* m : type->FindMethods(method))
+                    if (m->kind == ArgKind::Component)
+                        if ((e.arg.object = reader.FindComponent(value->get<std::string>(), m->accepts)))
+                        {
+                            e.method = m;
+                            break;
+                        }
+            if (!e.arg.object)
                 ok = false, reader.Error(fmt::format("expected the id of a {} of this file, or null", e.method->argTypeName));
             break;
         case ArgKind::Asset:
@@ -385,6 +399,7 @@ nlohmann::ordered_json CallListBase::Write() const
             case ArgKind::Float: j["float"] = a.floatValue; break;
             case ArgKind::Text: j["text"] = a.text; break;
             case ArgKind::Flag: j["flag"] = a.flag; break;
+            case ArgKind::Color: j["color"] = FieldTraits<Color>::Write(&a.color); break;
             case ArgKind::Object:
             case ArgKind::Component:
                 j[a.kind == ArgKind::Object ? "object" : "component"] =

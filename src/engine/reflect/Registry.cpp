@@ -159,7 +159,7 @@ bool Registry::Invoke(Object& target, std::string_view operation, const CallArg&
         Log::Error("Unknown operation \"{}\" of {} on \"{}\"", operation, type->name, target.Path());
         return false;
     }
-    const MethodInfo* m = type->FindMethod(operation, arg.kind);
+    const MethodInfo* m = type->FindMethod(operation, arg.kind, arg.object.Get());
     if (!m)
     {
         Log::Error("Operation \"{}\" of {} on \"{}\" takes no {} argument", operation, type->name, target.Path(),
@@ -231,8 +231,13 @@ std::vector<const MethodInfo*> TypeInfo::FindMethods(std::string_view methodName
     return found;
 }
 
-const MethodInfo* TypeInfo::FindMethod(std::string_view methodName, ArgKind kind) const
+const MethodInfo* TypeInfo::FindMethod(std::string_view methodName, ArgKind kind, const Object* component) const
 {
+    if (kind == ArgKind::Component && component)
+        for (const MethodInfo* m : FindMethods(methodName))
+            if (m->kind == kind && m->accepts(*component))
+                return m;
+
     const MethodInfo* promoted = nullptr;
     for (const MethodInfo* m : FindMethods(methodName))
     {

@@ -82,8 +82,9 @@ struct TypeInfo
     const FieldInfo* FindField(std::string_view fieldName) const;
     /// Every operation of that name (all argument kinds), this type's before its bases'.
     std::vector<const MethodInfo*> FindMethods(std::string_view methodName) const;
-    /// The overload taking that kind of argument (an integer also reaches a float overload).
-    const MethodInfo* FindMethod(std::string_view methodName, ArgKind kind) const;
+    /// The overload taking that kind of argument (an integer also reaches a float overload). Of several
+    /// overloads taking components, the first that accepts `component` when it is given, else the first.
+    const MethodInfo* FindMethod(std::string_view methodName, ArgKind kind, const Object* component = nullptr) const;
     /// Every field, base types' first.
     std::vector<const FieldInfo*> AllFields() const;
     bool IsA(const TypeInfo& other) const;
@@ -134,6 +135,10 @@ public:
     template <typename E>
         requires std::is_enum_v<E>
     static void Enum(std::string name, std::initializer_list<std::pair<std::string_view, E>> values);
+    /// The same from a list made at run time.
+    template <typename E>
+        requires std::is_enum_v<E>
+    static void Enum(std::string name, const std::vector<std::pair<std::string, E>>& values);
     static const EnumInfo* FindEnum(std::type_index type);
 
     /// Calls the operation `operation` taking `arg`'s kind on a component or object, as call lists do.
@@ -143,6 +148,8 @@ public:
     /// Plain records as JSON: fields in declaration order; reading keeps fields absent from the text.
     template <typename T> static nlohmann::ordered_json WriteRecord(const T& record);
     template <typename T> static bool ReadRecord(T& record, const nlohmann::json& json, std::string_view source);
+    /// The same through `reader`, which resolves the references and assets the record holds.
+    template <typename T> static bool ReadRecord(T& record, const nlohmann::json& json, FieldReader& reader);
     static nlohmann::ordered_json WriteFields(const TypeInfo& type, const void* self);
     /// Reads the members of a JSON object into the fields of `self`; unknown names and values that do not
     /// fit are reported to `reader` and skipped. False when anything was reported.
@@ -261,6 +268,16 @@ void Registry::Enum(std::string name, std::initializer_list<std::pair<std::strin
     AddEnum(typeid(E), std::move(info));
 }
 
+template <typename E>
+    requires std::is_enum_v<E>
+void Registry::Enum(std::string name, const std::vector<std::pair<std::string, E>>& values)
+{
+    EnumInfo info{std::move(name), {}};
+    for (const auto& [n, v] : values)
+        info.values.emplace_back(n, static_cast<long long>(v));
+    AddEnum(typeid(E), std::move(info));
+}
+
 template <typename T> nlohmann::ordered_json Registry::WriteRecord(const T& record)
 {
     return WriteFields(*Of<T>(), SelfOf(const_cast<T*>(&record)));
@@ -269,6 +286,11 @@ template <typename T> nlohmann::ordered_json Registry::WriteRecord(const T& reco
 template <typename T> bool Registry::ReadRecord(T& record, const nlohmann::json& json, std::string_view source)
 {
     FieldReader reader{std::string(source)};
+    return ReadRecord(record, json, reader);
+}
+
+template <typename T> bool Registry::ReadRecord(T& record, const nlohmann::json& json, FieldReader& reader)
+{
     return ReadFields(*Of<T>(), SelfOf(&record), json, reader);
 }
 

@@ -44,6 +44,10 @@ public:
 
     static void Bind(TypeBuilder<Camera>& t);
 
+    /// Whether it projects orthographically. Every camera of this engine does; code that needs an
+    /// orthographic view (screen rectangles in world units) asks, so that it refuses any other projection.
+    bool IsOrthographic() const { return true; }
+
     /// The main camera of the current world (World::Current()), or null.
     static Camera* main();
     /// The main camera of a world: the first live camera, in the order they became live, tagged "MainCamera".

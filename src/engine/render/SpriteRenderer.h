@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/reflect/AssetRef.h"
+#include "engine/render/ColorDisplay.h"
 #include "engine/render/RendererComponent.h"
 
 namespace Engine
@@ -9,7 +10,7 @@ namespace Engine
 
 /// Draws a sprite at its object's placement, tinted by `color` and mirrored about the object's origin by the
 /// flips. Without a sprite it draws nothing and is never visible.
-class SpriteRenderer : public RendererComponent
+class SpriteRenderer : public RendererComponent, public ColorDisplay
 {
 public:
     /// By resource path ("Sprites/Crate"); sprites made by code go in with an empty path.
@@ -27,6 +28,9 @@ public:
     /// cannot be loaded the renderer shows none and this is false; the reason goes to `error` when given,
     /// else to the log.
     bool LoadSprite(std::string_view path, std::string* error = nullptr);
+
+    Color GetColor() const override { return color; }
+    void SetColor(Color value) override { color = value; }
 
     Rect localBounds() const override;
     bool HasContent() const override { return sprite.asset != nullptr; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/ColorDisplay.h"
 #include "engine/render/RendererComponent.h"
 
 namespace Engine
@@ -9,7 +10,7 @@ class SpriteShapeController;
 
 /// Fills the outline of the SpriteShapeController on its object with `color`. Without a controller, or with
 /// fewer than three distinct points, it draws nothing.
-class SpriteShapeRenderer : public RendererComponent
+class SpriteShapeRenderer : public RendererComponent, public ColorDisplay
 {
 public:
     Color color = Color::White();
@@ -18,6 +19,9 @@ public:
 
     /// The controller on the same object, or null.
     SpriteShapeController* controller() const;
+
+    Color GetColor() const override { return color; }
+    void SetColor(Color value) override { color = value; }
 
     Rect localBounds() const override;
     bool HasContent() const override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/ColorDisplay.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/text/FontField.h"
 #include "engine/text/TextDisplay.h"
@@ -28,7 +29,7 @@ enum class TextAlignment
 /// The picture of the text is made again only after the text or its style (font, size, alignment, line
 /// spacing, rich text, the text language) changes; the colour tints it, so colour changes cost nothing.
 /// Colour tags of rich text are multiplied by `color`.
-class TextMesh : public RendererComponent, public TextDisplay
+class TextMesh : public RendererComponent, public TextDisplay, public ColorDisplay
 {
 public:
     std::string text;
@@ -49,6 +50,8 @@ public:
     void SetText(std::string_view value) override { text = value; }
     const Font& GetFont() const override { return font; }
     void SetFont(const Font& value) override { font = value; }
+    Color GetColor() const override { return color; }
+    void SetColor(Color value) override { color = value; }
 
     /// The picture of the current text (made if needed); null for an empty text.
     std::shared_ptr<const Picture> picture() const;

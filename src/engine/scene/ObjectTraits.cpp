@@ -74,4 +74,46 @@ Ref<Component> CopyComponentRef(const Ref<Component>& from, FieldCopier& c)
     return original ? dynamic_cast<Component*>(c.Map(original)) : nullptr;
 }
 
+bool ReadAnyRef(void* a, const nlohmann::json& j, FieldReader& r)
+{
+    auto& ref = *static_cast<Ref<Object>*>(a);
+    if (j.is_null())
+    {
+        ref.Reset();
+        return true;
+    }
+    if (!j.is_string())
+    {
+        r.Error("expected the id of an object or component, or null");
+        return false;
+    }
+    const std::string id = j.get<std::string>();
+    Object* found = r.FindObject(id);
+    if (!found)
+        found = r.FindComponent(id, [](const Object& o) { return dynamic_cast<const Component*>(&o) != nullptr; });
+    if (!found)
+    {
+        r.Error(fmt::format("no object or component with id \"{}\"", id));
+        return false;
+    }
+    ref = found;
+    return true;
+}
+
+nlohmann::ordered_json WriteAnyRef(const void* a)
+{
+    Object* o = static_cast<const Ref<Object>*>(a)->Get();
+    if (auto* object = dynamic_cast<GameObject*>(o))
+        return object->Path();
+    if (auto* component = dynamic_cast<Component*>(o))
+        return component->Describe();
+    return nlohmann::ordered_json();
+}
+
+void CopyAnyRef(void* to, const void* from, FieldCopier& c)
+{
+    Object* o = static_cast<const Ref<Object>*>(from)->Get();
+    *static_cast<Ref<Object>*>(to) = o ? c.Map(o) : nullptr;
+}
+
 } // namespace Engine::Detail

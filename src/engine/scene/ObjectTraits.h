@@ -26,6 +26,9 @@ bool ReadComponentRef(Ref<Component>& out, const nlohmann::json& j, FieldReader&
 nlohmann::ordered_json WriteComponentRef(const Ref<Component>& ref);
 Ref<Component> CopyComponentRef(const Ref<Component>& from, FieldCopier& c);
 template <typename U> bool AcceptAs(const Object& o) { return dynamic_cast<const U*>(&o) != nullptr; }
+bool ReadAnyRef(void* a, const nlohmann::json& j, FieldReader& r);
+nlohmann::ordered_json WriteAnyRef(const void* a);
+void CopyAnyRef(void* to, const void* from, FieldCopier& c);
 } // namespace Detail
 
 /// Object references by the id of an object in the same file (null for none).
@@ -58,6 +61,18 @@ template <typename U> struct FieldTraits<Ref<U>, std::enable_if_t<std::is_base_o
     static const FieldType& Type()
     {
         static const FieldType t{FieldKind::ComponentRef, &Read, &Write, &Copy};
+        return t;
+    }
+};
+
+/// References to a scene object or a component, whichever the id names: an object's id gives the object, a
+/// component's id that component (null for none).
+template <> struct FieldTraits<Ref<Object>>
+{
+    static const FieldType& Type()
+    {
+        static const FieldType t{FieldKind::ComponentRef, &Detail::ReadAnyRef, &Detail::WriteAnyRef,
+                                 &Detail::CopyAnyRef};
         return t;
     }
 };

@@ -3,6 +3,7 @@
 #include "engine/math/Math.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Affine2.h"
+#include "engine/render/ColorDisplay.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Component.h"
 
@@ -26,7 +27,7 @@ struct UIDrawContext
 /// The base of interface widgets that draw into their object's rectangle (images, texts). A live graphic in a
 /// canvas is drawn every frame in hierarchy order; with `raycastTarget` it also takes the pointer, so that
 /// presses on it reach its object's handlers (or its ancestors') and never the scene below.
-class Graphic : public Component
+class Graphic : public Component, public ColorDisplay
 {
 public:
     Color color = Color::White();
@@ -45,6 +46,8 @@ public:
     Color drawnColor() const { return color * _stateTint; }
 
     void SetRaycastTarget(bool on) { raycastTarget = on; }
+    Color GetColor() const override { return color; }
+    void SetColor(Color value) override { color = value; }
 
     /// Whether a point in local units, inside the rectangle, hits it. The whole rectangle by default.
     virtual bool IsRaycastLocationValid(Vector2 local, const Rect& rect) const;

@@ -3,11 +3,13 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/math/Random.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/world/World.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -112,10 +114,12 @@ nlohmann::ordered_json StateOf(GameObject& o)
 }
 } // namespace
 
-std::optional<CommandScript> CommandScript::Parse(std::string_view text, std::string_view source)
+std::optional<CommandScript> CommandScript::Parse(std::string_view text, std::string_view source,
+                                                  std::vector<ScriptCommand> added)
 {
     CommandScript script;
     script._source = std::string(source);
+    script._added = std::move(added);
     int lineNumber = 0;
     bool ok = true;
     while (!text.empty() || lineNumber == 0)
@@ -203,6 +207,14 @@ std::optional<CommandScript> CommandScript::Parse(std::string_view text, std::st
                 continue;
             }
         }
+        else if (const ScriptCommand* command = script.FindAdded(name))
+        {
+            if (auto problem = command->check(c.words))
+            {
+                fail(*problem);
+                continue;
+            }
+        }
         else
         {
             fail("unknown command \"" + name + "\"");
@@ -217,7 +229,7 @@ std::optional<CommandScript> CommandScript::Parse(std::string_view text, std::st
     return script;
 }
 
-std::optional<CommandScript> CommandScript::Load(const std::filesystem::path& file)
+std::optional<CommandScript> CommandScript::Load(const std::filesystem::path& file, std::vector<ScriptCommand> added)
 {
     auto text = Files::ReadText(file);
     if (!text)
@@ -225,7 +237,37 @@ std::optional<CommandScript> CommandScript::Load(const std::filesystem::path& fi
         Log::Error("Script {} cannot be read", file.string());
         return std::nullopt;
     }
-    return Parse(*text, file.string());
+    return Parse(*text, file.string(), std::move(added));
+}
+
+std::vector<ScriptCommand> CommandScript::AddedBy(World& world)
+{
+    constexpr std::string_view builtIn[] = {"call", "timescale", "print", "load", "quit"};
+    std::vector<ScriptCommand> added;
+    world.ForEachSubsystem(
+        [&](Subsystem& s)
+        {
+            for (ScriptCommand& command : s.ScriptCommands())
+            {
+                bool taken = std::find(std::begin(builtIn), std::end(builtIn), command.name) != std::end(builtIn) ||
+                             std::any_of(added.begin(), added.end(),
+                                         [&](const ScriptCommand& a) { return a.name == command.name; });
+                if (taken || !command.check || !command.run)
+                    Log::Error("Script command \"{}\" of a subsystem is left out: {}", command.name,
+                               taken ? "the name is taken" : "it has no check or no run");
+                else
+                    added.push_back(std::move(command));
+            }
+        });
+    return added;
+}
+
+const ScriptCommand* CommandScript::FindAdded(std::string_view name) const
+{
+    for (const ScriptCommand& command : _added)
+        if (command.name == name)
+            return &command;
+    return nullptr;
 }
 
 bool CommandScript::RunDue(World& world)
@@ -265,6 +307,11 @@ bool CommandScript::Run(World& world, const Command& c)
     if (name == "load")
     {
         world.scenes().LoadScene(c.words[1]);
+        return true;
+    }
+    if (const ScriptCommand* command = FindAdded(name))
+    {
+        command->run(world, c.words);
         return true;
     }
     GameObject* object = world.Find(c.words[1]);
@@ -324,7 +371,7 @@ bool CommandScript::Run(World& world, const Command& c)
                 arg.kind = ArgKind::Float;
             else if ((value == "true" || value == "false") && has(ArgKind::Flag))
                 arg.kind = ArgKind::Flag;
-            else if (has(ArgKind::Object) && !has(ArgKind::Text))
+            else if ((has(ArgKind::Object) || has(ArgKind::Component)) && !has(ArgKind::Text))
                 arg.kind = ArgKind::Object;
             else
                 arg.kind = ArgKind::Text;
@@ -348,10 +395,24 @@ bool CommandScript::Run(World& world, const Command& c)
             arg.flag = value == "true";
             break;
         case ArgKind::Object:
-            arg.object = world.Find(value);
-            if (!arg.object)
+        {
+            GameObject* named = world.Find(value);
+            if (!named)
                 return fail("no active object \"" + value + "\""), true;
+            arg.object = named;
+            // An operation that takes a component gets the object's first component it accepts.
+            if (const MethodInfo* m = type->FindMethod(operation, ArgKind::Component); m && !has(ArgKind::Object))
+            {
+                arg.object = nullptr;
+                for (std::size_t i = 0; i < named->componentCount() && !arg.object; ++i)
+                    if (Component* candidate = named->GetComponentAt(i); m->accepts(*candidate))
+                        arg.object = candidate;
+                if (!arg.object)
+                    return fail("\"" + value + "\" has no " + m->argTypeName), true;
+                arg.kind = ArgKind::Component;
+            }
             break;
+        }
         default:
             arg.text = value;
             break;
@@ -359,6 +420,15 @@ bool CommandScript::Run(World& world, const Command& c)
     }
     Registry::Invoke(*receiver, operation, arg);
     return true;
+}
+
+bool StartRun(World& world, const RunOptions& options)
+{
+    if (options.start)
+        return options.start(world);
+    const std::string& scene = options.scene;
+    bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
+    return isFile ? world.scenes().LoadSceneFile(scene) : world.scenes().LoadScene(scene);
 }
 
 HeadlessRunner::HeadlessRunner(RunOptions options, Installation install)
@@ -395,22 +465,28 @@ int HeadlessRunner::Run()
         }
     } closeLog{!_options.outFolder.empty()};
 
-    std::optional<CommandScript> script = CommandScript::Parse("", "script");
-    if (!_options.scriptFile.empty())
-        script = CommandScript::Load(_options.scriptFile);
-    else if (!_options.scriptText.empty())
-        script = CommandScript::Parse(_options.scriptText, "script");
-    if (!script)
-        return 2;
-
+    // Every run draws the same random numbers, so a run repeats.
+    Random::InitState(1);
     _world = std::make_unique<World>(WorldOptions{.frameDelta = _options.frameDelta > 0 ? _options.frameDelta : 1.0 / 60});
     if (_install)
         _install(*_world);
-    Log::Info("Headless run: scene \"{}\", up to {} frames of {:.4f} s", _options.scene, _options.frames,
-              _world->time().fixedFrameDelta());
-    const std::string& scene = _options.scene;
-    bool isFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
-    if (!(isFile ? _world->scenes().LoadSceneFile(scene) : _world->scenes().LoadScene(scene)))
+    // The script is read once the installation has added the subsystems whose commands it may use.
+    std::optional<CommandScript> script = CommandScript::Parse("", "script");
+    if (!_options.scriptFile.empty())
+        script = CommandScript::Load(_options.scriptFile, CommandScript::AddedBy(*_world));
+    else if (!_options.scriptText.empty())
+        script = CommandScript::Parse(_options.scriptText, "script", CommandScript::AddedBy(*_world));
+    if (!script)
+    {
+        _world.reset();
+        return 2;
+    }
+    if (_options.start)
+        Log::Info("Headless run: up to {} frames of {:.4f} s", _options.frames, _world->time().fixedFrameDelta());
+    else
+        Log::Info("Headless run: scene \"{}\", up to {} frames of {:.4f} s", _options.scene, _options.frames,
+                  _world->time().fixedFrameDelta());
+    if (!StartRun(*_world, _options))
     {
         _world.reset();
         return 1;

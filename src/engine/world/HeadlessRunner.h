@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/world/ScriptCommand.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,9 +25,18 @@ class World;
 ///
 /// `call <object> <Type>.<operation> [argument]` calls a registered operation of the first component of that
 /// type on the active object with that name or path ("GameObject" for the object itself). The argument is
-/// "int:3", "float:0.5", "text:open" (quotes keep spaces), "flag:true", "object:<name>", or bare, in which
-/// case the overloads the operation has decide (an integer, a number, true/false, else a text).
+/// "int:3", "float:0.5", "text:open" (quotes keep spaces), "flag:true", "object:<name>" (for an operation
+/// that takes a component: that object's first component of the type), or bare, in which case the overloads
+/// the operation has decide (an integer, a number, true/false, else a text).
+/// Subsystems add their own commands (Subsystem::ScriptCommands): the input subsystem's "key down <key>",
+/// "touch <x> <y>" (a tap at a screen point, pixels from the lower-left corner) and "drag <x1> <y1> <x2> <y2>"
+/// among them (see InputSubsystem).
 /// Commands due at the same moment run in script order, between frames.
+///
+/// The subsystems of the run's world add commands of their own (Subsystem::ScriptCommands), such as input's
+///
+///     at 1 key down Space    # holds a key (by KeyCodeFromName) from the next frame on
+///     at 1.2 key up Space
 class CommandScript
 {
 public:
@@ -38,9 +49,14 @@ public:
         std::vector<std::string> words;
     };
 
-    /// Parses a script; none (and logged, naming `source` and the line) when a line is wrong.
-    static std::optional<CommandScript> Parse(std::string_view text, std::string_view source);
-    static std::optional<CommandScript> Load(const std::filesystem::path& file);
+    /// Parses a script that may use `added` besides the commands above; none (and logged, naming `source` and
+    /// the line) when a line is wrong.
+    static std::optional<CommandScript> Parse(std::string_view text, std::string_view source,
+                                              std::vector<ScriptCommand> added = {});
+    static std::optional<CommandScript> Load(const std::filesystem::path& file, std::vector<ScriptCommand> added = {});
+    /// The commands the subsystems of `world` add, in the order of the subsystems; one whose name is taken
+    /// (by the commands above or an earlier subsystem's) is logged and left out.
+    static std::vector<ScriptCommand> AddedBy(World& world);
 
     /// Runs the commands that are due after the frame just ended; false once a quit command ran.
     bool RunDue(World& world);
@@ -49,6 +65,8 @@ public:
 
 private:
     bool Run(World& world, const Command& c);
+    const ScriptCommand* FindAdded(std::string_view name) const;
+    std::vector<ScriptCommand> _added;
     std::vector<Command> _commands;
     std::vector<bool> _done;
     std::size_t _remaining = 0;
@@ -60,6 +78,9 @@ struct RunOptions
 {
     /// A scene name (assets/Scenes/<name>.scene.json) or the path of a scene file.
     std::string scene = "Demo";
+    /// Starts the run in place of loading `scene` (a game starting on one of its levels through its own scene
+    /// flow): true when it loaded a scene. Called once the installation is done.
+    std::function<bool(World&)> start;
     /// Headless: frames to run at most; a quit command or World::Quit ends the run earlier.
     long long frames = 300;
     /// Headless: real seconds each frame takes; every run with the same inputs is the same.
@@ -72,6 +93,9 @@ struct RunOptions
     std::filesystem::path scriptFile;
     std::string scriptText;
 };
+
+/// Loads the run's first scene: `start` when given, else `scene` by name or path. False when nothing loaded.
+bool StartRun(World& world, const RunOptions& options);
 
 /// Runs the real frame loop without a window: loads a scene, plays it for a number of fixed-delta frames
 /// and carries out a command script between frames. The seed of the automatic play mode and of
@@ -86,7 +110,8 @@ public:
     explicit HeadlessRunner(RunOptions options, Installation install = {});
     ~HeadlessRunner();
 
-    /// 0 when the run went through; 1 when the scene could not be loaded; 2 when the script is wrong.
+    /// 0 when the run went through; 1 when the scene could not be loaded (or `start` failed); 2 when the script
+    /// is wrong.
     int Run();
     /// The running world (from Run on).
     World* world() const { return _world.get(); }

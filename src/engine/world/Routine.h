@@ -73,7 +73,13 @@ class RoutineRef
 public:
     RoutineRef() = default;
     bool IsRunning() const;
-    void Reset() { _task = nullptr; }
+    /// Whether it names a routine (running or not) since it was made or last Reset.
+    bool IsSet() const { return _task != nullptr; }
+    void Reset()
+    {
+        _task = nullptr;
+        _generation = 0;
+    }
     bool operator==(const RoutineRef& o) const = default;
 
     bool await_ready() const noexcept { return !IsRunning(); }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/world/ScriptCommand.h"
+
+#include <vector>
+
 namespace Engine
 {
 
@@ -30,6 +34,8 @@ public:
     virtual void OnSceneUnloading(World&, Scene&) {}
     /// The game is quitting (after the components' OnApplicationQuit).
     virtual void OnQuit(World&) {}
+    /// The commands it adds to the scripts of headless runs; asked once a run, after the installation.
+    virtual std::vector<ScriptCommand> ScriptCommands() const { return {}; }
 };
 
 } // namespace Engine

@@ -50,6 +50,20 @@ TEST_F(FilesTest, WriterKilledMidWriteLeavesPreviousFileIntact)
     EXPECT_EQ(*Files::ReadText(file), "{\"new\":true}");
 }
 
+TEST_F(FilesTest, AFailedWriteHandsItsReasonToTheCallerAndKeepsTheOldFile)
+{
+    auto file = data.File("tracking.json");
+    ASSERT_TRUE(Files::WriteText(file, "old"));
+    // The temporary file vanishes before it can be renamed over the old one.
+    Files::SetMidWriteHookForTests([&] { std::filesystem::remove(file.string() + ".tmp"); });
+    std::string error;
+    EXPECT_FALSE(Files::WriteText(file, "new text", &error));
+    Files::SetMidWriteHookForTests({});
+    EXPECT_NE(error.find("cannot replace " + file.string()), std::string::npos) << error;
+    EXPECT_EQ(log.Count(Log::Level::Error), 0u) << "the caller reports it";
+    EXPECT_EQ(*Files::ReadText(file), "old");
+}
+
 TEST_F(FilesTest, ReaderFallsBackToPreviousVersionWithWarning)
 {
     auto file = data.File("values.json");

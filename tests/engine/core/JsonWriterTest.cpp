@@ -47,6 +47,41 @@ TEST(JsonWriter, PlacesCommasAndWritesCompactly)
     EXPECT_EQ(w.Text(), "[-9223372036854775808,9223372036854775807]");
 }
 
+TEST(JsonWriter, IndentedFormPutsEachMemberOnALineAndKeepsEmptyContainersShort)
+{
+    JsonWriter w = JsonWriter::Indented(4);
+    w.BeginObject()
+        .Key("levels")
+        .BeginArray()
+        .BeginObject()
+        .Key("levelName")
+        .String("intro_task")
+        .Key("failRecords")
+        .BeginArray()
+        .EndArray()
+        .Key("data")
+        .BeginObject()
+        .EndObject()
+        .EndObject()
+        .Int(2)
+        .EndArray()
+        .EndObject();
+    EXPECT_EQ(w.Text(), "{\n"
+                        "    \"levels\": [\n"
+                        "        {\n"
+                        "            \"levelName\": \"intro_task\",\n"
+                        "            \"failRecords\": [],\n"
+                        "            \"data\": {}\n"
+                        "        },\n"
+                        "        2\n"
+                        "    ]\n"
+                        "}");
+    // Taking the text leaves an indented writer for the next document.
+    w.Take();
+    w.BeginArray().Int(1).EndArray();
+    EXPECT_EQ(w.Text(), "[\n    1\n]");
+}
+
 TEST(JsonWriter, EscapesStringsSoTheyReadBack)
 {
     struct Case

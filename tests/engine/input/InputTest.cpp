@@ -1,7 +1,11 @@
 #include "engine/input/Input.h"
+#include "engine/input/InputSubsystem.h"
+#include "engine/world/HeadlessRunner.h"
+#include "engine/world/World.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 
 using namespace Engine;
 
@@ -138,11 +142,18 @@ TEST_F(InputTest, PrimaryMouseButtonActsAsATouch)
 
 TEST_F(InputTest, FirstTouchMovesTheMouseAndHoldsItsButton)
 {
+    // The mouse acting as a touch does not count as a touch screen; a finger does.
+    Input::InjectMouseButton(0, true, {5, 5});
+    Input::Update(Frame);
+    Input::InjectMouseButton(0, false, {5, 5});
+    Input::Update(Frame);
+    EXPECT_FALSE(Input::HasTouchInput());
     Input::InjectTouch(9, TouchPhase::Began, {200, 100});
     Input::InjectTouch(10, TouchPhase::Began, {600, 500});
     Input::Update(Frame);
     EXPECT_EQ(Input::TouchCount(), 2); // no extra touch from the mouse the touch drives
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::HasTouchInput());
     EXPECT_EQ(Input::MousePosition(), (Vector3{200, 100, 0}));
     Input::InjectTouch(9, TouchPhase::Ended, {210, 100});
     Input::Update(Frame);
@@ -237,6 +248,64 @@ TEST_F(InputTest, KeyNamesReadBothWays)
     EXPECT_EQ(KeyCodeName(KeyCode::F12), "F12");
     EXPECT_EQ(KeyCodeFromSdl(SDLK_d), KeyCode::D);
     EXPECT_EQ(KeyCodeFromSdl(SDLK_F2), KeyCode::F2);
+}
+
+TEST_F(InputTest, ScriptKeyCommandsHoldAndReleaseKeys)
+{
+    World world({.frameDelta = Frame});
+    world.AddSubsystem<InputSubsystem>();
+    auto script =
+        CommandScript::Parse("frame 0 key down Space\nframe 2 key up space\n", "keys", CommandScript::AddedBy(world));
+    ASSERT_TRUE(script);
+    script->RunDue(world);
+    world.Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    world.Frame();
+    script->RunDue(world);
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space)) << "held until the next frame";
+    world.Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+
+    EXPECT_FALSE(CommandScript::Parse("at 1 key press Space", "bad", CommandScript::AddedBy(world)));
+    EXPECT_FALSE(CommandScript::Parse("at 1 key down Nothing", "bad", CommandScript::AddedBy(world)));
+    EXPECT_THAT(log.Texts(Log::Level::Error),
+                ::testing::ElementsAre("bad: line 1: expected \"key down <key>\" or \"key up <key>\"",
+                                       "bad: line 1: \"Nothing\" is not a key"));
+}
+
+TEST_F(InputTest, ScriptTouchesTapAndDragAFingerAcrossFrames)
+{
+    World world({.frameDelta = Frame});
+    world.AddSubsystem<InputSubsystem>();
+    auto script = CommandScript::Parse("frame 0 touch 10 20\nframe 3 drag 0 0 30 60 3\n", "touches",
+                                       CommandScript::AddedBy(world));
+    ASSERT_TRUE(script);
+    std::vector<std::pair<TouchPhase, Vector2>> seen;
+    for (int i = 0; i < 9; ++i)
+    {
+        script->RunDue(world);
+        world.Frame();
+        for (const Touch& t : Input::Touches())
+            seen.emplace_back(t.phase, t.position);
+    }
+    using P = TouchPhase;
+    const std::vector<std::pair<TouchPhase, Vector2>> expected{
+        {P::Began, {10, 20}}, {P::Ended, {10, 20}},                     // the tap: down, and up a frame later
+        {P::Began, {0, 0}},   {P::Moved, {10, 20}}, {P::Moved, {20, 40}}, // the drag in three steps
+        {P::Moved, {30, 60}}, {P::Ended, {30, 60}}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+    {
+        EXPECT_EQ(seen[i].first, expected[i].first) << i;
+        EXPECT_NEAR(seen[i].second.x, expected[i].second.x, 1e-4f) << i;
+        EXPECT_NEAR(seen[i].second.y, expected[i].second.y, 1e-4f) << i;
+    }
+
+    log.Clear();
+    for (const char* bad : {"at 1 touch 10", "at 1 touch press 1 2", "at 1 drag 0 0 1 1 0.5"})
+        EXPECT_FALSE(CommandScript::Parse(bad, "bad", CommandScript::AddedBy(world))) << bad;
+    EXPECT_EQ(log.Texts(Log::Level::Error).size(), 3u);
 }
 
 } // namespace

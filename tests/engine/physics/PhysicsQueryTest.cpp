@@ -111,6 +111,15 @@ TEST_F(PhysicsQuery, CircleCastTouchesTheFirstColliderOnItsWay)
     ASSERT_TRUE(start);
     EXPECT_EQ(start->collider, near_);
     EXPECT_EQ(start->distance, 0.0f);
+
+    // All of them, nearest first: the one containing the start, then the others along the way.
+    std::vector<RayHit> all = world.CircleCastAll({2.6f, 0}, 0.25f, {1, 0}, 10);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].collider, near_);
+    EXPECT_EQ(all[1].collider, middle);
+    EXPECT_NEAR(all[1].distance, 0.65f, 0.02f);
+    EXPECT_EQ(all[2].collider, far_);
+    EXPECT_TRUE(world.CircleCastAll({0, 3}, 0.25f, {1, 0}, 10).empty());
 }
 
 TEST_F(PhysicsQuery, OverlapsHonourMasksAndTriggers)

@@ -184,4 +184,22 @@ TEST_F(CallListTest, EntriesAreCheckedAgainstTheRegistryWhenRead)
                                    R"({"target":"lamp:Target","method":"Take","firing":true}])");
 }
 
+TEST_F(CallListTest, AColourArgumentIsReadAsAListOrAHexTextAndWrittenBackAsAList)
+{
+    Make("lamp");
+    Target::TriggerEvent list;
+    EXPECT_FALSE(Load(list, R"([
+        {"target": "lamp", "method": "Paint", "color": [1, 0.5, 0.25, 0.75]},
+        {"target": "lamp", "method": "Paint", "color": "#FF0000"},
+        {"target": "lamp", "method": "Paint", "color": "orange"},
+        {"target": "lamp", "method": "Add", "color": [1, 1, 1, 1]}
+    ])"));
+    EXPECT_THAT(log.Texts(Log::Level::Error),
+                ElementsAre("calls.json: call 2, \"color\": expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\"",
+                            "calls.json: call 3: operation \"Add\" of Target takes no colour argument"));
+    list.Invoke(nullptr);
+    EXPECT_THAT(Events(), ElementsAre("lamp:Paint 1 0.5 0.25 0.75", "lamp:Paint 1 0 0 1"));
+    EXPECT_EQ(list.Write()[0]["color"].dump(), "[1.0,0.5,0.25,0.75]");
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteShapeRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Image.h"
 #include "engine/world/SceneFile.h"
 
 #include <gmock/gmock.h>
@@ -306,6 +307,31 @@ TEST_F(RenderComponentsTest, VisibilityIsPerCameraAndAListenerMayDestroyItsObjec
     Frames(1);
     EXPECT_TRUE(masked.IsVisibleTo(right));
     EXPECT_FALSE(masked.IsVisibleTo(left));
+}
+
+// Sprites, sprite shapes, text meshes and interface graphics show their colour through one interface, so code
+// that fades or tints reads and writes it without knowing which kind it holds.
+TEST_F(RenderComponentsTest, EveryKindOfColouredComponentIsAColorDisplay)
+{
+    GameObject& o = scene.CreateObject("Coloured");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    auto& shape = o.AddComponent<SpriteShapeRenderer>();
+    auto& text = o.AddComponent<TextMesh>();
+    auto& image = scene.CreateObject("Image").AddComponent<Image>();
+    const Color red{1, 0, 0, 0.5f};
+    for (Component* c : std::initializer_list<Component*>{&sprite, &shape, &text, &image})
+    {
+        auto* display = dynamic_cast<ColorDisplay*>(c);
+        ASSERT_NE(display, nullptr) << c->typeName();
+        EXPECT_EQ(display->GetColor(), Color::White()) << c->typeName();
+        display->SetColor(red);
+        EXPECT_EQ(display->GetColor(), red) << c->typeName();
+    }
+    EXPECT_EQ(sprite.color, red);
+    EXPECT_EQ(shape.color, red);
+    EXPECT_EQ(text.color, red);
+    EXPECT_EQ(image.color, red);
+    EXPECT_EQ(o.GetComponent<ColorDisplay>(), static_cast<ColorDisplay*>(&sprite));
 }
 
 TEST_F(RenderComponentsTest, TextMeshKeepsItsPictureUntilTheTextOrItsStyleChanges)

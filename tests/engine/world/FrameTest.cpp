@@ -101,9 +101,11 @@ TEST_F(FrameTest, ClockKeepsScaledAndUnscaledTime)
     Frames(5);
     EXPECT_EQ(t.frameCount(), 5);
     EXPECT_NEAR(t.time(), 0.1, 1e-9);
+    EXPECT_NEAR(t.smoothDeltaTime(), 0.02, 1e-12) << "steady frames average to their own length";
     t.SetTimeScale(0.5);
     Frames(2);
     EXPECT_NEAR(t.deltaTime(), 0.01, 1e-9);
+    EXPECT_NEAR(t.smoothDeltaTime(), 0.02 - 0.01 * (1 - 0.8 * 0.8), 1e-12) << "each new frame weighs a fifth";
     EXPECT_NEAR(t.unscaledDeltaTime(), 0.02, 1e-9);
     EXPECT_NEAR(t.time(), 0.12, 1e-9);
     EXPECT_NEAR(t.unscaledTime(), 0.14, 1e-9);
@@ -111,6 +113,12 @@ TEST_F(FrameTest, ClockKeepsScaledAndUnscaledTime)
     t.SetTimeScale(-1);
     EXPECT_TRUE(log.Has(Log::Level::Warning, "Time: time scale -1 refused, it must be 0 or more"));
     EXPECT_DOUBLE_EQ(t.timeScale(), 0.5);
+    t.SetTimeScale(0);
+    Frames(1);
+    EXPECT_EQ(t.smoothDeltaTime(), 0) << "nothing moves while scaled time stands still";
+    t.SetTimeScale(0.5);
+    Frames(1);
+    EXPECT_GT(t.smoothDeltaTime(), 0.01);
 
     t.SetTimeScale(1);
     world.Frame(2.0);

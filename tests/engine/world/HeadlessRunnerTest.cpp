@@ -2,11 +2,11 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/world/HeadlessRunner.h"
+#include "engine/world/SceneManager.h"
+#include "engine/world/World.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
-
-#include <cstdlib>
 
 using namespace Engine;
 using ::testing::ElementsAre;
@@ -44,6 +44,8 @@ TEST_F(HeadlessRunnerTest, PlaysASceneAndCarriesOutItsScriptBetweenFrames)
         frame 2 call Lamp Target.Say "two words"
         frame 3 call Lamp Target.Scale 2
         frame 3 call Lamp Target.Point object:Switch
+        frame 3 call Lamp Target.Take object:Switch
+        frame 3 call Lamp Target.Take object:Controller
         frame 3 call Lamp GameObject.SetActive false
         at 0.1 timescale 0
         at 0.12 print Switch
@@ -54,8 +56,10 @@ TEST_F(HeadlessRunnerTest, PlaysASceneAndCarriesOutItsScriptBetweenFrames)
     EXPECT_EQ(runner.framesRun(), 8);
     EXPECT_THAT(Testing::EventsWith("lamp:"),
                 ElementsAre("lamp:Add 3", "lamp:Add 2", "lamp:Take switch", "lamp:Read hello from a text asset\n",
-                            "lamp:Say two words", "lamp:Scale 2.000000", "lamp:Point Switch"));
-    EXPECT_TRUE(log.Has(Log::Level::Error, "script: line 11: no active object \"Nobody\""));
+                            "lamp:Say two words", "lamp:Scale 2.000000", "lamp:Point Switch", "lamp:Take switch"));
+    EXPECT_TRUE(log.Has(Log::Level::Error, "script: line 13: no active object \"Nobody\""));
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "script: line 9: \"Controller\" has no "))
+        << "an operation taking a component gets one of the object's, or nothing";
     EXPECT_TRUE(log.Has(Log::Level::Info, "Script: quit at frame 8"));
     EXPECT_TRUE(log.Has(Log::Level::Info, "Headless run ended after 8 frames, 0.10 s of game time"))
         << "time stood still from 0.1 s";
@@ -85,6 +89,62 @@ TEST_F(HeadlessRunnerTest, AWrongScriptOrSceneEndsTheRunBeforeItStarts)
     EXPECT_TRUE(log.Has(Log::Level::Error, "Scene \"Nowhere\" not loaded: Scenes/Nowhere.scene.json cannot be read"));
 }
 
+TEST_F(HeadlessRunnerTest, AStartHookLoadsTheFirstSceneInPlaceOfTheSceneName)
+{
+    RunOptions hooked = Options("frame 1 print Lamp\n");
+    hooked.scene = "Nowhere";
+    hooked.start = [](World& world) { return world.scenes().LoadScene("Wiring"); };
+    EXPECT_EQ(HeadlessRunner(hooked).Run(), 0);
+    EXPECT_TRUE(log.HasSubstring(Log::Level::Info, "State of \"Lamp\""));
+
+    hooked.start = [](World&) { return false; };
+    EXPECT_EQ(HeadlessRunner(hooked).Run(), 1) << "nothing was loaded";
+}
+
+/// A subsystem adding "<name> <text>" (by default "announce"), which logs the text and the frame it ran after.
+struct Announcer : Subsystem
+{
+    explicit Announcer(std::string name = "announce") : name(std::move(name)) {}
+    std::string name;
+
+    std::vector<ScriptCommand> ScriptCommands() const override
+    {
+        return {{.name = name,
+                 .check = [](const std::vector<std::string>& words) -> std::optional<std::string>
+                 {
+                     if (words.size() != 2)
+                         return "expected \"announce <text>\"";
+                     return std::nullopt;
+                 },
+                 .run = [](World& world, const std::vector<std::string>& words)
+                 { Log::Info("Announced {} after frame {}", words[1], world.time().frameCount()); }}};
+    }
+};
+
+TEST_F(HeadlessRunnerTest, TheSubsystemsOfTheInstallationAddScriptCommands)
+{
+    // The first "announce" counts; the second and a "quit" are left out and leave the run as it was.
+    auto install = [](World& world)
+    {
+        world.AddSubsystem<Announcer>();
+        world.AddSubsystem<Announcer>("quit");
+        world.AddSubsystem<Announcer>();
+    };
+    EXPECT_EQ(HeadlessRunner(Options("frame 3 announce hello\nframe 4 quit\n"), install).Run(), 0);
+    EXPECT_TRUE(log.Has(Log::Level::Info, "Announced hello after frame 3"));
+    EXPECT_TRUE(log.Has(Log::Level::Info, "Script: quit at frame 4"));
+    EXPECT_THAT(log.Texts(Log::Level::Error),
+                ElementsAre("Script command \"quit\" of a subsystem is left out: the name is taken",
+                            "Script command \"announce\" of a subsystem is left out: the name is taken"));
+
+    log.Clear();
+    auto one = [](World& world) { world.AddSubsystem<Announcer>(); };
+    EXPECT_EQ(HeadlessRunner(Options("frame 3 announce\n"), one).Run(), 2);
+    EXPECT_EQ(HeadlessRunner(Options("frame 3 announce hello\n")).Run(), 2);
+    EXPECT_THAT(log.Texts(Log::Level::Error), ElementsAre("script: line 1: expected \"announce <text>\"",
+                                                          "script: line 1: unknown command \"announce\""));
+}
+
 TEST_F(HeadlessRunnerTest, TwoRunsWithTheSameInputsGiveTheSameLog)
 {
     auto run = [&] {
@@ -105,8 +165,9 @@ TEST_F(HeadlessRunnerTest, TheGamePlaysTheShippedDemoSceneWithoutADisplay)
     auto out = data.File("play");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
                           "/oskelle --headless --out " + out.string() + " --data-dir " + (out / "data").string() +
-                          " --command \"at 2.5 print Lamp\" > " + (out.string() + ".console") + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadFile(out.string() + ".console");
+                          " --command \"at 2.5 print Lamp\" 2>&1";
+    Testing::ShellOutput run = Testing::Shell(command);
+    ASSERT_EQ(run.status, 0) << run.out;
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
     for (const char* line : {"Headless run: scene \"Demo\", up to 300 frames of 0.0167 s", "Beat 1 at 1.02 s",
                              "Lamp on at 1.02 s", "Lamp heard beat 1 of \"Beacon\"", "Spark at x 1 appears at 1.03 s",

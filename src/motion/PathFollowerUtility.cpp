@@ -1,0 +1,327 @@
+#include "motion/PathFollowerUtility.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "motion/PathFollower.h"
+#include "motion/PathFollowerSnapToGround.h"
+#include "motion/PathLog.h"
+
+namespace Oskelle::Path
+{
+
+namespace
+{
+const char* ModeName(SearchMode mode)
+{
+    switch (mode)
+    {
+    case SearchMode::Simple:
+        return "Simple";
+    case SearchMode::Intermediate:
+        return "Intermediate";
+    case SearchMode::Complex:
+        return "Complex";
+    }
+    return "Simple";
+}
+
+std::vector<PathPoint> EntriesOf(const PathFinder::NodeList& route)
+{
+    std::vector<PathPoint> entries;
+    entries.reserve(route.size() + 4);
+    for (const Node* n : route)
+        entries.push_back({n, {}});
+    return entries;
+}
+} // namespace
+
+void PathFollowerUtility::Deliver(const PointsCallback& OnPathFound,
+                                  const std::optional<std::vector<Engine::Vector3>>& points)
+{
+    if (OnPathFound)
+        OnPathFound(points ? &*points : nullptr);
+}
+
+std::optional<std::vector<Engine::Vector3>> PathFollowerUtility::Convert(PathLineType pathType,
+                                                                         const std::vector<PathPoint>& entries)
+{
+    if (pathType == PathLineType::CatmullRomCurve)
+        return GetCatmullRomCurvePathPoints(&entries);
+    return GetStraightPathPoints(&entries);
+}
+
+void PathFollowerUtility::FindShortestPathOfPoints_Internal(PathFinder& manager, std::int32_t startNodeID,
+                                                            std::int32_t endNodeID, PathLineType pathType,
+                                                            Execution executionType, PointsCallback OnPathFound)
+{
+    if (startNodeID == -1 || endNodeID == -1)
+    {
+        PathLog::Error("Could not find path between {} and {}", startNodeID, endNodeID);
+        Deliver(OnPathFound, std::nullopt);
+        return;
+    }
+    manager.FindShortestPathOfNodes(startNodeID, endNodeID, executionType,
+                                    [pathType, OnPathFound = std::move(OnPathFound)](const PathFinder::NodeList* route)
+                                    {
+                                        if (!route || route->empty())
+                                        {
+                                            Deliver(OnPathFound, std::nullopt);
+                                            return;
+                                        }
+                                        Deliver(OnPathFound, Convert(pathType, EntriesOf(*route)));
+                                    });
+}
+
+void PathFollowerUtility::FindShortestPathOfPoints_Internal(PathFinder& manager, Engine::Vector3 startPoint,
+                                                            Engine::Vector3 endPoint, PathLineType pathType,
+                                                            Execution executionType, SearchMode searchMode,
+                                                            PointsCallback OnPathFound)
+{
+    std::int32_t start = manager.FindNearestNode(startPoint);
+    PathLog::Info("Nearest point from start{} is {}", PathLog::Text(startPoint), start);
+    std::int32_t end = -1;
+    if (start != -1)
+    {
+        end = manager.FindNearestNode(endPoint);
+        PathLog::Info("Nearest point from end:{} is {}", PathLog::Text(endPoint), end);
+    }
+    if (start == -1 || end == -1)
+    {
+        PathLog::Error("Could not find path between {} and {}", start, end);
+        Deliver(OnPathFound, std::nullopt);
+        return;
+    }
+    // The callback runs while the manager's search does, so the manager outlives it.
+    PathFinder* finder = &manager;
+    auto refine = [finder, startPoint, endPoint, pathType, searchMode,
+                   OnPathFound = std::move(OnPathFound)](const PathFinder::NodeList* route)
+    {
+        if (!route || route->empty())
+        {
+            Deliver(OnPathFound, std::nullopt);
+            return;
+        }
+        std::vector<PathPoint> entries = EntriesOf(*route);
+        PathLog::Info("Search Mode {} opted", ModeName(searchMode));
+        if (searchMode == SearchMode::Intermediate || searchMode == SearchMode::Complex)
+        {
+            const PathFinder::NodeList& nodes = *route;
+            if (nodes.size() < 2)
+                PathLog::Warning("Unable to get the best result due to less node count");
+            else
+            {
+                GraphData& graph = finder->graphData;
+                // Each end moves onto the graph's closest point to the point asked for: in place of the end
+                // node when it lies on the route's own first (last) path, else one step further out.
+                if (const Path* joining = graph.GetPathBetween(nodes[0], nodes[1]))
+                {
+                    std::int32_t pathID = -1;
+                    Engine::Vector3 closest =
+                        GetClosestPointOnAnyPath(nodes[0]->autoGeneratedID, *finder, startPoint, pathID);
+                    if (pathID == joining->autoGeneratedID)
+                        entries.front() = {nullptr, closest};
+                    else
+                        entries.insert(entries.begin(), {nullptr, closest});
+                }
+                else
+                    PathLog::Info("Error occured while finding path");
+                const std::size_t n = nodes.size();
+                if (const Path* joining = graph.GetPathBetween(nodes[n - 2], nodes[n - 1]))
+                {
+                    std::int32_t pathID = -1;
+                    Engine::Vector3 closest =
+                        GetClosestPointOnAnyPath(nodes[n - 1]->autoGeneratedID, *finder, endPoint, pathID);
+                    if (pathID == joining->autoGeneratedID)
+                        entries.back() = {nullptr, closest};
+                    else
+                        entries.push_back({nullptr, closest});
+                }
+                else
+                    PathLog::Info("Error occured while finding path");
+            }
+        }
+        entries.insert(entries.begin(), {nullptr, startPoint});
+        entries.push_back({nullptr, endPoint});
+        Deliver(OnPathFound, Convert(pathType, entries));
+    };
+    manager.FindShortestPathOfNodes(start, end, executionType, std::move(refine));
+}
+
+std::optional<std::vector<Engine::Vector3>>
+PathFollowerUtility::GetStraightPathPoints(const std::vector<PathPoint>* nodePoints)
+{
+    PathLog::Info("Straight line path choosen!");
+    if (!nodePoints || nodePoints->size() < 2)
+        return std::nullopt;
+    std::vector<Engine::Vector3> points;
+    points.reserve(nodePoints->size());
+    for (const PathPoint& e : *nodePoints)
+        points.push_back(e.Position());
+    return points;
+}
+
+std::vector<Engine::Vector3> PathFollowerUtility::GetCatmullRomCurvePathPoints(const std::vector<PathPoint>* nodePoints)
+{
+    PathLog::Info("CatmullRomCurve line path choosen!");
+    std::vector<Engine::Vector3> points;
+    if (!nodePoints)
+        return points;
+    const std::size_t n = nodePoints->size();
+    if (n <= 2)
+    {
+        for (const PathPoint& e : *nodePoints)
+            points.push_back(e.Position());
+        return points;
+    }
+    // Control points 1..n are the positions; 0 and n + 1 continue the curve past the ends.
+    std::vector<Engine::Vector3> c(n + 2);
+    for (std::size_t k = 0; k < n; ++k)
+        c[k + 1] = (*nodePoints)[k].Position();
+    c[0] = c[1] + (c[1] - c[2]) + (c[3] - c[2]);
+    c[n + 1] = c[n] + (c[n] - c[n - 1]) + (c[n - 2] - c[n - 1]);
+    points.reserve(2 + (n - 1) * 19);
+    points.push_back(c[1]);
+    for (std::size_t i = 0; i + 2 <= n; ++i)
+        for (float t = 0.05f; t <= 1; t += 0.05f)
+            points.push_back(ComputeCatmullRom(c[i], c[i + 1], c[i + 2], c[i + 3], t));
+    points.push_back(c[n]);
+    return points;
+}
+
+Engine::Vector3 PathFollowerUtility::ComputeCatmullRom(Engine::Vector3 p0, Engine::Vector3 p1, Engine::Vector3 p2,
+                                                       Engine::Vector3 p3, float t)
+{
+    const float t2 = t * t, t3 = t2 * t;
+    return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
+            (-p0 + p1 * 3.0f - p2 * 3.0f + p3) * t3) *
+           0.5f;
+}
+
+Engine::Vector3 PathFollowerUtility::GetClosestPointOnAnyPath(std::int32_t nodeID, PathFinder& manager,
+                                                              Engine::Vector3 pos, std::int32_t& pathID)
+{
+    pathID = -1;
+    GraphData& graph = manager.graphData;
+    const Node* node = graph.GetNode(nodeID);
+    if (!node)
+        return pos;
+    Engine::Vector3 best = node->GetPosition();
+    float bestDistance = (best - pos).SqrLength();
+    for (const Path& p : graph.paths)
+    {
+        if (p.IDOfA != nodeID && p.IDOfB != nodeID)
+            continue;
+        const Node* a = graph.GetNode(p.IDOfA);
+        const Node* b = graph.GetNode(p.IDOfB);
+        if (!a || !b)
+            continue;
+        bool onEnd = false;
+        Engine::Vector3 projected = ComputeClosestPointFromPointToLine(pos, a->GetPosition(), b->GetPosition(), onEnd);
+        float d = (projected - pos).SqrLength();
+        if (d < bestDistance)
+        {
+            best = projected;
+            bestDistance = d;
+            pathID = p.autoGeneratedID;
+        }
+    }
+    return best;
+}
+
+Engine::Vector3 PathFollowerUtility::ComputeClosestPointFromPointToLine(Engine::Vector3 vPt, Engine::Vector3 vLinePt0,
+                                                                        Engine::Vector3 vLinePt1, bool& isOnExtremities)
+{
+    const Engine::Vector3 along = vLinePt1 - vLinePt0;
+    const float lengthSquared = along.SqrLength();
+    // A segment of no length is its first end (rather than a division by zero).
+    const float t = lengthSquared > 0 ? Engine::Vector3::Dot(vPt - vLinePt0, along) / lengthSquared : 0;
+    isOnExtremities = true;
+    if (lengthSquared == 0 || t < 0)
+        return vLinePt0;
+    if (t > 1)
+        return vLinePt1;
+    isOnExtremities = false;
+    return vLinePt0 + along * t;
+}
+
+PathFollower* PathFollowerUtility::CreateOrGet(Engine::Transform& transform)
+{
+    if (auto* follower = transform.gameObject().GetComponent<PathFollower>())
+    {
+        PathLog::Info("Using existing PathFollower Script to follow the path!");
+        return follower;
+    }
+    PathLog::Info("PathFollower Script created and attached");
+    return &transform.gameObject().AddComponent<PathFollower>();
+}
+
+PathFollowerSnapToGround* PathFollowerUtility::CreateWithSnapToGround(Engine::Transform& transform,
+                                                                      Engine::Vector3 directionOfRayCast,
+                                                                      float offsetDistanceFromPoint,
+                                                                      float offsetDistanceToFloatFromGround,
+                                                                      int maxDistanceForRayCast, int groundLayer)
+{
+    auto* follower = transform.gameObject().GetComponent<PathFollowerSnapToGround>();
+    if (follower)
+        PathLog::Info("Using existing PathFollowerSnapToGround Script to follow the path!");
+    else
+    {
+        PathLog::Info("PathFollowerSnapToGround Script created and attached");
+        follower = &transform.gameObject().AddComponent<PathFollowerSnapToGround>();
+    }
+    follower->Init(directionOfRayCast, offsetDistanceFromPoint, offsetDistanceToFloatFromGround, maxDistanceForRayCast,
+                   groundLayer);
+    return follower;
+}
+
+PathFollower* PathFollowerUtility::FollowPath(Engine::Transform& transform, const std::vector<Engine::Vector3>* points,
+                                              float moveSpeed)
+{
+    PathLog::Info("Initiated Follow path for transform {}", transform.gameObject().name());
+    PathFollower* follower = CreateOrGet(transform);
+    if (!points)
+        PathLog::Error("Could not find the path for path follower to follow!");
+    else
+        follower->Follow(*points, moveSpeed);
+    return follower;
+}
+
+PathFollower* PathFollowerUtility::FollowPathWithGroundSnap(Engine::Transform& transform,
+                                                            const std::vector<Engine::Vector3>* points, float moveSpeed,
+                                                            Engine::Vector3 directionOfRayCast,
+                                                            float offsetDistanceToFloatFromGround,
+                                                            int groundGameObjectLayer, float offsetDistanceFromPoint,
+                                                            int maxDistanceForRayCast)
+{
+    PathLog::Info("Initiated Follow path[With ground snap] for transform {}", transform.gameObject().name());
+    PathFollower* follower =
+        CreateWithSnapToGround(transform, directionOfRayCast, offsetDistanceFromPoint, offsetDistanceToFloatFromGround,
+                               maxDistanceForRayCast, groundGameObjectLayer);
+    if (!points)
+        PathLog::Error("Could not find the path for path follower to follow!");
+    else
+        follower->Follow(*points, moveSpeed);
+    return follower;
+}
+
+void PathFollowerUtility::StopFollowing(Engine::Transform& transform)
+{
+    PathLog::Info("Stopping FollowPath");
+    Stop(transform);
+}
+
+void PathFollowerUtility::Stop(Engine::Transform& transform)
+{
+    auto* follower = transform.gameObject().GetComponent<PathFollower>();
+    if (!follower)
+        return;
+    follower->StopFollowing();
+    // A follower whose own walk is asking (from its events) cannot go while its code is on the stack.
+    if (follower->IsInWalkStep())
+        Engine::Destroy(follower);
+    else
+        Engine::DestroyImmediate(follower);
+    PathLog::Info("PathFollower stopped and its Script is destroyed!");
+}
+
+} // namespace Oskelle::Path
