@@ -655,6 +655,186 @@ def intro_art():
     svg_sprite("UI", "Panel", 160, 160, panel())
 
 
+# The screens between and around levels: round ink icons in the frame of the menu button, the score bar's parts
+# and one picture per chapter.
+NIGHT = (58, 66, 112, 255)
+
+
+def round_icon(seed, body):
+    """96 x 96: an ink line icon in a round paper frame (a 48 dp touch target at 2x)."""
+    pen = Pen(seed)
+    return shape(pen.ellipse(48, 48, 42, 42), fill=WHITE) + body(pen)
+
+
+def home_icon(pen):
+    b = shape(pen.line([(26, 50), (48, 28), (70, 50)], wobble=0.3), width=6)
+    return b + shape(pen.line([(33, 46), (33, 70), (63, 70), (63, 46)], wobble=0.3), width=6)
+
+
+def replay_icon(pen):
+    pts = [(48 + 20 * math.cos(math.radians(a)), 50 + 20 * math.sin(math.radians(a))) for a in range(-60, 211, 30)]
+    b = shape(pen.smooth(pts, closed=False), width=6)
+    return b + shape(pen.line([(20, 34), (31, 42), (37, 30)], wobble=0.2), width=6)
+
+
+def arrow_icon(mirror):
+    def body(pen):
+        f = (lambda x: 96 - x) if mirror else (lambda x: x)
+        b = shape(pen.line([(f(26), 48), (f(68), 48)], wobble=0.3), width=6)
+        return b + shape(pen.line([(f(52), 32), (f(70), 48), (f(52), 64)], wobble=0.3), width=6)
+    return body
+
+
+def share_icon(pen):
+    b = shape(pen.line([(36, 42), (60, 30)], wobble=0.2), width=4)
+    b += shape(pen.line([(36, 54), (60, 66)], wobble=0.2), width=4)
+    for cx, cy in ((32, 48), (64, 28), (64, 68)):
+        b += shape(pen.ellipse(cx, cy, 8, 8), fill=INK, stroke=None)
+    return b
+
+
+def leaderboard_icon(pen):
+    b = ""
+    for x0, top in ((24, 50), (40, 32), (56, 42)):
+        b += shape(pen.rect(x0, top, x0 + 16, 70, wobble=0.3), fill=STAR if top == 32 else WHITE, width=4)
+    return b
+
+
+def hint_icon(pen):
+    b = shape(pen.ellipse(48, 40, 16, 17), fill=STAR, width=4)
+    b += shape(pen.line([(40, 58), (56, 58)], wobble=0.2), width=5)
+    return b + shape(pen.line([(42, 67), (54, 67)], wobble=0.2), width=5)
+
+
+def play_icon(pen):
+    return shape(pen.line([(38, 28), (68, 48), (38, 68)], closed=True, wobble=0.3), fill=INK, width=4)
+
+
+def lock_icon():
+    """120 x 140: the lock shown over a locked chapter."""
+    pen = Pen(130)
+    b = shape(pen.smooth([(32, 66), (32, 30), (60, 12), (88, 30), (88, 66)], closed=False), width=10)
+    b += shape(pen.rounded(14, 60, 106, 132, 16), fill=STAR)
+    return b + shape(pen.ellipse(60, 92, 9, 10), fill=INK, stroke=None)
+
+
+def score_star():
+    """64 x 64: a mark of the score meter."""
+    pen = Pen(131)
+    return shape(pen.smooth(star_points(32, 34, 28, 13)), fill=STAR)
+
+
+def bar_fill():
+    """40 x 40, sliced with a border of 12: the filled part of the score bar."""
+    pen = Pen(132)
+    return shape(pen.rounded(2, 2, 38, 38, 12, wobble=0.2), fill=SAGE, stroke=None)
+
+
+def bar_frame():
+    """80 x 48, sliced with a border of 22: the ink frame over the score bar, open in the middle."""
+    pen = Pen(133)
+    return shape(pen.rounded(3, 3, 77, 45, 20, wobble=0.3), fill="none", width=4)
+
+
+def chapter_demo():
+    """560 x 240: the house and garden by day, the chapter of the day's errands."""
+    pen = Pen(140)
+    b = shape(pen.rect(0, 0, 560, 170, wobble=0), fill=SKY, stroke=None)
+    b += shape(pen.rect(0, 170, 560, 240, wobble=0.5), fill=SAGE, stroke=None)
+    b += shape(pen.ellipse(470, 56, 30, 30), fill=STAR)
+    b += shape(pen.rect(150, 96, 330, 190), fill=WHITE)
+    b += shape(pen.line([(136, 100), (240, 36), (344, 100)], closed=True), fill=SCARF)
+    b += shape(pen.rect(222, 130, 258, 190), fill=WOOD)
+    for x in (170, 280):
+        b += shape(pen.rect(x, 116, x + 32, 146), fill=BLUE)
+    for x in (60, 420, 505):
+        b += shape(pen.line([(x, 200), (x, 168)], wobble=0.3), width=3)
+        b += shape(pen.ellipse(x, 160, 12, 12), fill=PINK)
+    return b + shape(pen.rect(2, 2, 558, 238, wobble=0.4), fill="none")
+
+
+def chapter_spacecraft():
+    """560 x 240: the cardboard spacecraft among friendly stars, the chapter of the dream."""
+    pen = Pen(150)
+    b = shape(pen.rect(0, 0, 560, 240, wobble=0), fill=NIGHT, stroke=None)
+    b += shape(pen.ellipse(450, 70, 44, 44), fill=WHITE)
+    for x, y in ((60, 40), (140, 90), (250, 30), (330, 110), (520, 180), (90, 190)):
+        b += shape(pen.smooth(star_points(x, y, 10, 4)), fill=STAR, width=2)
+    b += shape(pen.line([(200, 200), (240, 80), (280, 200)], closed=True), fill=WOOD)
+    b += shape(pen.ellipse(240, 150, 14, 14), fill=BLUE)
+    for x0, x1 in ((200, 180), (280, 300)):
+        b += shape(pen.line([(x0, 200), (x1, 220), (x0 + (20 if x0 < 240 else -20), 190)], closed=True),
+                   fill=SCARF)
+    return b + shape(pen.rect(2, 2, 558, 238, wobble=0.4), fill="none")
+
+
+def screens_art():
+    icons = {"HomeIcon": home_icon, "ReplayIcon": replay_icon, "NextIcon": arrow_icon(False),
+             "PreviousIcon": arrow_icon(True), "ShareIcon": share_icon, "LeaderboardIcon": leaderboard_icon,
+             "HintIcon": hint_icon, "PlayIcon": play_icon}
+    for seed, (name, body) in enumerate(icons.items()):
+        svg_sprite("UI", name, 96, 96, round_icon(200 + seed, body))
+    svg_sprite("UI", "Lock", 120, 140, lock_icon())
+    svg_sprite("UI", "ScoreStar", 64, 64, score_star())
+    svg_sprite("UI", "BarFill", 40, 40, bar_fill())
+    svg_sprite("UI", "BarFrame", 80, 48, bar_frame())
+    svg_sprite("Chapters", "Demo", 560, 240, chapter_demo())
+    svg_sprite("Chapters", "Spacecraft", 560, 240, chapter_spacecraft())
+
+
+def night_lamp():
+    """120 x 170, standing on its foot: a bedside night lamp, a paper shade on a wooden stem."""
+    pen = Pen(160)
+    b = shape(pen.rounded(30, 150, 90, 166, 6), fill=WOOD_DARK)
+    b += shape(pen.rect(54, 92, 66, 152), fill=WOOD)
+    b += shape(pen.line([(10, 96), (110, 96), (88, 12), (32, 12)], closed=True), fill=WHITE)
+    b += shape(pen.line([(22, 80), (98, 80)], wobble=0.6), width=2)
+    return b
+
+
+def lamp_switch():
+    """72 x 72: a round switch button in a square plate."""
+    pen = Pen(170)
+    b = shape(pen.rounded(4, 4, 68, 68, 12), fill=PAPER_SHADE)
+    b += shape(pen.ellipse(36, 36, 22, 22), fill=WHITE)
+    return b
+
+
+def lamp_switch_on():
+    """72 x 72: the lit middle of a switch, white so that its renderer's colour shows."""
+    pen = Pen(171)
+    return shape(pen.ellipse(36, 36, 15, 15), fill=WHITE, width=2)
+
+
+def wind_up_mouse():
+    """110 x 70, facing right, its wheels at the bottom: the child's wind-up toy mouse."""
+    pen = Pen(180)
+    b = shape(pen.line([(14, 44), (6, 30), (2, 18)], wobble=0.5), width=3)
+    for cx in (28, 74):
+        b += shape(pen.ellipse(cx, 58, 8, 8), fill=INK, stroke=None)
+    b += shape(pen.smooth([(10, 56), (26, 26), (52, 12), (80, 20), (106, 46), (96, 56)]), fill=GREY)
+    b += shape(pen.ellipse(64, 18, 11, 11), fill=PINK)
+    b += shape(pen.ellipse(90, 34, 3, 3, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.ellipse(106, 46, 4, 4, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.line([(40, 14), (40, 4)], wobble=0.2), width=3)
+    b += shape(pen.rounded(28, 1, 52, 8, 3), fill=STAR, width=2)
+    return b
+
+
+def lamp_glow():
+    """200 x 200: the pool of the night light's light, a flat disc without ink, white so that its colour shows."""
+    pen = Pen(172)
+    return shape(pen.ellipse(100, 100, 96, 96), fill=WHITE, stroke=None)
+
+
+def night_art():
+    svg_sprite("Night", "NightLamp", 120, 170, night_lamp(), pivot=(0.5, 0.03))
+    svg_sprite("Night", "LampSwitch", 72, 72, lamp_switch())
+    svg_sprite("Night", "LampSwitchOn", 72, 72, lamp_switch_on())
+    svg_sprite("Night", "WindUpMouse", 110, 70, wind_up_mouse(), pivot=(0.5, 0.0))
+    svg_sprite("Night", "LampGlow", 200, 200, lamp_glow())
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -685,6 +865,8 @@ def main():
     sprite("Shadow", shadow(), **linear)
     beep(os.path.join(SOUNDS, "Beep.wav"))
     intro_art()
+    screens_art()
+    night_art()
 
 
 if __name__ == "__main__":

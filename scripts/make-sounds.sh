@@ -45,4 +45,20 @@ note f3.wav 0.25 sine D4
 note f4.wav 0.60 sine A3
 sox "$tmp"/f{1,2,3,4}.wav "$out/MusicEnd.ogg"
 
+# A soft click: a night-light switch.
+sox -n -r 22050 -c 1 "$tmp/click.wav" synth 0.06 sine 1800 fade q 0.002 0.06 0.05 vol 0.4
+sox "$tmp/click.wav" "$out/Click.ogg"
+
+# A wooden door's creak: a slow wobbling rise, soft at both ends.
+sox -n -r 22050 -c 1 "$tmp/creak.wav" synth 0.7 sawtooth 140-260 tremolo 18 60 lowpass 900 fade q 0.08 0.7 0.25 vol 0.45
+sox "$tmp/creak.wav" "$out/DoorCreak.ogg"
+
+# A bedtime music box at about 86 beats a minute: a four-bar lullaby in F, looping at the bar.
+n=0
+for a in F5 A5 C6 A5 G5 Bb5 A5 F5 E5 G5 C6 G5 F5 A5 F5 C5; do
+  n=$((n + 1))
+  note "l$n.wav" 0.7 pluck "$a"
+done
+sox $(for i in $(seq 1 16); do echo "$tmp/l$i.wav"; done) "$out/Lullaby.ogg"
+
 ls -l "$out"

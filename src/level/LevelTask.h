@@ -61,6 +61,8 @@ public:
     std::vector<Engine::Ref<Engine::Transform>> rootPlayers;
     /// The level's main camera, for other components.
     Engine::Ref<Engine::Camera> mainCamera;
+    /// The object of the level's hint display, for other components: the pause menu keeps the hint icon under it.
+    Engine::Ref<Engine::GameObject> hint;
     /// Holder of the level's global values, for other components.
     Engine::Ref<GameObjectValue> globalValues;
     /// Index into the level data's checkpoints that RunHistory resumes.

@@ -361,6 +361,19 @@ std::vector<TaskData*> LevelData::GetAllTaskDataWithTag(std::string_view tag)
     return found;
 }
 
+std::size_t LevelData::CountTaskDataWithTag(std::string_view tag) const
+{
+    std::size_t count = 0;
+    Traverse(&rootTask,
+             [&](const TaskData& t)
+             {
+                 for (const TaskData::State& s : t.states)
+                     if (s.tag.find(tag) != std::string::npos)
+                         ++count;
+             });
+    return count;
+}
+
 std::vector<std::string> LevelData::AllInventoryTaskID()
 {
     return {"inventory1", "inventory2", "inventory3"};

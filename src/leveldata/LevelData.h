@@ -143,6 +143,8 @@ public:
     std::vector<std::string> GetAllValidPathsFromPath(std::string_view path) const;
     /// Breadth first, each node once for every state whose tag contains `tag`.
     std::vector<TaskData*> GetAllTaskDataWithTag(std::string_view tag);
+    /// The number of entries GetAllTaskDataWithTag(tag) gives: states whose tag contains `tag`.
+    std::size_t CountTaskDataWithTag(std::string_view tag) const;
     /// "inventory1", "inventory2", "inventory3". For level-editing tools.
     static std::vector<std::string> AllInventoryTaskID();
     /// Empties every node's transitions. A level-editing operation.

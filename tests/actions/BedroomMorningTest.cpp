@@ -41,22 +41,10 @@ protected:
     ~BedroomMorningTest() override { Engine::Assets::SetFolder(OSKELLE_ASSETS_DIR); }
 
     /// What the `pass`-th print of `path` (0 the first) showed.
-    nlohmann::json State(const std::string& path, int pass)
-    {
-        const std::string prefix = "State of \"" + path + "\": ";
-        for (const std::string& text : log.Texts(Log::Level::Info))
-            if (text.rfind(prefix, 0) == 0 && pass-- == 0)
-                return nlohmann::json::parse(text.substr(prefix.size()));
-        ADD_FAILURE() << "no print of " << path;
-        return nlohmann::json::object();
-    }
-    /// The first field `field` of a component of `type` in a printed state.
+    nlohmann::json State(const std::string& path, int pass) { return Testing::PrintedState(log, path, pass); }
     static nlohmann::json Field(const nlohmann::json& state, const std::string& type, const std::string& field)
     {
-        for (const auto& c : state["components"])
-            if (c["type"] == type)
-                return c["fields"][field];
-        return nullptr;
+        return Testing::PrintedField(state, type, field);
     }
     /// The red, green and blue of a screenshot's pixel.
     std::uint32_t Rgb(const std::string& shot, int x, int y)

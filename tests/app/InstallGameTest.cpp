@@ -79,8 +79,8 @@ std::vector<std::string> Lines(const std::filesystem::path& file)
 // points of its 320 x 180 picture (25 pixels a world unit, the origin at the centre): the speech box twice for the
 // narration's next lines, then the bed, the curtains and the door. A touch on the door before its turn does nothing.
 // Each task's state plays a cut-scene range; once the curtains are open the child stands in the sun and the ring of
-// warmth shows over it; the last range ends the level, which leads to the chapter screen. The
-// level data file, the tracking file and the analytics file hold what the run did.
+// warmth shows over it; the last range ends the level, which leads to the chapter screen, whose next button (a touch)
+// shows the next chapter. The level data file, the tracking file and the analytics file hold what the run did.
 TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
 {
     auto out = data.File("intro");
@@ -92,8 +92,12 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
                                                 "at 9.5 touch 160 114\n" // the curtains
                                                 "at 14 print Warmth\n"   // over the child in the sun
                                                 "at 15 touch 272 84\n"  // the door
-                                                "at 21 print Chapter\n"
-                                                "at 21.5 quit\n";
+                                                "at 21 print Screen/Succeed\n"
+                                                "at 21 print Screen/Title\n"
+                                                "at 21.2 touch 298 105\n" // the next chapter
+                                                "at 21.6 print Screen/Begin\n"
+                                                "at 21.6 print Screen/Title\n"
+                                                "at 22 quit\n";
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
                           "/oskelle --headless --screenshots 0 --size 320x180 --delta 0.05 --frames 600 --level "
                           "intro_task --script " + out.string() + ".script --out " + out.string() + " --data-dir " +
@@ -104,8 +108,12 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
     EXPECT_EQ(logFile.find("[error]"), std::string::npos) << logFile;
     EXPECT_THAT(logFile, HasSubstr("Add Score: bed.awake"));
-    EXPECT_THAT(logFile, HasSubstr("State of \"Chapter\""));
     EXPECT_THAT(logFile, HasSubstr("State of \"Room/Warmth\""));
+    // The chapter screen shows the finished chapter, and its next button leads to the next one, unlocked.
+    EXPECT_THAT(logFile, HasSubstr("State of \"Screen/Succeed\""));
+    EXPECT_THAT(logFile, HasSubstr("Chapter 1: The Little Visitor"));
+    EXPECT_THAT(logFile, HasSubstr("State of \"Screen/Begin\""));
+    EXPECT_THAT(logFile, HasSubstr("Chapter 2: The Dark Room"));
 
     nlohmann::json level = SavedLevel(out / "data" / "intro_task.json");
     EXPECT_EQ(level["status"], 2) << "finished";

@@ -138,19 +138,19 @@ TEST_F(DesktopNativeLayerTest, BrokenUtf8InAnEventIsStillWritten)
 TEST_F(DesktopNativeLayerTest, SharedContentIsWrittenToAFileAndLogged)
 {
     auto& native = Start();
-    native.nativeShareContent("Lumbrette|第一章|/data/Snapshot.jpg|https://example.org");
+    native.nativeShareContent("Oskelle|第一章|/data/Snapshot.jpg|https://example.org");
     auto file = data.File("shared_content.json");
     auto json = Engine::Json::Load(file);
     ASSERT_TRUE(json);
-    EXPECT_EQ((*json)["title"], "Lumbrette");
+    EXPECT_EQ((*json)["title"], "Oskelle");
     EXPECT_EQ((*json)["text"], "第一章");
     EXPECT_EQ((*json)["picture"], "/data/Snapshot.jpg");
     EXPECT_EQ((*json)["address"], "https://example.org");
     EXPECT_TRUE(log.Has(Log::Level::Info,
-                        "Native nativeShareContent(Lumbrette|第一章|/data/Snapshot.jpg|https://example.org)"));
+                        "Native nativeShareContent(Oskelle|第一章|/data/Snapshot.jpg|https://example.org)"));
     EXPECT_TRUE(log.Has(Log::Level::Info, "Shared content written to " + file.string()));
 
-    native.nativeShareContent("Lumbrette|第二章|/data/Snapshot.jpg|https://example.org");
+    native.nativeShareContent("Oskelle|第二章|/data/Snapshot.jpg|https://example.org");
     EXPECT_EQ((*Engine::Json::Load(file))["text"], "第二章"); // the last share replaces the one before
 }
 

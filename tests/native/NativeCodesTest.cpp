@@ -66,18 +66,18 @@ TEST_F(NativeCodesTest, AnalyticsEventFormatAndParse)
 
 TEST_F(NativeCodesTest, SharedContentSplitsIntoFourFields)
 {
-    SharedContent content = SharedContent::Parse("Lumbrette|Chapter 1|/data/Snapshot.jpg|https://example.org/a|b");
-    EXPECT_EQ(content.title, "Lumbrette");
+    SharedContent content = SharedContent::Parse("Oskelle|Chapter 1|/data/Snapshot.jpg|https://example.org/a|b");
+    EXPECT_EQ(content.title, "Oskelle");
     EXPECT_EQ(content.text, "Chapter 1");
     EXPECT_EQ(content.picturePath, "/data/Snapshot.jpg");
     EXPECT_EQ(content.address, "https://example.org/a|b");
-    EXPECT_EQ(content.Code(), "Lumbrette|Chapter 1|/data/Snapshot.jpg|https://example.org/a|b");
+    EXPECT_EQ(content.Code(), "Oskelle|Chapter 1|/data/Snapshot.jpg|https://example.org/a|b");
     EXPECT_EQ(log.Count(Log::Level::Warning), 0u);
 
-    SharedContent shortContent = SharedContent::Parse("Lumbrette|Chapter 1");
+    SharedContent shortContent = SharedContent::Parse("Oskelle|Chapter 1");
     EXPECT_EQ(shortContent.text, "Chapter 1");
     EXPECT_EQ(shortContent.picturePath, "");
-    EXPECT_TRUE(log.Has(Log::Level::Warning, "Shared content 'Lumbrette|Chapter 1' has 2 fields, expected 4"));
+    EXPECT_TRUE(log.Has(Log::Level::Warning, "Shared content 'Oskelle|Chapter 1' has 2 fields, expected 4"));
 }
 
 } // namespace

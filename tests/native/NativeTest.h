@@ -22,7 +22,7 @@ inline void CallEveryNativeMethod(Oskelle::NativeLayer& layer)
     layer.nativeAnalyticsLogEvent("level_start:level_id,2:level_duration,0");
     layer.more();
     layer.nativeShowLeaderboard();
-    layer.nativeShareContent("Lumbrette|Chapter|/p.jpg|https://example.org");
+    layer.nativeShareContent("Oskelle|Chapter|/p.jpg|https://example.org");
     layer.nativeGetUninstallCounts();
     layer.nativeUDSetIntegerForKey("QLMX_REDDOT_MORE", 3);
     layer.nativeUDGetIntegerForKey("QLMX_REDDOT_MORE");
@@ -45,7 +45,7 @@ inline const std::vector<std::string>& EveryNativeCall()
         "nativeAnalyticsLogEvent(level_start:level_id,2:level_duration,0)",
         "more()",
         "nativeShowLeaderboard()",
-        "nativeShareContent(Lumbrette|Chapter|/p.jpg|https://example.org)",
+        "nativeShareContent(Oskelle|Chapter|/p.jpg|https://example.org)",
         "nativeGetUninstallCounts()",
         "nativeUDSetIntegerForKey(QLMX_REDDOT_MORE, 3)",
         "nativeUDGetIntegerForKey(QLMX_REDDOT_MORE)",

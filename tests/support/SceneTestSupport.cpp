@@ -52,11 +52,11 @@ void Recorder::OnDisable()
         Calls().push_back(label + ":OnDisable");
 }
 
-SceneTest::SceneTest(const std::string& folder)
+SceneTest::SceneTest(const std::string& folder, bool audio)
 {
     Calls().clear();
     Engine::Assets::SetFolder(Fixture(folder));
-    Oskelle::InstallGame(world, {.media = {.headless = true, .width = 160, .height = 120, .audio = false}});
+    Oskelle::InstallGame(world, {.media = {.headless = true, .width = 160, .height = 120, .audio = audio}});
 }
 
 SceneTest::~SceneTest()

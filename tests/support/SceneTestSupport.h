@@ -38,7 +38,8 @@ public:
 class SceneTest : public WorldTest
 {
 protected:
-    explicit SceneTest(const std::string& folder);
+    /// With `audio`, the game's sound plays on SDL's dummy audio driver.
+    explicit SceneTest(const std::string& folder, bool audio = false);
     ~SceneTest() override;
 
     /// Loads a scene of the fixture folder, failing the test when it does not load cleanly.

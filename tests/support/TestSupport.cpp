@@ -92,4 +92,22 @@ ShellOutput Shell(const std::string& command)
     return run;
 }
 
+nlohmann::json PrintedState(const Engine::LogCapture& log, const std::string& path, int pass)
+{
+    const std::string prefix = "State of \"" + path + "\": ";
+    for (const std::string& text : log.Texts(Engine::Log::Level::Info))
+        if (text.rfind(prefix, 0) == 0 && pass-- == 0)
+            return nlohmann::json::parse(text.substr(prefix.size()));
+    ADD_FAILURE() << "no print of " << path;
+    return nlohmann::json::object();
+}
+
+nlohmann::json PrintedField(const nlohmann::json& state, const std::string& type, const std::string& field)
+{
+    for (const auto& c : state["components"])
+        if (c["type"] == type)
+            return c["fields"][field];
+    return nullptr;
+}
+
 } // namespace Testing

@@ -7,6 +7,7 @@
 #include "engine/world/World.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -47,6 +48,12 @@ ShellOutput Shell(const std::string& command);
 Engine::HeadlessRunner::Installation HeadlessInstallation(Engine::MediaOptions media = {.width = 160,
                                                                                          .height = 120,
                                                                                          .audio = false});
+
+/// What the `pass`-th `print <path>` of a headless run (0 the first) logged; an empty object, failing the test, when
+/// there is none.
+nlohmann::json PrintedState(const Engine::LogCapture& log, const std::string& path, int pass = 0);
+/// The field `field` of the first component of `type` in a printed state; null when there is none.
+nlohmann::json PrintedField(const nlohmann::json& state, const std::string& type, const std::string& field);
 
 /// Base fixture: a temporary data folder and a log capture, with the console quiet.
 class EngineTest : public ::testing::Test

@@ -62,4 +62,12 @@ bool Screen::sleepAllowed()
     return sleepIsAllowed;
 }
 
+std::optional<Picture> Screen::Capture()
+{
+    if (RenderSubsystem* render = Current())
+        return render->CaptureScreen();
+    Log::Warning("Cannot capture the screen: nothing is drawn");
+    return std::nullopt;
+}
+
 } // namespace Engine

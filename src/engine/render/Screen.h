@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/render/Picture.h"
 #include "engine/render/RenderBackend.h"
+
+#include <optional>
 
 namespace Engine
 {
@@ -23,6 +26,9 @@ public:
     /// Whether the display may dim and sleep while the game runs (allowed at start).
     static void SetSleepAllowed(bool allowed);
     static bool sleepAllowed();
+    /// The screen as drawn so far this frame; from a routine waiting for the end of the frame, the whole frame.
+    /// None (logged) without a render subsystem or when it cannot be read.
+    static std::optional<Picture> Capture();
 };
 
 } // namespace Engine

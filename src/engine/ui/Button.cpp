@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/reflect/Ref.h"
+
 namespace Engine
 {
 
@@ -14,9 +16,12 @@ void Button::Click()
 {
     if (!IsInteractable())
         return;
+    const Ref<Button> self(this);
     onClick.Invoke(this);
-    // The list may have disabled or destroyed the button; the code side still hears of the click it began.
-    delegateOnClick.Invoke(*this);
+    // The list may have disabled the button or destroyed it at the end of the frame; the code side still hears
+    // of the click it began. A list that loaded another scene at once took the button with it.
+    if (Button* alive = self.Get())
+        alive->delegateOnClick.Invoke(*alive);
 }
 
 void Button::OnPointerClick(PointerEvent&)

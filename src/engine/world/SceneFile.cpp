@@ -165,6 +165,86 @@ std::shared_ptr<void> SceneFileReader::LoadMutableAsset(std::type_index type, st
     return asset;
 }
 
+namespace
+{
+/// The most templates one placed object may nest.
+constexpr int MaxTemplateDepth = 8;
+
+/// Merges `fields` over the "fields" of every component with the id `id` below `entry`. False when none has it.
+bool OverrideFields(nlohmann::json& entry, const std::string& id, const nlohmann::json& fields)
+{
+    bool found = false;
+    if (entry.contains("components") && entry["components"].is_array())
+        for (auto& component : entry["components"])
+            if (component.is_object() && component.value("id", "") == id)
+            {
+                if (!component.contains("fields") || !component["fields"].is_object())
+                    component["fields"] = nlohmann::json::object();
+                component["fields"].merge_patch(fields);
+                found = true;
+            }
+    if (entry.contains("children") && entry["children"].is_array())
+        for (auto& child : entry["children"])
+            found = OverrideFields(child, id, fields) || found;
+    return found;
+}
+
+/// Replaces every object entry that places a template ("template": path) by the template's object, the entry's
+/// own keys over the template's, its components and children after the template's, and its "overrides" (fields
+/// by component id) merged into the template's components.
+void ExpandTemplates(nlohmann::json& entry, FieldReader& reader, int depth)
+{
+    if (!entry.is_object())
+        return;
+    if (entry.contains("template"))
+    {
+        std::string dummy;
+        FieldReader::Entry where(reader, EntryName(entry, "", &dummy));
+        const nlohmann::json& path = entry["template"];
+        std::shared_ptr<const ObjectTemplate> source;
+        if (!path.is_string())
+            reader.Error("\"template\" must be a template's resource path");
+        else if (depth >= MaxTemplateDepth)
+            reader.Error(fmt::format("templates nest deeper than {}", MaxTemplateDepth));
+        else
+        {
+            std::string error;
+            source = std::static_pointer_cast<const ObjectTemplate>(
+                Assets::LoadErased(typeid(ObjectTemplate), path.get<std::string>(), &error));
+            if (!source)
+                reader.Error(error);
+        }
+        nlohmann::json placed = source ? source->document()["object"] : nlohmann::json::object();
+        for (const auto& [key, value] : entry.items())
+        {
+            if (key == "template" || key == "overrides")
+                continue;
+            if ((key == "components" || key == "children") && value.is_array() && placed.contains(key) &&
+                placed[key].is_array())
+                for (const auto& item : value)
+                    placed[key].push_back(item);
+            else
+                placed[key] = value;
+        }
+        if (entry.contains("overrides"))
+        {
+            if (!entry["overrides"].is_object())
+                reader.Error("\"overrides\" must map component ids to fields");
+            else
+                for (const auto& [id, fields] : entry["overrides"].items())
+                    if (!fields.is_object() || !OverrideFields(placed, id, fields))
+                        reader.Error(fmt::format("\"overrides\": no component \"{}\" with fields to override", id));
+        }
+        entry = std::move(placed);
+        ExpandTemplates(entry, reader, depth + 1);
+        return;
+    }
+    if (entry.contains("children") && entry["children"].is_array())
+        for (auto& child : entry["children"])
+            ExpandTemplates(child, reader, depth);
+}
+} // namespace
+
 bool SceneBuilder::CheckStructure(const nlohmann::json& document, const std::string& source, bool isTemplate)
 {
     SceneFileReader reader(source);
@@ -206,6 +286,11 @@ SceneBuilder::SceneBuilder(const nlohmann::json& document, std::string source, S
     : _document(document), _source(std::move(source)), _scene(scene), _isTemplate(isTemplate),
       _reader(std::make_unique<SceneFileReader>(_source))
 {
+    if (!isTemplate && _document.is_object() && _document.contains("objects") && _document["objects"].is_array())
+        for (auto& entry : _document["objects"])
+            ExpandTemplates(entry, *_reader, 0);
+    else if (isTemplate && _document.is_object() && _document.contains("object"))
+        ExpandTemplates(_document["object"], *_reader, 0);
     if (!CheckStructure(_document, _source, isTemplate))
     {
         _failed = _done = true;

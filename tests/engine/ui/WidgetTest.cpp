@@ -1,4 +1,5 @@
 #include "UITestSupport.h"
+#include "../TestComponents.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -34,6 +35,20 @@ TEST_F(Widgets, ClickFiresTheButtonsListOnce)
     Frames(3);
     Click(Centre("Canvas/Play"));
     EXPECT_THAT(reports, ElementsAre("clicked Play", "clicked Play"));
+}
+
+// A click whose list takes the button with it at once (as a scene loaded at once does) tells the code side nothing.
+TEST_F(Widgets, AClickThatDestroysTheButtonAtOnceEndsThere)
+{
+    GameObject* play = Object("Canvas/Play");
+    auto* button = play->GetComponent<Button>();
+    auto& target = play->AddComponent<Testing::Target>();
+    ASSERT_TRUE(button->onClick.Add(target, "DestroyObjectNow"));
+    int heard = 0;
+    button->delegateOnClick.Add(this, [&](Button&) { ++heard; });
+    button->Click();
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(world.Find("Canvas/Play"), nullptr);
 }
 
 TEST_F(Widgets, PressesThatDoNotEndOnTheButtonOrMeetItDisabledDoNotClick)

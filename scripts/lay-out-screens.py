@@ -1,0 +1,369 @@
+#!/usr/bin/env python3
+"""Lays out the screens between and around levels as scene and template files: the chapter screen
+(assets/Scenes/GameChapter.scene.json), the game-over screen (GameOver.scene.json), the level HUD with its pause
+menu (assets/Resources/UI/LevelHud.template.json, placed by level scenes with "template") and the game-wide
+overlay (assets/Resources/GlobalCanvas.template.json).
+
+Interfaces are laid out on a 1280 x 720 canvas that follows the screen's height, so 4:3 screens show 960 units
+across and 19.5:9 phones 1560: what matters sits within the middle 900 units or is anchored to a corner. Buttons
+are at least 72 units (48 device-independent pixels at 720p, 108 pixels at 1080p). Every text is a key of the
+text table, translated and given its language's font by a Localization component.
+Run from anywhere: scripts/lay-out-screens.py
+"""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+INK = [0.23, 0.18, 0.16, 1]
+PAPER = "#F4EAD2"
+HONEY = "#F6C85F"
+FONTS = ["DK", "XiaolaiSC", "SetoFont"]
+
+
+def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=None, anchor_max=None):
+    fields = {"anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor), "pivot": list(pivot or anchor),
+              "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    return {"type": "RectTransform", "fields": fields}
+
+
+def stretch():
+    return {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
+
+
+def localization(id_):
+    return {"type": "Localization", "id": id_, "fields": {"OnLanguageTrigger": [
+        [{"target": id_, "method": "LocalizeText"}, {"target": id_, "method": "SetTextFont", "text": font}]
+        for font in FONTS]}}
+
+
+def text(id_, key, layout, size=32, align="MiddleCenter", color=INK, active=True):
+    """A translated interface text; its Text component is `id_` + "Text"."""
+    o = {"id": id_, "name": id_[0].upper() + id_[1:], "components": [
+        layout,
+        {"type": "Text", "id": id_ + "Text", "fields": {
+            "text": key, "font": "Fonts/DK Crayon Crumble", "fontSize": size, "color": color, "alignment": align,
+            "raycastTarget": False}},
+        localization(id_ + "Localization")]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def label(id_, key, size=32):
+    """The child "Text" of a text button, filling it."""
+    o = text(id_, key, stretch(), size)
+    o["name"] = "Text"
+    return o
+
+
+def icon_button(id_, sprite, layout, on_click, active=True):
+    o = {"id": id_, "name": id_[0].upper() + id_[1:], "components": [
+        layout, {"type": "Image", "fields": {"sprite": "Sprites/UI/" + sprite}},
+        {"type": "Button", "id": id_ + "Click", "fields": {"onClick": on_click}}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def text_button(id_, key, layout, on_click, color=HONEY, extra=()):
+    return {"id": id_, "name": id_[0].upper() + id_[1:], "components": [
+        layout,
+        {"type": "Image", "fields": {"sprite": "Sprites/UI/Panel", "type": "Sliced", "border": [32, 32, 32, 32],
+                                     "color": color}},
+        {"type": "Button", "id": id_ + "Click", "fields": {"onClick": on_click}}, *extra],
+        "children": [label(id_ + "Label", key)]}
+
+
+def panel(id_, layout, children, active=True, color="#FFFAF0"):
+    o = {"id": id_, "name": id_[0].upper() + id_[1:], "components": [
+        layout, {"type": "Image", "fields": {"sprite": "Sprites/UI/Panel", "type": "Sliced",
+                                             "border": [32, 32, 32, 32], "color": color}}],
+        "children": children}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def group(id_, layout, children, active=True):
+    o = {"id": id_, "name": id_[0].upper() + id_[1:], "components": [layout], "children": children}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def call(target, method, **arg):
+    c = {"target": target, "method": method}
+    c.update(arg)
+    return c
+
+
+def camera():
+    return {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [
+        {"type": "Camera", "fields": {"orthographicSize": 3.6, "backgroundColor": PAPER}}]}
+
+
+def canvas_component(order=0):
+    return {"type": "UICanvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1,
+                                           "sortingOrder": order}}
+
+
+def score_bar(id_, layout, active=False, cover=PAPER, ui=None):
+    """A ProgressBar: a track, the fill on its anchor (moved left by up to 500), a paper cover left of the track
+    that hides the fill moved out, the ink frame and the percentage."""
+    return {"id": id_, "name": id_[0].upper() + id_[1:], "active": active, "components": [
+        layout,
+        {"type": "ProgressBar", "id": id_ + "Bar", "fields": {
+            "ui": ui or id_, "anchor": id_ + "Anchor", "tValue": id_ + "ValueText"}}],
+        "children": [
+            {"name": "Track", "components": [rect((500, 36), (0, 0), (0, 0.5)),
+                                             {"type": "Image", "fields": {"color": "#E6D5B3"}}]},
+            {"id": id_ + "Anchor", "name": "Anchor", "components": [rect((500, 36), (0, 0), (0, 0.5))],
+             "children": [{"name": "Fill", "components": [stretch(), {"type": "Image", "fields": {
+                 "sprite": "Sprites/UI/BarFill", "type": "Sliced", "border": [12, 12, 12, 12]}}]}]},
+            {"name": "Cover", "components": [rect((520, 60), (0, 0), (0, 0.5), (1, 0.5)),
+                                             {"type": "Image", "fields": {"color": cover}}]},
+            {"name": "Frame", "components": [rect((512, 48), (-6, 0), (0, 0.5)), {"type": "Image", "fields": {
+                "sprite": "Sprites/UI/BarFrame", "type": "Sliced", "border": [22, 22, 22, 22]}}]},
+            {"id": id_ + "Value", "name": "Value", "components": [
+                rect((120, 48), (516, 0), (0, 0.5)),
+                {"type": "Text", "id": id_ + "ValueText", "fields": {
+                    "text": "0%", "font": "Fonts/DK Crayon Crumble", "fontSize": 32, "color": INK,
+                    "alignment": "MiddleLeft", "raycastTarget": False}}]}]}
+
+
+def score_card():
+    """The score bar over a level: on a paper card flush with the screen's left edge, so the bar's cover matches."""
+    return panel("scoreCard", rect((680, 80), (-24, -112), (0, 1)), [
+        score_bar("scoreBar", rect((500, 48), (48, 0), (0, 0.5)), active=True, cover="#FFFAF0", ui="scoreCard")],
+        active=False)
+
+
+def share_parts(screen):
+    """The white flash, the note shown while sharing and the snapshot taker."""
+    return [
+        {"id": "flash", "name": "Flash", "active": False, "components": [
+            stretch(), {"type": "Image", "fields": {"color": [1, 1, 1, 1], "raycastTarget": False}}]},
+        panel("sharing", rect((420, 96), (0, 40), (0.5, 0), (0.5, 0)), [
+            text("sharingNote", "kShare", stretch(), 32)], active=False),
+    ]
+
+
+def dumps(value, indent=0):
+    """JSON with what fits in a line of 116 kept on one line."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if len(flat) + indent <= 116 or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, dict):
+        items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dumps(v, indent + 2) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    return "[\n" + ",\n".join(pad + dumps(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
+
+
+def write(path, document, comment):
+    with open(os.path.join(ROOT, path), "w", encoding="utf-8") as f:
+        f.write("// " + comment + " Made by scripts/lay-out-screens.py.\n")
+        f.write(dumps(document) + "\n")
+
+
+CHAPTERS = [
+    ("intro_task", "Sprites/Intro/Bedroom", [1 / 3, 1 / 3, 1]),
+    ("demo_task", "Sprites/Chapters/Demo", [1, 1, 1]),
+    ("spacecraft_task", "Sprites/Chapters/Spacecraft", [1, 1, 1]),
+]
+LOOKS = {"begin": [1, 1, 1, 1], "lock": [0.55, 0.55, 0.6, 1], "succeed": [1, 1, 1, 1],
+         "failed-enter": [0.7, 0.72, 0.85, 1], "failed-exit": [0.7, 0.72, 0.85, 1]}
+
+
+def chapter(index, level, sprite, scale):
+    """A chapter object: its picture with the lock and the stars, and the five snapshots of the chapter screen;
+    each names the chapter in the title, "failed-exit" then opens the game-over screen."""
+    cid = f"chapter{index}"
+    savers = []
+    for name, color in LOOKS.items():
+        saver = {"name": name,
+                 "OnLoadBegin": [call("titleText", "SetText", text="kChapterTitle_" + level),
+                                 call("titleLocalization", "LocalizeText")],
+                 "gameObjectEntries": [{"go": cid + "Lock", "active": name == "lock"},
+                                       {"go": cid + "Stars", "active": name == "succeed"}],
+                 "rendererEntries": [{"componentRenderer": cid + "Picture", "enabled": True, "sprite": sprite,
+                                      "color": color}]}
+        if name == "failed-exit":
+            saver["OnLoadEnd"] = [call("screen", "OpenGameOver")]
+        savers.append(saver)
+    stars = [{"name": f"Star{i}", "position": [x, y, 0], "components": [
+        {"type": "SpriteRenderer", "fields": {"sprite": "Sprites/UI/ScoreStar", "sortingOrder": 3}}]}
+        for i, (x, y) in enumerate([(-0.9, 1.5), (0, 1.6), (0.9, 1.5)])]
+    return {"id": cid, "name": f"Chapter{index}", "active": False, "position": [0, 0.75, 0], "components": [
+        {"type": "PropertiesSaver", "fields": {"saverList": savers}}],
+        "children": [
+            {"name": "Card", "scale": [6.2 / 0.08, 3.0 / 0.08, 1], "components": [
+                {"type": "SpriteRenderer", "fields": {"sprite": "Sprites/UI/Square", "color": "#FFFAF0",
+                                                      "sortingOrder": 0}}]},
+            {"name": "Picture", "scale": scale, "components": [
+                {"type": "SpriteRenderer", "id": cid + "Picture", "fields": {"sprite": sprite, "sortingOrder": 1}}]},
+            {"id": cid + "Lock", "name": "Lock", "active": False, "scale": [0.8, 0.8, 1], "components": [
+                {"type": "SpriteRenderer", "fields": {"sprite": "Sprites/UI/Lock", "sortingOrder": 2}}]},
+            {"id": cid + "Stars", "name": "Stars", "active": False, "children": stars}]}
+
+
+def game_chapter():
+    screen = {"type": "GameChapter", "id": "screen", "fields": {
+        "levelList": [f"chapter{i}" for i in range(len(CHAPTERS))],
+        "sBegin": "begin", "sLock": "lock", "sSucceed": "succeed", "sFailed": "failed",
+        "tTitle": "titleText", "progressBar": "scoreBar", "btnContinue": "continue", "btnShare": "share",
+        "btnLeaderboard": "leaderboard", "snapshotEffect": "flash", "snapshotShow": "sharing",
+        "snapshotTake": "snapshot"}}
+    go_on = [call("screen", "DreamContinue", text="LevelBegin")]
+    status = rect((900, 200), (0, 40), (0.5, 0), (0.5, 0))
+    ui = {"name": "Screen", "layer": "UI", "components": [canvas_component(), screen], "children": [
+        text("title", "kChapterTitle_intro_task", rect((900, 72), (0, -28), (0.5, 1)), 44),
+        group("begin", status, [
+            text("beginNote", "kChapterBegin", rect((900, 64), (0, 68), (0.5, 0.5)), 36),
+            text_button("play", "kPlay", rect((260, 88), (0, -40)), go_on)], active=False),
+        group("lock", status, [
+            text("lockNote", "kChapterLocked", rect((900, 64), (0, 68), (0.5, 0.5)), 36)], active=False),
+        group("succeed", status, [
+            text("succeedNote", "kChapterSucceed", rect((900, 64), (0, 72), (0.5, 0.5)), 36),
+            score_bar("scoreBar", rect((500, 48), (-190, 8), (0.5, 0.5), (0, 0.5)), active=False),
+            text("progressLabel", "kProgress", rect((180, 48), (-384, 8), (0.5, 0.5), (0, 0.5)), 32, "MiddleRight"),
+            text_button("continue", "kContinue", rect((260, 88), (0, -56)), [call("continueList", "Trigger", int=0)],
+                        extra=[{"type": "ListEventTrigger", "id": "continueList",
+                                "fields": {"presetList": [go_on]}}])], active=False),
+        group("failed", status, [
+            text("failedNote", "kChapterFailed", rect((900, 64), (0, 68), (0.5, 0.5)), 36),
+            text_button("tryAgain", "kTryAgain", rect((300, 88), (0, -40)), [call("screen", "FailedExit")])],
+            active=False),
+        icon_button("previous", "PreviousIcon", rect((96, 96), (40, 60), (0, 0.5)), [call("screen", "Previous")]),
+        icon_button("next", "NextIcon", rect((96, 96), (-40, 60), (1, 0.5)), [call("screen", "Next")]),
+        icon_button("home", "HomeIcon", rect((96, 96), (32, 32), (0, 0)), [call("screen", "GotoHome")]),
+        icon_button("replay", "ReplayIcon", rect((96, 96), (-32, -32), (1, 1)),
+                    [call("screen", "ReplayFromDefault")]),
+        icon_button("share", "ShareIcon", rect((96, 96), (-144, 32), (1, 0)), [call("screen", "ShareClicked")]),
+        icon_button("leaderboard", "LeaderboardIcon", rect((96, 96), (-32, 32), (1, 0)),
+                    [call("screen", "ShowLeaderboardClicked")]),
+        *share_parts("screen"),
+        {"id": "snapshot", "name": "Snapshot", "components": [
+            {"type": "SnapshotSprite", "fields": {"fileName": "achievement", "oneShot": False}}]}]}
+    objects = [camera(), {"name": "Chapters", "children": [chapter(i, *c) for i, c in enumerate(CHAPTERS)]}, ui]
+    write("assets/Scenes/GameChapter.scene.json", {"objects": objects},
+          "The chapter screen between levels: the current level's chapter picture in the state its status and the "
+          "last result call for, with its note, score and buttons.")
+
+
+def game_over():
+    screen = {"type": "GameOver", "id": "screen", "fields": {
+        "tTitle": "titleText", "btnContinue": "continue", "btnShare": "share", "btnLeaderboard": "leaderboard",
+        "snapshotEffect": "flash", "snapshotShow": "sharing", "snapshotTake": "snapshot"}}
+    ui = {"name": "Screen", "layer": "UI", "components": [canvas_component(), screen], "children": [
+        text("title", "kGameOver", rect((900, 80), (0, -40), (0.5, 1)), 52),
+        text("note", "kChapterFailed", rect((900, 60), (0, 250), (0.5, 0)), 36),
+        text_button("continue", "kContinueFromHere", rect((420, 96), (0, 120), (0.5, 0)),
+                    [call("continueList", "Trigger", int=0)],
+                    extra=[{"type": "ListEventTrigger", "id": "continueList",
+                            "fields": {"presetList": [[call("screen", "Continue")]]}}]),
+        text_button("chapters", "kCatalog", rect((260, 80), (0, 28), (0.5, 0)), [call("screen", "ReplayFromDefault")],
+                    color="#FFFAF0"),
+        icon_button("home", "HomeIcon", rect((96, 96), (32, 32), (0, 0)), [call("screen", "GotoHome")]),
+        icon_button("replay", "ReplayIcon", rect((96, 96), (-32, -32), (1, 1)), [call("screen", "Replay")]),
+        icon_button("share", "ShareIcon", rect((96, 96), (-144, 32), (1, 0)), [call("screen", "ShareClicked")]),
+        icon_button("leaderboard", "LeaderboardIcon", rect((96, 96), (-32, 32), (1, 0)),
+                    [call("screen", "ShowLeaderboardClicked")]),
+        *share_parts("screen"),
+        {"id": "snapshot", "name": "Snapshot", "components": [
+            {"type": "SnapshotSprite", "fields": {"fileName": "gameover", "oneShot": False}}]}]}
+    child = {"name": "Child", "position": [0, 0.35, 0], "scale": [1.6, 1.6, 1], "components": [
+        {"type": "SpriteRenderer", "fields": {"sprite": "Sprites/Intro/ChildAsleep"}}]}
+    write("assets/Scenes/GameOver.scene.json", {"objects": [camera(), child, ui]},
+          "The game-over screen: the child dozing off, a way back into the level, the chapters, sharing and home.")
+
+
+def level_hud():
+    hud = {"id": "hud", "name": "Hud", "layer": "UI", "components": [
+        canvas_component(10),
+        {"type": "Canvas", "id": "hudCanvas", "fields": {
+            "playing": "playing", "playingTop": "barTop", "playingBottom": "barBottom", "playingSkip": "skipMark",
+            "gameMenu": "menu", "HintButton": "hintButtonClick", "PauseButton": "menuButtonClick",
+            "HomeButton": "homeClick", "progress": "progress", "textCenter": "textCenter",
+            "whiteScreen": "whiteScreen", "focus": "focus", "hintEffect": "hintEffect", "pointEffect": "pointEffect",
+            "scoreBar": "scoreBarBar", "gameover": "gameover"}},
+        {"type": "GameMenu", "id": "menu", "fields": {
+            "ui": "panel", "menuButton": "menuButton", "hintButton": "hintButton", "skipButton": "skip",
+            "iconTemplate": "UI/HintIcon"}}],
+        "children": [
+            {"id": "progress", "name": "Progress", "active": False, "components": [
+                rect((0, 10), (0, 0), (0, 1), (0, 1), (1, 1)), {"type": "Image", "fields": {
+                    "color": [0.7, 0.7, 0.7, 0.6862745], "raycastTarget": False}}]},
+            icon_button("menuButton", "MenuIcon", rect((88, 88), (-24, -24), (1, 1)), [call("menu", "ShowUI")]),
+            icon_button("hintButton", "HintIcon", rect((88, 88), (-128, -24), (1, 1)), [call("menu", "ShowHint")],
+                        active=False),
+            score_card(),
+            text("textCenter", "", rect((1000, 80), (0, 0)), 36, color=[0, 0, 0, 0], active=False),
+            {"id": "whiteScreen", "name": "WhiteScreen", "active": False, "components": [
+                stretch(), {"type": "Image", "fields": {"color": [1, 1, 1, 0.85], "raycastTarget": False}}]},
+            {"id": "focus", "name": "Focus", "active": False, "components": [
+                stretch(), {"type": "Image", "fields": {"color": [0.1, 0.12, 0.28, 0.35], "raycastTarget": False}}]},
+            {"id": "hintEffect", "name": "HintEffect", "active": False, "components": [
+                stretch(), {"type": "Image", "fields": {"color": [0.96, 0.78, 0.37, 0.18], "raycastTarget": False}}]},
+            {"id": "pointEffect", "name": "PointEffect", "components": [rect((0, 0))]},
+            panel("gameover", rect((520, 200)), [text("gameoverTitle", "kGameOver", stretch(), 48)], active=False),
+            panel("panel", rect((460, 440)), [
+                text("pauseTitle", "kPause", rect((400, 64), (0, 160)), 44),
+                text_button("resume", "kResume", rect((300, 88), (0, 64)), [call("menu", "HideUI")]),
+                text_button("restart", "kReplay", rect((300, 88), (0, -40)), [call("hudCanvas", "OnReplay", int=1)],
+                            color="#FFFAF0"),
+                text_button("home", "kHome", rect((300, 88), (0, -144)), [], color="#FFFAF0")], active=False),
+            {"id": "playing", "name": "Playing", "active": False, "components": [
+                stretch(), {"type": "Image", "fields": {"color": [0, 0, 0, 0]}}], "children": [
+                {"name": "Top", "scale": [1, 0, 1], "components": [
+                    rect((0, 40), (0, 0), (0, 1), (0.5, 1), (1, 1)),
+                    {"type": "Image", "id": "barTop", "fields": {"color": INK}}]},
+                {"name": "Bottom", "scale": [1, 0, 1], "components": [
+                    rect((0, 40), (0, 0), (0, 0), (0.5, 0), (1, 0)),
+                    {"type": "Image", "id": "barBottom", "fields": {"color": INK}}]},
+                {"id": "skip", "name": "Skip", "components": [
+                    rect((112, 64), (-24, 8), (1, 0)),
+                    {"type": "Image", "id": "skipMark", "fields": {"sprite": "Sprites/UI/SkipIcon"}},
+                    {"type": "Button", "id": "skipClick", "fields": {"onClick": []}}]}]}]}
+    write("assets/Resources/UI/LevelHud.template.json", {"object": hud},
+          "The level's interface: the pause menu and hint buttons, the pause menu, the thin progress bar, the "
+          "score bar, the centred text, the overlays and the cut-scene bars. A level scene places it with "
+          "\"template\": \"UI/LevelHud\" and gives the skip mark's clicks (\"overrides\": {\"skipClick\": "
+          "{\"onClick\": [...]}}); the home button is wired to the HUD's gotoHome when it starts.")
+    icon = {"name": "HintIcon", "components": [
+        {"type": "SpriteRenderer", "fields": {"sortingOrder": 30}}]}
+    write("assets/Resources/UI/HintIcon.template.json", {"object": icon},
+          "The hint icon the pause menu copies under the level's hint object.")
+
+
+def global_canvas():
+    marks = [{"id": f"mark{i}", "name": f"Mark{i}", "components": [
+        rect((44, 44), (-104 + 52 * i, -30)), {"type": "Image", "fields": {"sprite": "Sprites/UI/ScoreStar"}}]}
+        for i in range(5)]
+
+    def hide_after(id_, seconds):
+        return {"type": "GameObjectAction", "fields": {"playOnAwake": True, "actionList": [
+            {"type": "Delay", "floatVar": seconds},
+            {"type": "Trigger", "OnTriggerEvent1": [call(id_, "SetActive", flag=False)]}]}}
+
+    bar = score_card()
+    bar["components"].append(hide_after("scoreCard", 2.5))
+    succeed = panel("succeed", rect((560, 150), (0, -24), (0.5, 1)), [
+        text("achievement", "", rect((520, 60), (0, 28)), 36), *marks], active=False)
+    succeed["components"].append(hide_after("succeed", 3))
+    root = {"name": "GlobalCanvas", "layer": "UI", "components": [
+        canvas_component(100),
+        {"type": "GlobalCanvas", "fields": {"Succeed": "succeed", "tAchievemt": "achievementText",
+                                            "pScore": "score", "scoreBar": "scoreBarBar"}},
+        {"type": "Progress", "id": "score", "fields": {"type": "Show", "sparkleList": [f"mark{i}" for i in range(5)]}}],
+        "children": [succeed, bar]}
+    write("assets/Resources/GlobalCanvas.template.json", {"object": root},
+          "The game-wide overlay, kept across scene loads: what was achieved with its stars, and the running "
+          "level's score for a moment after each scoring state.")
+
+
+if __name__ == "__main__":
+    game_chapter()
+    game_over()
+    level_hud()
+    global_canvas()
