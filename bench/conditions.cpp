@@ -141,7 +141,7 @@ struct Rooms
     {
         Engine::Log::SetConsole(false);
         level.name = "bench_conditions";
-        level.fileWriter = [](const std::filesystem::path&, std::string_view) { return true; };
+        level.fileWriter = [](const std::filesystem::path&, const Engine::TextPieces&) { return true; };
         auto add = [&](const char* path, std::vector<TaskData::State> states)
         {
             TaskData t;

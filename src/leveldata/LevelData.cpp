@@ -917,8 +917,8 @@ void LevelData::DoUpdateState(TaskData* taskData, std::string nextStateID, const
         PushHistory(Snapshot(GetValidVariableString(taskData, nextStateID)), historyList);
     taskData->prevStateID = taskData->currentStateID;
     taskData->currentStateID = nextStateID;
-    if (_index.index)
-        _index.index->StateChanged(taskData);
+    if (_index.held)
+        _index.held->StateChanged(taskData);
     if (platform.inPlay && IsStateContainTag(taskData, nextStateID, "score"))
         currentHistory = Snapshot(GetValidVariableString(taskData, nextStateID));
     // The callback may change the tree under the task, so everything the log line needs is taken now.
@@ -963,7 +963,7 @@ void LevelData::UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpda
     while (changed)
     {
         changed = false;
-        if (index == _index.index)
+        if (index == _index.held)
         {
             index->Refresh(*this);
             std::int32_t first = index->FirstEnabled();
@@ -995,22 +995,23 @@ void LevelData::UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpda
 
 void LevelData::TreeChanged()
 {
-    _index.index.reset();
+    _index.held.reset();
+    _text.held.reset();
 }
 
 void LevelData::VerifyCompiled() const
 {
 #ifndef NDEBUG
-    assert((!_index.index || _index.index->Matches(*this)) &&
+    assert((!_index.held || _index.held->Matches(*this)) &&
            "tasks were changed through their fields without TreeChanged()");
 #endif
 }
 
 const std::shared_ptr<LevelData::Index>& LevelData::Compiled() const
 {
-    if (!_index.index)
-        _index.index = std::make_shared<Index>(*this);
-    return _index.index;
+    if (!_index.held)
+        _index.held = std::make_shared<Index>(*this);
+    return _index.held;
 }
 
 } // namespace Oskelle

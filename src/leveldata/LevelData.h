@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/JsonWriter.h"
+#include "engine/core/TextPieces.h"
 #include "engine/expr/Expression.h"
 #include "leveldata/HoldItem.h"
 #include "leveldata/SceneData.h"
@@ -89,9 +89,9 @@ public:
 
     /// The asset's name ("intro_task"); names the level data file.
     std::string name;
-    /// Writes the level data file; unset means an atomic replacement through Engine::Files. Benchmarks set it
-    /// to measure the serialization without the disk.
-    std::function<bool(const std::filesystem::path&, std::string_view)> fileWriter;
+    /// Writes the level data file; unset means an atomic replacement by Engine::Files' file writer. Benchmarks
+    /// set it to measure the main thread's part without the disk, tests to keep the texts in memory.
+    std::function<bool(const std::filesystem::path&, const Engine::TextPieces&)> fileWriter;
 
     template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
     {
@@ -221,8 +221,11 @@ public:
     LevelData& Load(const std::filesystem::path& loadPath);
     /// The text between the quotes after the first "\"version\":"; none without that marker.
     static std::optional<std::string> ExtractVersionFromJson(std::string_view json);
-    /// The record as the compact text of the level data file. Valid until the next call or Save.
+    /// The record as the compact text of the level data file. Valid until the next call.
     std::string_view ToJson() const;
+    /// The same text in pieces, as Save hands it over: only the pieces of the tasks and snapshots that changed
+    /// since the last call are made again. Valid until the next call or Save.
+    const Engine::TextPieces& ToJsonPieces() const;
     /// Reads a level record over this one (fields missing from the text keep their values). All or nothing:
     /// false, with the reason, for a text that is not JSON or not a level record.
     bool ReadJson(std::string_view text, std::string* error = nullptr);
@@ -303,22 +306,23 @@ private:
     StateHistory Snapshot(std::string_view historyName) const;
 
     class Index;
-    /// Holds the compiled tree. A copy or a moved-to record starts without one, since the compiled tree points
-    /// into the tree it was made from.
-    struct IndexHolder
+    class FileText;
+    /// Holds what is made from the tree and points into it (the compiled tree, the file's text). A copy or a
+    /// moved-to record starts without one, since what it holds points into the tree it was made from.
+    template <typename T> struct Unshared
     {
-        std::shared_ptr<Index> index;
-        IndexHolder() = default;
-        IndexHolder(const IndexHolder&) {}
-        IndexHolder(IndexHolder&&) noexcept {}
-        IndexHolder& operator=(const IndexHolder&)
+        std::shared_ptr<T> held;
+        Unshared() = default;
+        Unshared(const Unshared&) {}
+        Unshared(Unshared&&) noexcept {}
+        Unshared& operator=(const Unshared&)
         {
-            index.reset();
+            held.reset();
             return *this;
         }
-        IndexHolder& operator=(IndexHolder&&) noexcept
+        Unshared& operator=(Unshared&&) noexcept
         {
-            index.reset();
+            held.reset();
             return *this;
         }
     };
@@ -327,8 +331,13 @@ private:
     /// The compiled tree, made when there is none.
     const std::shared_ptr<Index>& Compiled() const;
 
-    mutable IndexHolder _index;
-    mutable Engine::JsonWriter _writer;
+    /// The file's text, kept in pieces between writes; made on first use.
+    FileText& Text() const;
+
+    mutable Unshared<Index> _index;
+    mutable Unshared<FileText> _text;
+    /// The whole text ToJson() gives.
+    mutable std::string _joined;
 };
 
 } // namespace Oskelle

@@ -4,6 +4,8 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "leveldata/LevelData.h"
+#include "leveldata/LevelDataFileText.h"
+#include "leveldata/LevelDataIndex.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,18 +45,29 @@ void LevelData::Save()
 
 void LevelData::Save(const std::filesystem::path& savePath)
 {
-    std::string_view text = ToJson();
+    const Engine::TextPieces& text = ToJsonPieces();
     if (fileWriter)
         fileWriter(savePath, text);
     else // the writer thread logs a failure and tries again; play goes on with the data in memory
-        Files::WriteTextInBackground(savePath, std::string(text));
+        Files::WriteTextInBackground(savePath, text);
+}
+
+LevelData::FileText& LevelData::Text() const
+{
+    if (!_text.held)
+        _text.held = std::make_shared<FileText>();
+    return *_text.held;
+}
+
+const Engine::TextPieces& LevelData::ToJsonPieces() const
+{
+    return Text().Make(*this);
 }
 
 std::string_view LevelData::ToJson() const
 {
-    _writer.Clear();
-    Engine::JsonRecord::Write(_writer, *this);
-    return _writer.Text();
+    ToJsonPieces().JoinInto(_joined);
+    return _joined;
 }
 
 bool LevelData::ReadJson(std::string_view text, std::string* error)
@@ -254,6 +267,8 @@ void LevelData::RecoverHistory(const StateHistory& history)
                                   }
                                   t.prevStateID = std::string(before.substr(prefix.size()));
                                   t.currentStateID = std::string(after.substr(prefix.size()));
+                                  if (_index.held)
+                                      _index.held->StateChanged(&t);
                                   break;
                               }
                           });

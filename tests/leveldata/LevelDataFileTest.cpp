@@ -1,4 +1,5 @@
 #include "engine/core/Files.h"
+#include "engine/core/JsonRecord.h"
 #include "leveldata/LevelTestSupport.h"
 
 #include <sys/wait.h>
@@ -312,6 +313,20 @@ TEST_F(LevelDataFile, RecoveringASnapshotRestoresStatesPlacementsAndScore)
     EXPECT_EQ(At("room/door").currentStateID, "shut");
     EXPECT_EQ(At("room").currentStateID, "dark");
     EXPECT_FALSE(std::filesystem::exists(level.FilePath()));
+}
+
+TEST_F(LevelDataFile, SettlingAfterARecoveredSnapshotReadsItsStates)
+{
+    Task("lamp", {"off", "on"});
+    Task("fan", {"still", "spinning"});
+    Add("fan", {.prevStateID = "still", .nextStateID = "spinning", .triggerType = TaskData::Auto, .condition = "lamp.on"});
+    WritesInMemory();
+    level.UpdateAutoTrasitionStateDataAll({});
+    ASSERT_EQ(level.GetTaskDataFromPath("fan")->currentStateID, "still");
+    level.RecoverHistory({.stateIDs = {"lamp.off;lamp.on"}});
+    level.UpdateAutoTrasitionStateDataAll({});
+    EXPECT_EQ(level.GetTaskDataFromPath("fan")->currentStateID, "spinning");
+    EXPECT_EQ(writes.back(), Engine::JsonRecord::ToJson(level));
 }
 
 TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)

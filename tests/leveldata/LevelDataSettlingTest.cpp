@@ -4,6 +4,7 @@
 // the tree's shape inside a change. The reference below is the settling algorithm as written, built only on
 // the level's public operations and the expression evaluator; both must report the same changes in the same
 // order, log the same lines and leave the same tree.
+#include "engine/core/JsonRecord.h"
 #include "engine/expr/Expression.h"
 #include "leveldata/LevelTestSupport.h"
 
@@ -305,7 +306,7 @@ TEST_F(LevelDataSettling, MatchesPassesOverTheWholeTreeOnRandomTrees)
     {
         RandomTree random(seed);
         LevelData made = random.Make(3 + static_cast<int>(seed % 16));
-        made.fileWriter = [](const std::filesystem::path&, std::string_view) { return true; };
+        made.fileWriter = [](const std::filesystem::path&, const Engine::TextPieces&) { return true; };
         Twin a{made}, b{made, true};
         Strings paths = made.GetAllPaths();
         for (int step = 0; step < 8; ++step)
@@ -329,6 +330,8 @@ TEST_F(LevelDataSettling, MatchesPassesOverTheWholeTreeOnRandomTrees)
             ASSERT_EQ(a.changes, b.changes) << "seed " << seed << " step " << step;
             ASSERT_EQ(logs[0], logs[1]) << "seed " << seed << " step " << step;
             ASSERT_EQ(a.level.ToJson(), b.level.ToJson()) << "seed " << seed << " step " << step;
+            // The file's text kept in pieces is the whole record's, also after callbacks changed the tree.
+            ASSERT_EQ(a.level.ToJson(), Engine::JsonRecord::ToJson(a.level)) << "seed " << seed << " step " << step;
         }
     }
 }

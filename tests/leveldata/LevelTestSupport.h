@@ -51,9 +51,9 @@ protected:
     /// Keeps level data files in memory, for tests about the state machine rather than the file.
     void WritesInMemory()
     {
-        level.fileWriter = [this](const std::filesystem::path&, std::string_view text)
+        level.fileWriter = [this](const std::filesystem::path&, const Engine::TextPieces& text)
         {
-            writes.emplace_back(text);
+            writes.push_back(text.Join());
             return true;
         };
     }

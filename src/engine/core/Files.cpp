@@ -189,7 +189,7 @@ public:
         Log::WriteHeld();
     }
 
-    void Write(const fs::path& file, std::string text)
+    void Write(const fs::path& file, TextPieces text)
     {
         {
             std::lock_guard lock(_mutex);
@@ -245,7 +245,7 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Entry
     {
-        std::string bytes;
+        TextPieces bytes;
         bool waiting = false;
         /// Numbers of the last write handed over and of the last one tried (written or failed).
         std::uint64_t handed = 0, tried = 0;
@@ -291,11 +291,13 @@ private:
                 continue;
             }
             const fs::path path = next->first;
-            std::string bytes = std::move(next->second.bytes);
+            TextPieces bytes = std::move(next->second.bytes);
             const std::uint64_t number = next->second.handed;
             next->second.waiting = false;
             lock.unlock();
-            const bool ok = Engine::Write(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), nullptr);
+            bytes.JoinInto(_joined);
+            const bool ok =
+                Engine::Write(path, reinterpret_cast<const std::uint8_t*>(_joined.data()), _joined.size(), nullptr);
             lock.lock();
             Entry& e = _files[path];
             e.tried = std::max(e.tried, number);
@@ -318,6 +320,8 @@ private:
     std::condition_variable _wake, _flushed;
     std::map<fs::path, Entry> _files;
     std::uint64_t _handed = 0;
+    /// The writer thread's buffer for the text of the file being written; it keeps its capacity.
+    std::string _joined;
     bool _stopping = false;
     std::thread* _thread = nullptr;
 };
@@ -454,6 +458,11 @@ bool Files::Remove(const fs::path& file)
 }
 
 void Files::WriteTextInBackground(const fs::path& file, std::string text)
+{
+    BackgroundWriter::Instance().Write(file, TextPieces(std::move(text)));
+}
+
+void Files::WriteTextInBackground(const fs::path& file, TextPieces text)
 {
     BackgroundWriter::Instance().Write(file, std::move(text));
 }

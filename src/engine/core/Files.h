@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/TextPieces.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -56,6 +58,9 @@ public:
     /// it) and is tried again with the newest bytes after a pause. Reading a file waits for its write.
     /// Main thread.
     static void WriteTextInBackground(const std::filesystem::path& file, std::string text);
+    /// The same for a text in pieces, which the writer joins on its own thread: the caller's part costs no
+    /// copy of the bytes, however large the file.
+    static void WriteTextInBackground(const std::filesystem::path& file, TextPieces text);
     /// Waits until every write handed over so far has been tried, and logs what failed. Called on pause, focus
     /// loss, scene load and quit, so what the player did is on disk before the game may be stopped.
     static void FlushBackgroundWrites();
