@@ -9,7 +9,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 namespace Oskelle
 {
@@ -536,6 +539,28 @@ struct GameObjectOperation::Compiled
 namespace
 {
 bool useCompiled = true;
+
+/// Whether two texts are the same, compared eight bytes at a time in place: a formula is checked against the
+/// one it was compiled from before every computation, and a call out to compare a few bytes costs more than the
+/// comparison.
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8)
+    {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 } // namespace
 
 void GameObjectOperation::UseCompiledFormulasForTests(bool on)
@@ -545,9 +570,12 @@ void GameObjectOperation::UseCompiledFormulasForTests(bool on)
 
 Engine::Expr::Result GameObjectOperation::Evaluate()
 {
-    if (!_compiled || _compiled->formula != formula || _compiled->inputs != valueList ||
+    if (!_compiled || !SameText(_compiledFormula, formula) || _compiled->inputs != valueList ||
         _compiled->variableNames != _variableNames)
+    {
         _compiled = Compile();
+        _compiledFormula = formula;
+    }
     Fill fill = _compiled->program ? FillSlots(*_compiled) : Fill::Text;
     if (fill == Fill::Stale)
     {
@@ -559,6 +587,8 @@ Engine::Expr::Result GameObjectOperation::Evaluate()
         Compiled& c = *_compiled;
         if (Log::IsEnabled(Log::Level::Info))
             Log::Info("Evaluating formula: " + ReplaceIndicesWithValues(formula));
+        if (c.calls.empty())
+            return c.program->Evaluate(c.slots);
         Engine::Expr::Program::Externs externs = [&](std::int32_t id, std::string& error)
         { return CallExtern(c, id, error); };
         return c.program->Evaluate(c.slots, &externs);
@@ -730,6 +760,9 @@ std::shared_ptr<GameObjectOperation::Compiled> GameObjectOperation::Compile() co
 
 GameObjectOperation::Fill GameObjectOperation::FillSlots(Compiled& c) const
 {
+    // Slots are made in place (values are trivially destructible): assigning a temporary would copy it by
+    // reading back at once the bytes just written into it, which waits for those writes.
+    static_assert(std::is_trivially_destructible_v<Value>);
     for (size_t k = 0; k < c.references.size(); ++k)
     {
         const Compiled::Reference& r = c.references[k];
@@ -742,18 +775,18 @@ GameObjectOperation::Fill GameObjectOperation::FillSlots(Compiled& c) const
         switch (r.kind)
         {
         case Compiled::Kind::Boolean:
-            c.slots[k] = Value(input->boolVar);
+            new (&c.slots[k]) Value(input->boolVar);
             break;
         case Compiled::Kind::Integer:
-            c.slots[k] = Value(static_cast<std::int64_t>(input->IntVar));
+            new (&c.slots[k]) Value(static_cast<std::int64_t>(input->IntVar));
             break;
         case Compiled::Kind::Integer2:
-            c.slots[k] = Value(static_cast<std::int64_t>(input->IntVar2));
+            new (&c.slots[k]) Value(static_cast<std::int64_t>(input->IntVar2));
             break;
         case Compiled::Kind::Float:
             if (!std::isfinite(input->floatVar))
                 return Fill::Text; // "inf" and "nan" are names in the text
-            c.slots[k] = Value(FloatAsRead(input->floatVar));
+            new (&c.slots[k]) Value(FloatAsRead(input->floatVar));
             break;
         case Compiled::Kind::Vector:
             if (!ReadsBack(input->vector3Var.x) || !ReadsBack(input->vector3Var.y) || !ReadsBack(input->vector3Var.z))

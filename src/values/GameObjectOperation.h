@@ -114,6 +114,9 @@ private:
     /// Counts new variable names, which a compiled formula binds.
     std::uint64_t _variableNames = 0;
     std::shared_ptr<Compiled> _compiled;
+    /// The formula `_compiled` was made from, held here so that the check before each computation reads it in
+    /// place (a short formula lives inside the string).
+    std::string _compiledFormula;
     /// The last text evaluated as text, and its parse.
     std::string _lastText;
     std::shared_ptr<const Engine::Expr::Expression> _lastParsed;

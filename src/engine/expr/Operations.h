@@ -4,6 +4,7 @@
 #include "engine/expr/Value.h"
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,9 @@ std::optional<Value> ApplyUnary(Operator op, const Value& operand, std::string& 
 std::optional<Value> ApplyBinary(Operator op, const Value& a, const Value& b, std::string& error);
 
 /// ApplyBinary for the usual cases, inline: two integers or two floats under arithmetic and comparison.
-/// False, with `out` untouched, for anything else, which ApplyBinary then takes.
+/// False, with `out` untouched, for anything else, which ApplyBinary then takes. `out` (which may be `a` or `b`)
+/// is made in place, since a value is trivially destructible: assigning a temporary would read it back at once,
+/// by parts, and wait for its writes.
 inline bool ApplyBinaryFast(Operator op, const Value& a, const Value& b, Value& out)
 {
     using T = Value::Type;
@@ -36,25 +39,25 @@ inline bool ApplyBinaryFast(Operator op, const Value& a, const Value& b, Value& 
         switch (op)
         {
         case Operator::Add:
-            out = Value(static_cast<std::int64_t>(x + y));
+            new (&out) Value(static_cast<std::int64_t>(x + y));
             return true;
         case Operator::Subtract:
-            out = Value(static_cast<std::int64_t>(x - y));
+            new (&out) Value(static_cast<std::int64_t>(x - y));
             return true;
         case Operator::Multiply:
-            out = Value(static_cast<std::int64_t>(x * y));
+            new (&out) Value(static_cast<std::int64_t>(x * y));
             return true;
         case Operator::Equal:
-            out = Value(x == y);
+            new (&out) Value(x == y);
             return true;
         case Operator::NotEqual:
-            out = Value(x != y);
+            new (&out) Value(x != y);
             return true;
         case Operator::Less:
-            out = Value(a.AsInteger() < b.AsInteger());
+            new (&out) Value(a.AsInteger() < b.AsInteger());
             return true;
         case Operator::Greater:
-            out = Value(a.AsInteger() > b.AsInteger());
+            new (&out) Value(a.AsInteger() > b.AsInteger());
             return true;
         default:
             return false;
@@ -66,16 +69,16 @@ inline bool ApplyBinaryFast(Operator op, const Value& a, const Value& b, Value& 
         switch (op)
         {
         case Operator::Add:
-            out = Value(x + y);
+            new (&out) Value(x + y);
             return true;
         case Operator::Subtract:
-            out = Value(x - y);
+            new (&out) Value(x - y);
             return true;
         case Operator::Multiply:
-            out = Value(x * y);
+            new (&out) Value(x * y);
             return true;
         case Operator::Divide:
-            out = Value(x / y);
+            new (&out) Value(x / y);
             return true;
         default:
             return false;

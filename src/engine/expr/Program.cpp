@@ -100,7 +100,17 @@ private:
         }
         if (!Node(n.second, right))
             return false;
-        Emit({Code::Binary, n.op});
+        // Two slots and their operation make one step. The first of them may be where a jump lands; it lands on
+        // the fused step, which stands at its place. The second cannot be: a jump lands after a LogicEnd.
+        const size_t count = _out._steps.size();
+        if (count >= 2 && _out._steps[count - 2].code == Code::Slot && _out._steps[count - 1].code == Code::Slot)
+        {
+            const std::int32_t first = _out._steps[count - 2].a, second = _out._steps[count - 1].a;
+            _out._steps.resize(count - 2);
+            Emit({Code::SlotsBinary, n.op, first, second});
+        }
+        else
+            Emit({Code::Binary, n.op});
         --_height;
         bool comparison = n.op == Operator::Equal || n.op == Operator::NotEqual;
         flag = left && right && comparison;
@@ -160,6 +170,29 @@ Value Fresh(const Value& v)
         return Value(v.AsVector3());
     }
     return v;
+}
+
+/// The result holding a fresh copy of `v`, made in place: a copy of a temporary would read back at once the
+/// bytes just written into it, by parts, and wait as long.
+Result FreshResult(const Value& v)
+{
+    Result r;
+    switch (v.GetType())
+    {
+    case Value::Type::Boolean:
+        r.value.emplace(v.AsBoolean());
+        break;
+    case Value::Type::Integer:
+        r.value.emplace(v.AsInteger());
+        break;
+    case Value::Type::Float:
+        r.value.emplace(v.AsFloat());
+        break;
+    case Value::Type::Vector3:
+        r.value.emplace(v.AsVector3());
+        break;
+    }
+    return r;
 }
 
 } // namespace
@@ -229,6 +262,21 @@ Result Program::Evaluate(std::span<const Value> slots, const Externs* externs) c
             stack[top - 1].v = *v;
             break;
         }
+        case Code::SlotsBinary:
+        {
+            const Value& left = slots[static_cast<size_t>(s.a)];
+            const Value& right = slots[static_cast<size_t>(s.b)];
+            new (&stack[top].v) Value();
+            if (!ApplyBinaryFast(s.op, left, right, stack[top].v))
+            {
+                std::optional<Value> v = ApplyBinary(s.op, Fresh(left), Fresh(right), error);
+                if (!v)
+                    return fail(std::move(error));
+                stack[top].v = *v;
+            }
+            ++top;
+            break;
+        }
         case Code::AndTest:
         case Code::OrTest:
         {
@@ -248,7 +296,7 @@ Result Program::Evaluate(std::span<const Value> slots, const Externs* externs) c
             break;
         }
     }
-    return Result{Fresh(stack[0].v), {}};
+    return FreshResult(stack[0].v);
 }
 
 } // namespace Engine::Expr

@@ -82,12 +82,14 @@ private:
         AndTest,  // the top must be a boolean; when false, keep it and go on at step `a`, else drop it
         OrTest,   // the same, going on at step `a` when true
         LogicEnd, // the top (the right side of `op`) must be a boolean
+        SlotsBinary, // push `op` applied to slots `a` and `b`: Slot, Slot and Binary in one step
     };
     struct Step
     {
         Code code;
         Operator op = Operator::Not;
         std::int32_t a = 0;
+        std::int32_t b = 0;
     };
 
     /// Steps of a boolean program: flags only, no jumps, since reading a flag has no effect.
