@@ -153,45 +153,37 @@ std::optional<Program> Program::Compile(const Expression& expression, const Bind
 namespace
 {
 
-/// A copy that reads only the bytes the value's type uses. Values on the stack and in the slots were written a
-/// moment before, by their type's part only; reading the whole record at once would wait for those writes to
-/// reach the cache.
-Value Fresh(const Value& v)
+/// Calls `use` with the part of the value its type uses, read alone. Values on the stack and in the slots were
+/// written a moment before, by their type's part only; reading the whole record at once would wait for those
+/// writes to reach the cache.
+template <typename Use> decltype(auto) WithPart(const Value& v, Use&& use)
 {
     switch (v.GetType())
     {
-    case Value::Type::Boolean:
-        return Value(v.AsBoolean());
     case Value::Type::Integer:
-        return Value(v.AsInteger());
+        return use(v.AsInteger());
     case Value::Type::Float:
-        return Value(v.AsFloat());
+        return use(v.AsFloat());
     case Value::Type::Vector3:
-        return Value(v.AsVector3());
+        return use(v.AsVector3());
+    case Value::Type::Boolean:
+        break;
     }
-    return v;
+    return use(v.AsBoolean());
 }
 
-/// The result holding a fresh copy of `v`, made in place: a copy of a temporary would read back at once the
-/// bytes just written into it, by parts, and wait as long.
+/// A copy made from the value's own part.
+Value Fresh(const Value& v)
+{
+    return WithPart(v, [](auto part) { return Value(part); });
+}
+
+/// The result holding a fresh copy of `v`, made in place: copying a temporary would read back at once the bytes
+/// just written into it, by parts, and wait as long.
 Result FreshResult(const Value& v)
 {
     Result r;
-    switch (v.GetType())
-    {
-    case Value::Type::Boolean:
-        r.value.emplace(v.AsBoolean());
-        break;
-    case Value::Type::Integer:
-        r.value.emplace(v.AsInteger());
-        break;
-    case Value::Type::Float:
-        r.value.emplace(v.AsFloat());
-        break;
-    case Value::Type::Vector3:
-        r.value.emplace(v.AsVector3());
-        break;
-    }
+    WithPart(v, [&r](auto part) { r.value.emplace(part); });
     return r;
 }
 
