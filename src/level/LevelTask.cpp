@@ -460,6 +460,7 @@ void LevelTask::DeteteTaskDataAll()
     levelData->currentHistory = StateHistory{};
     levelData->historyList.clear();
     levelData->rootTask.childrenTaskData.clear();
+    levelData->TreeChanged();
     levelData->Save();
 }
 
