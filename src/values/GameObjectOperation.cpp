@@ -568,7 +568,8 @@ void GameObjectOperation::UseCompiledFormulasForTests(bool on)
     useCompiled = on;
 }
 
-Engine::Expr::Result GameObjectOperation::Evaluate()
+// Inlined into Compute, as FillSlots into it: on a short formula the calls cost a tenth of a computation.
+[[gnu::always_inline]] inline Engine::Expr::Result GameObjectOperation::Evaluate()
 {
     if (!_compiled || !SameText(_compiledFormula, formula) || _compiled->inputs != valueList ||
         _compiled->variableNames != _variableNames)
@@ -758,7 +759,7 @@ std::shared_ptr<GameObjectOperation::Compiled> GameObjectOperation::Compile() co
     return c;
 }
 
-GameObjectOperation::Fill GameObjectOperation::FillSlots(Compiled& c) const
+[[gnu::always_inline]] inline GameObjectOperation::Fill GameObjectOperation::FillSlots(Compiled& c) const
 {
     // Slots are made in place (values are trivially destructible): assigning a temporary would copy it by
     // reading back at once the bytes just written into it, which waits for those writes.
