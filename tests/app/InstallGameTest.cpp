@@ -90,7 +90,7 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
                                                 "at 4 touch 160 161\n"
                                                 "at 6 touch 62 56\n"    // the bed
                                                 "at 9.5 touch 160 114\n" // the curtains
-                                                "at 14 print Warmth\n"   // over the child in the sun
+                                                "at 14.5 print Warmth\n" // over the child in the sun
                                                 "at 15 touch 272 84\n"  // the door
                                                 "at 21 print Screen/Succeed\n"
                                                 "at 21 print Screen/Title\n"
