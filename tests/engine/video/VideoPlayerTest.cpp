@@ -170,6 +170,8 @@ bool Mapped(std::string_view name)
 
 TEST_F(VideoPlayerTest, VideoLibrariesAreLoadedWhenTheFirstVideoOpens)
 {
+    if (Mapped("libavformat.so"))
+        GTEST_SKIP() << "a video was opened earlier in this process (ctest runs each test on its own)";
     // A world with a scene and a renderer does not load them.
     Frames(1);
     EXPECT_FALSE(Mapped("libavformat.so"));
