@@ -184,17 +184,7 @@ void PhysicsWorld::Impl::Deliver()
                 if (!r.IsTrigger())
                 {
                     pointBuffer.clear();
-                    // Walked from a moving side: a static ground's list holds every contact resting on it.
-                    const b2Body* hostA = Host(colliders[p.colliderA]);
-                    const b2Body* hostB = Host(colliders[p.colliderB]);
-                    if (hostA->GetType() == b2_staticBody && hostB->GetType() != b2_staticBody)
-                    {
-                        CollectPairPoints(p, p.colliderB, pointBuffer);
-                        for (ContactPoint& point : pointBuffer)
-                            point.normal = -point.normal;
-                    }
-                    else
-                        CollectPairPoints(p, p.colliderA, pointBuffer);
+                    CollectPairPoints(p, pointBuffer);
                     r._points = pointBuffer;
                 }
             }
@@ -254,14 +244,27 @@ void PhysicsWorld::Impl::AppendPoints(b2Contact* contact, std::uint32_t self, st
                        .tangentImpulse = m->points[j].tangentImpulse});
 }
 
-void PhysicsWorld::Impl::CollectPairPoints(const PairSlot& pair, std::uint32_t self, std::vector<ContactPoint>& out) const
+void PhysicsWorld::Impl::CollectPairPoints(const PairSlot& pair, std::vector<ContactPoint>& out) const
 {
     // The walk below skips sensor contacts, which a pair of a trigger has and gives no points for.
     if (pair.only && pair.touching == 1 && !pair.only->GetFixtureA()->IsSensor() &&
         !pair.only->GetFixtureB()->IsSensor())
-        AppendPoints(pair.only, self, out);
+    {
+        AppendPoints(pair.only, pair.colliderA, out);
+        return;
+    }
+    // Walked from a moving side: a static ground's list holds every contact resting on it.
+    const b2Body* hostA = Host(colliders[pair.colliderA]);
+    const b2Body* hostB = Host(colliders[pair.colliderB]);
+    if (hostA->GetType() == b2_staticBody && hostB->GetType() != b2_staticBody)
+    {
+        const size_t first = out.size();
+        CollectPoints(pair.colliderB, pair.colliderA, out);
+        for (size_t i = first; i < out.size(); ++i)
+            out[i].normal = -out[i].normal;
+    }
     else
-        CollectPoints(self, self == pair.colliderA ? pair.colliderB : pair.colliderA, out);
+        CollectPoints(pair.colliderA, pair.colliderB, out);
 }
 
 bool PhysicsWorld::IsTouching(ColliderHandle a, ColliderHandle b) const

@@ -199,8 +199,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     void CollectPoints(std::uint32_t self, std::int64_t other, std::vector<ContactPoint>& out) const;
     /// The points of one touching contact, seen from collider `self`, appended to `out`.
     static void AppendPoints(b2Contact* contact, std::uint32_t self, std::vector<ContactPoint>& out);
-    /// CollectPoints of a pair, read from its only contact when it has one.
-    void CollectPairPoints(const PairSlot& pair, std::uint32_t self, std::vector<ContactPoint>& out) const;
+    /// The points of a pair seen from its collider A, appended to `out`: read from its only contact when it has
+    /// one, else collected from its contacts.
+    void CollectPairPoints(const PairSlot& pair, std::vector<ContactPoint>& out) const;
     Vector2 VelocityOf(const ContactSide& side) const;
 
     bool Passes(const b2Fixture* f, const QueryFilter& filter) const;
