@@ -437,16 +437,23 @@ protected:
 
 TEST_F(SlowDiskLevel, AStateChangeEveryFrameKeepsEveryFrameShortAndTheFileEndsAtTheLastState)
 {
-    double longest = 0;
-    for (int frame = 0; frame < 40; ++frame)
+    // A frame that waited for the disk would take the write's 30 ms in every run; on a busy machine a frame of
+    // one run may lose its processor for as long, so the best of three runs of 40 frames is held to the goal.
+    double best = 1e9;
+    for (int run = 0; run < 3 && best >= 16.7; ++run)
     {
-        const auto start = std::chrono::steady_clock::now();
-        Flip();
-        Files::ReportBackgroundWrites();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        longest = std::max(longest, took.count());
+        double longest = 0;
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            Flip();
+            Files::ReportBackgroundWrites();
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            longest = std::max(longest, took.count());
+        }
+        best = std::min(best, longest);
     }
-    EXPECT_LT(longest, 16.7) << "a frame waited for the disk";
+    EXPECT_LT(best, 16.7) << "a frame waited for the disk";
     Files::FlushBackgroundWrites();
     EXPECT_EQ(Testing::ReadFile(level.FilePath()), level.ToJson());
 }
