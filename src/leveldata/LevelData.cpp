@@ -835,6 +835,7 @@ std::vector<std::set<std::string>> LevelData::ExtractTrueVariables(const TaskDat
 bool LevelData::Trigger(const TaskData* sender, std::string_view vairable, bool force,
                         const StateCallback& doStateUpdateCallBack0, const StateCallback& doStateUpdateCallBack1)
 {
+    ChangeScope change(*this);
     VerifyCompiled();
     std::string full = GetValidVariableString(sender, vairable);
     std::vector<std::string_view> parts = Split(full, '.');
@@ -890,6 +891,7 @@ bool LevelData::Trigger(TaskData* td, bool force, const StateCallback& doStateUp
     VerifyCompiled();
     if (!td)
         return false;
+    ChangeScope change(*this);
     std::vector<Candidate> scratch;
     for (const Candidate& c : SortedNextCandidates(*td, scratch))
         if (c.transition->triggerType == TaskData::Event && CandidateHolds(td, c))
@@ -955,6 +957,7 @@ void LevelData::UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpda
     // start. The compiled tree knows which tasks are enabled and works out again only those whose conditions
     // read a changed task; tasks whose look logs something are looked at in every pass, in their place. When
     // a callback changes the tree's shape, the remaining passes look at every path as written.
+    ChangeScope change(*this);
     VerifyCompiled();
     const std::shared_ptr<Index> index = Compiled();
     const std::vector<Index::Entry>& paths = index->Entries();
