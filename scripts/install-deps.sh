@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   libicu-dev unicode-data
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  libmuparser-dev
   default-jdk-headless
   graphviz sox python3 fonts-noto-cjk fonts-dejavu-core
   fluidsynth fluid-soundfont-gm librsvg2-bin

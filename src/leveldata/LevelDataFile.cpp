@@ -3,8 +3,9 @@
 #include "engine/core/Json.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "engine/expr/ExpressionCache.h"
 #include "leveldata/LevelData.h"
+#include "leveldata/LevelDataFileText.h"
+#include "leveldata/LevelDataIndex.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,22 +59,34 @@ LevelData::ChangeScope::~ChangeScope()
 
 void LevelData::Save(const std::filesystem::path& savePath)
 {
-    std::string_view text = ToJson();
+    const Engine::TextPieces& text = ToJsonPieces();
     if (fileWriter)
         fileWriter(savePath, text);
-    else
-        Files::WriteText(savePath, text); // a failure is logged there; play goes on with the data in memory
+    else // the writer thread logs a failure and tries again; play goes on with the data in memory
+        Files::WriteTextInBackground(savePath, text);
+}
+
+LevelData::FileText& LevelData::Text() const
+{
+    if (!_text.held)
+        _text.held = std::make_shared<FileText>();
+    return *_text.held;
+}
+
+const Engine::TextPieces& LevelData::ToJsonPieces() const
+{
+    return Text().Make(*this);
 }
 
 std::string_view LevelData::ToJson() const
 {
-    _writer.Clear();
-    Engine::JsonRecord::Write(_writer, *this);
-    return _writer.Text();
+    ToJsonPieces().JoinInto(_joined);
+    return _joined;
 }
 
 bool LevelData::ReadJson(std::string_view text, std::string* error)
 {
+    TreeChanged();
     std::string reason;
     auto doc = Engine::Json::Parse(text, &reason);
     if (!doc)
@@ -289,6 +302,8 @@ void LevelData::RecoverHistory(const StateHistory& history)
                                   }
                                   t.prevStateID = std::string(before.substr(prefix.size()));
                                   t.currentStateID = std::string(after.substr(prefix.size()));
+                                  if (_index.held)
+                                      _index.held->StateChanged(&t);
                                   break;
                               }
                           });
@@ -345,7 +360,7 @@ bool LevelData::CheckValidCondition(const TaskData* taskData, std::string_view c
             return false;
     // The condition must also be one the game can read: the same parser as in play.
     return condition.empty() ||
-           Engine::Expr::ExpressionCache::Shared().Get(MakeComputerable(GetValidCondition(taskData, condition)))->IsValid();
+           Engine::Expr::Expression::Parse(MakeComputerable(GetValidCondition(taskData, condition))).IsValid();
 }
 
 bool LevelData::CheckValidTaskData(const TaskData* taskData) const

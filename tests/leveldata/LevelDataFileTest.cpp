@@ -1,10 +1,17 @@
 #include "engine/core/Files.h"
+#include "engine/core/JsonRecord.h"
 #include "leveldata/LevelTestSupport.h"
 #include "support/FileFaults.h"
 
 #include <cerrno>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 using Engine::Files;
 using Engine::Log;
@@ -48,8 +55,10 @@ protected:
             level.CreateHistory("room.lit", "demo_1", "Default", nullptr, &level.scoreTasks, nullptr, nullptr);
     }
 
+    /// Damage done to the file from outside, once the game's writes are on disk.
     static void Overwrite(const std::filesystem::path& file, const std::string& text)
     {
+        Files::FlushBackgroundWrites();
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
 
@@ -148,6 +157,7 @@ TEST_F(LevelDataFile, CorruptFileIsKeptAsideAndTheLevelGoesOnFromThePreviousVers
 {
     Small();
     level.Save();
+    Files::FlushBackgroundWrites(); // written before the next change, not replaced by it while waiting
     const std::string good(level.ToJson());
     At("room").currentStateID = "dark";
     level.Save(); // the good version above is now the previous one
@@ -248,6 +258,7 @@ TEST_F(LevelDataFile, AnUnreadableFileIsKeptAsideAndNotWrittenOver)
 {
     Small();
     level.Save();
+    Files::FlushBackgroundWrites(); // on disk before the next save, which would otherwise replace it unwritten
     const std::string good(level.ToJson());
     At("room").currentStateID = "dark";
     level.Save();
@@ -399,6 +410,20 @@ TEST_F(LevelDataFile, RecoveringASnapshotRestoresStatesPlacementsAndScore)
     EXPECT_FALSE(std::filesystem::exists(level.FilePath()));
 }
 
+TEST_F(LevelDataFile, SettlingAfterARecoveredSnapshotReadsItsStates)
+{
+    Task("lamp", {"off", "on"});
+    Task("fan", {"still", "spinning"});
+    Add("fan", {.prevStateID = "still", .nextStateID = "spinning", .triggerType = TaskData::Auto, .condition = "lamp.on"});
+    WritesInMemory();
+    level.UpdateAutoTrasitionStateDataAll({});
+    ASSERT_EQ(level.GetTaskDataFromPath("fan")->currentStateID, "still");
+    level.RecoverHistory({.stateIDs = {"lamp.off;lamp.on"}});
+    level.UpdateAutoTrasitionStateDataAll({});
+    EXPECT_EQ(level.GetTaskDataFromPath("fan")->currentStateID, "spinning");
+    EXPECT_EQ(writes.back(), Engine::JsonRecord::ToJson(level));
+}
+
 TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
 {
     Task("room", {"dark"});
@@ -481,6 +506,121 @@ TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
     EXPECT_TRUE(level.CheckValidTaskData(&door));
     EXPECT_EQ(log.Texts(Log::Level::Error),
               Strings{"room/door:transition: open<->shutis auto mutal trigger that may caluse dead lock "});
+}
+
+} // namespace
+
+namespace
+{
+
+/// A disk whose every fsync takes 30 ms, as a phone's durable write does: the file layer's calls go through the
+/// fault shim, and the writes of the level data file wait on the writer thread.
+class SlowDiskLevel : public Testing::LevelTest
+{
+protected:
+    SlowDiskLevel()
+    {
+        disk.DelayEvery(Testing::FileFaults::Call::Fsync, std::chrono::milliseconds(30));
+        Task("lever", {"off", "on"});
+        Add("lever", {.prevStateID = "off", .nextStateID = "on", .mutual = true});
+        for (int i = 0; i < 200; ++i)
+            Task("room/t" + std::to_string(i), {"idle", "done:score"});
+    }
+    ~SlowDiskLevel() override { Files::FlushBackgroundWrites(); }
+
+    Testing::FileFaults disk;
+
+    /// Flips the lever, which changes one state and saves the level.
+    void Flip()
+    {
+        on = !on;
+        ASSERT_TRUE(level.Trigger(&level.rootTask, on ? "lever.on" : "lever.off", false));
+    }
+    bool on = false;
+};
+
+TEST_F(SlowDiskLevel, AStateChangeEveryFrameKeepsEveryFrameShortAndTheFileEndsAtTheLastState)
+{
+    // A frame that waited for the disk would take an fsync's 30 ms in every run; on a busy machine a frame of
+    // one run may lose its processor for as long, so the best of three runs of 40 frames is held to the goal.
+    double best = 1e9;
+    for (int run = 0; run < 3 && best >= 16.7; ++run)
+    {
+        double longest = 0;
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            Flip();
+            Files::ReportBackgroundWrites();
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            longest = std::max(longest, took.count());
+        }
+        best = std::min(best, longest);
+    }
+    EXPECT_LT(best, 16.7) << "a frame waited for the disk";
+    Files::FlushBackgroundWrites();
+    EXPECT_EQ(Testing::ReadFile(level.FilePath()), level.ToJson());
+}
+
+TEST_F(SlowDiskLevel, KilledAtAnyMomentTheFileIsAWholeStateTheLevelReached)
+{
+    // Each round a child plays changes, numbering them in the level's seed, and is killed at a random moment;
+    // the file must then read as a whole level, one the child handed over, and never an older one than the
+    // last the child had flushed.
+    level.seed = -1;
+    ASSERT_TRUE(Files::WriteText(level.FilePath(), level.ToJson()));
+    std::uint32_t random = 12345;
+    int flushed = -1;
+    for (int round = 0; round < 8; ++round)
+    {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const int first = round * 100000;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(pipeEnds[0]);
+            for (int k = first;; ++k)
+            {
+                level.seed = k;
+                level.Save();
+                if (k % 5 == 4)
+                    Files::FlushBackgroundWrites();
+                const int told[2] = {k, k % 5 == 4 ? 1 : 0};
+                if (::write(pipeEnds[1], told, sizeof told) != sizeof told)
+                    ::_exit(1);
+            }
+        }
+        ::close(pipeEnds[1]);
+        int last = -1;
+        auto hear = [&]
+        {
+            int told[2];
+            if (::read(pipeEnds[0], told, sizeof told) != sizeof told)
+                return false;
+            last = told[0];
+            if (told[1])
+                flushed = told[0];
+            return true;
+        };
+        ASSERT_TRUE(hear()) << "round " << round << ": the child made no change";
+        random = random * 1664525u + 1013904223u;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + (random >> 8) % 80));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        while (hear())
+        {
+        }
+        ::close(pipeEnds[0]);
+        std::ifstream in(level.FilePath(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        LevelData read;
+        ASSERT_TRUE(read.ReadJson(text)) << "round " << round << ": not a whole level";
+        EXPECT_LE(read.seed, last + 1) << "round " << round;
+        EXPECT_GE(read.seed, flushed) << "round " << round << ": older than a flushed state";
+    }
 }
 
 } // namespace

@@ -82,6 +82,7 @@ TEST_F(LevelDataSaves, EveryFailedOrSlowCallOfASaveLeavesTheOldOrTheNewState)
     const std::string before(level.ToJson());
     Testing::FileFaults faults;
     Switch(true);
+    Files::FlushBackgroundWrites(); // the file writer's calls
     const std::string after(level.ToJson());
     const std::size_t calls = faults.Calls().size();
     ASSERT_GE(calls, 6u);
@@ -100,6 +101,7 @@ TEST_F(LevelDataSaves, EveryFailedOrSlowCallOfASaveLeavesTheOldOrTheNewState)
             else
                 faults.DelayCall(n, std::chrono::milliseconds(2));
             Switch(true);
+            Files::FlushBackgroundWrites();
             faults.Reset();
             std::string now = Testing::ReadFile(level.FilePath());
             EXPECT_TRUE(now == before || now == after) << why;
@@ -115,7 +117,7 @@ TEST_F(LevelDataSaves, EveryFailedOrSlowCallOfASaveLeavesTheOldOrTheNewState)
             LevelData next;
             next.name = level.name;
             next.ReadJson(before);
-            next.fileWriter = [](const std::filesystem::path&, std::string_view) { return true; };
+            next.fileWriter = [](const std::filesystem::path&, const Engine::TextPieces&) { return true; };
             next.Load();
             EXPECT_TRUE(next.ToJson() == before || next.ToJson() == after) << why;
         }
@@ -136,6 +138,7 @@ TEST_F(LevelDataSaves, AKillAtAnyMomentLeavesASettledStateThatWasAcknowledgedOrT
                 {
                     level.status = i;
                     Switch(i % 2 == 1);
+                    Files::FlushBackgroundWrites(); // a change is durable once the file writer has written it
                     acknowledge(i);
                 }
             },

@@ -111,27 +111,61 @@ FileFaults::~FileFaults()
 
 void FileFaults::Reset()
 {
+    std::lock_guard lock(_mutex);
     _calls.clear();
     _failures.clear();
     _delays.clear();
     _unreadable.clear();
     _failEvery.clear();
+    _delayEvery.clear();
 }
 
-void FileFaults::FailCall(std::size_t number, int error) { _failures[number] = error; }
+void FileFaults::FailCall(std::size_t number, int error)
+{
+    std::lock_guard lock(_mutex);
+    _failures[number] = error;
+}
 
-void FileFaults::FailEvery(Call call, int error) { _failEvery[call] = error; }
+void FileFaults::FailEvery(Call call, int error)
+{
+    std::lock_guard lock(_mutex);
+    _failEvery[call] = error;
+}
 
-void FileFaults::DelayCall(std::size_t number, std::chrono::milliseconds delay) { _delays[number] = delay; }
+void FileFaults::DelayCall(std::size_t number, std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(_mutex);
+    _delays[number] = delay;
+}
 
-void FileFaults::FailOpenForReading(const std::filesystem::path& file, int error) { _unreadable[file.string()] = error; }
+void FileFaults::FailOpenForReading(const std::filesystem::path& file, int error)
+{
+    std::lock_guard lock(_mutex);
+    _unreadable[file.string()] = error;
+}
+
+void FileFaults::DelayEvery(Call call, std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(_mutex);
+    _delayEvery[call] = delay;
+}
 
 bool FileFaults::Enter(Call call)
 {
+    std::unique_lock lock(_mutex);
     _calls.push_back(call);
     const std::size_t number = _calls.size();
+    std::chrono::milliseconds delay{0};
     if (auto it = _delays.find(number); it != _delays.end())
-        std::this_thread::sleep_for(it->second);
+        delay = it->second;
+    if (auto it = _delayEvery.find(call); it != _delayEvery.end())
+        delay += it->second;
+    if (delay.count() > 0)
+    {
+        lock.unlock(); // other threads' calls go on meanwhile
+        std::this_thread::sleep_for(delay);
+        lock.lock();
+    }
     if (auto it = _failures.find(number); it != _failures.end())
     {
         errno = it->second;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace Testing
 {
 
 /// While it lives, the file layer's system calls (Engine::FileCalls) go through it: it counts them and makes
-/// chosen ones fail or stall; all others reach the system. One at a time.
+/// chosen ones fail or stall; all others reach the system. One at a time; its calls may come from any thread.
 class FileFaults
 {
 public:
@@ -45,6 +46,8 @@ public:
     void FailEvery(Call call, int error);
     /// The number-th call waits `delay`, then reaches the system.
     void DelayCall(std::size_t number, std::chrono::milliseconds delay);
+    /// Every call of this kind waits `delay`, then reaches the system (an fsync of 30 ms: a phone's durable write).
+    void DelayEvery(Call call, std::chrono::milliseconds delay);
     /// Every opening of exactly `file` for reading fails with `error` (EACCES: what a file without read
     /// access gives, also to a test run as root).
     void FailOpenForReading(const std::filesystem::path& file, int error);
@@ -58,6 +61,9 @@ private:
     std::map<std::size_t, std::chrono::milliseconds> _delays;
     std::map<std::string, int> _unreadable;
     std::map<Call, int> _failEvery;
+    std::map<Call, std::chrono::milliseconds> _delayEvery;
+    /// Calls come from the file writer's thread too.
+    std::mutex _mutex;
 
     friend struct FileFaultCalls;
 };

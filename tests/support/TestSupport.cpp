@@ -72,6 +72,7 @@ TempDataFolder::TempDataFolder()
 
 TempDataFolder::~TempDataFolder()
 {
+    Engine::Files::FlushBackgroundWrites(); // nothing is written into the folder once it is gone
     Engine::PrefsStore::Reload();
     Engine::DataFolder::Reset();
     std::error_code ec;
@@ -107,6 +108,7 @@ const std::filesystem::path& ProcessFolder(const std::string& prefix)
 
 std::string ReadFile(const std::filesystem::path& file)
 {
+    Engine::Files::FlushBackgroundWrites(); // read what the game has handed to the file writer
     std::ifstream in(file, std::ios::binary);
     EXPECT_TRUE(in.good()) << "cannot open " << file;
     std::ostringstream ss;

@@ -4,9 +4,17 @@
 #include "engine/core/Log.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -122,6 +130,9 @@ bool WriteDurably(const fs::path& temp, const std::uint8_t* data, size_t size, b
     return ok;
 }
 
+template <typename Buffer>
+bool ReadWhole(const fs::path& file, Buffer& out, Files::ReadProblem* problem, size_t maxBytes);
+
 /// Keeps the version about to be replaced as the previous version: a hard link to it (or, where the file
 /// system has none, a copy) renamed over the previous version, so the file itself is present at every moment.
 void KeepPreviousVersion(const fs::path& file)
@@ -134,9 +145,11 @@ void KeepPreviousVersion(const fs::path& file)
     {
         if (errno == ENOENT)
             return; // nothing to keep
-        auto old = Files::ReadBytes(file);
+        // Read directly, not through Files::ReadBytes, which waits for the file writer: this runs on it.
+        std::vector<std::uint8_t> old;
         int error = 0;
-        if (!old || !WriteDurably(prevTemp, old->data(), old->size(), false, error))
+        if (!ReadWhole(file, old, nullptr, Files::DefaultMaxBytes) ||
+            !WriteDurably(prevTemp, old.data(), old.size(), false, error))
             return;
     }
     if (Sys().rename(prevTemp.c_str(), prev.c_str()) != 0)
@@ -253,6 +266,186 @@ bool ReadWhole(const fs::path& file, Buffer& out, Files::ReadProblem* problem, s
     return true;
 }
 
+/// The file writer's thread and its queue: per file, the newest bytes not yet written. Started on first use,
+/// stopped (after writing what waits) when the process ends.
+class BackgroundWriter
+{
+public:
+    static BackgroundWriter& Instance()
+    {
+        static BackgroundWriter writer;
+        return writer;
+    }
+    /// The writer if anything was ever handed to it: waiting for it is then worth a look.
+    static BackgroundWriter* IfStarted() { return started.load(std::memory_order_acquire) ? &Instance() : nullptr; }
+
+    BackgroundWriter()
+    {
+        // A forked child has no writer thread: the lock is taken across the fork so the child's copy of the
+        // queue is whole, and the child starts a thread of its own on its first write.
+        ::pthread_atfork([] { Instance()._mutex.lock(); }, [] { Instance()._mutex.unlock(); },
+                         []
+                         {
+                             BackgroundWriter& w = Instance();
+                             w._thread = nullptr; // the parent's, which the child does not have
+                             for (auto& [path, e] : w._files)
+                                 e.tried = e.handed; // a write in flight stays the parent's
+                             w._mutex.unlock();
+                         });
+    }
+
+    ~BackgroundWriter()
+    {
+        {
+            std::unique_lock lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_all();
+        if (_thread)
+        {
+            _thread->join();
+            delete _thread;
+        }
+        Log::WriteHeld();
+    }
+
+    void Write(const fs::path& file, TextPieces text)
+    {
+        {
+            std::lock_guard lock(_mutex);
+            Entry& e = _files[file];
+            e.bytes = std::move(text);
+            e.waiting = true;
+            e.handed = ++_handed;
+            e.retryAt = {};
+            if (!_thread)
+            {
+                _thread = new std::thread([this] { Run(); });
+                started.store(true, std::memory_order_release);
+            }
+        }
+        _wake.notify_all();
+        Log::WriteHeld();
+    }
+
+    /// Waits until the writes of `file` (every file when null) handed over so far were tried; a failed write
+    /// waiting for its pause is tried once more now.
+    void Flush(const fs::path* file)
+    {
+        {
+            std::unique_lock lock(_mutex);
+            bool any = false;
+            for (auto& [path, e] : _files)
+                if (!file || path == *file)
+                {
+                    if (e.waiting && e.tried == e.handed)
+                    {
+                        e.handed = ++_handed;
+                        e.retryAt = {};
+                    }
+                    any = any || e.tried < e.handed;
+                }
+            if (any)
+            {
+                _wake.notify_all();
+                _flushed.wait(lock,
+                              [&]
+                              {
+                                  for (const auto& [path, e] : _files)
+                                      if ((!file || path == *file) && e.tried < e.handed)
+                                          return false;
+                                  return true;
+                              });
+            }
+        }
+        Log::WriteHeld();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Entry
+    {
+        TextPieces bytes;
+        bool waiting = false;
+        /// Numbers of the last write handed over and of the last one tried (written or failed).
+        std::uint64_t handed = 0, tried = 0;
+        /// After a failure, when to try again.
+        Clock::time_point retryAt{};
+    };
+
+    void Run()
+    {
+        Log::HoldOnThisThread();
+        std::unique_lock lock(_mutex);
+        for (;;)
+        {
+            const auto now = Clock::now();
+            auto next = _files.end();
+            Clock::time_point soonest = Clock::time_point::max();
+            for (auto it = _files.begin(); it != _files.end(); ++it)
+            {
+                if (!it->second.waiting)
+                    continue;
+                if (it->second.retryAt <= now && (next == _files.end() || it->second.handed < next->second.handed))
+                    next = it;
+                soonest = std::min(soonest, it->second.retryAt);
+            }
+            if (next == _files.end())
+            {
+                if (_stopping && soonest == Clock::time_point::max())
+                    return;
+                if (_stopping)
+                {
+                    // Leaving: one last try of each failed write, without its pause.
+                    for (auto& [path, e] : _files)
+                        if (e.waiting && e.tried == e.handed)
+                            e.waiting = false;
+                        else if (e.waiting)
+                            e.retryAt = {};
+                    continue;
+                }
+                if (soonest == Clock::time_point::max())
+                    _wake.wait(lock);
+                else
+                    _wake.wait_until(lock, soonest);
+                continue;
+            }
+            const fs::path path = next->first;
+            TextPieces bytes = std::move(next->second.bytes);
+            const std::uint64_t number = next->second.handed;
+            next->second.waiting = false;
+            lock.unlock();
+            bytes.JoinInto(_joined);
+            const bool ok =
+                Engine::Write(path, reinterpret_cast<const std::uint8_t*>(_joined.data()), _joined.size(), nullptr);
+            lock.lock();
+            Entry& e = _files[path];
+            e.tried = std::max(e.tried, number);
+            if (!ok && e.handed == number)
+            {
+                // Nothing newer came meanwhile: the same bytes are tried again after a pause.
+                Log::Warning("{} will be written again in a moment", path.string());
+                e.bytes = std::move(bytes);
+                e.waiting = true;
+                e.retryAt = Clock::now() + RetryPause;
+            }
+            _flushed.notify_all();
+        }
+    }
+
+    static constexpr std::chrono::milliseconds RetryPause{200};
+    static inline std::atomic<bool> started{false};
+
+    std::mutex _mutex;
+    std::condition_variable _wake, _flushed;
+    std::map<fs::path, Entry> _files;
+    std::uint64_t _handed = 0;
+    /// The writer thread's buffer for the text of the file being written; it keeps its capacity.
+    std::string _joined;
+    bool _stopping = false;
+    std::thread* _thread = nullptr;
+};
+
 } // namespace
 
 const FileCalls& FileCalls::System() { return systemCalls; }
@@ -260,6 +453,17 @@ const FileCalls& FileCalls::System() { return systemCalls; }
 const FileCalls& FileCalls::Current() { return *currentCalls; }
 
 void SetFileCallsForTests(const FileCalls* calls) { currentCalls = calls ? calls : &systemCalls; }
+
+namespace
+{
+/// Everything handed to the file writer is written before a file is read, replaced, moved aside or removed here:
+/// a write still waiting could land after it, and a write of a file also makes its previous version.
+void WaitForBackgroundWrites()
+{
+    if (BackgroundWriter* writer = BackgroundWriter::IfStarted())
+        writer->Flush(nullptr);
+}
+} // namespace
 
 const fs::path& DataFolder::Path()
 {
@@ -288,6 +492,7 @@ void DataFolder::Reset() { ChosenFolder().reset(); }
 
 std::optional<std::string> Files::ReadText(const fs::path& file, ReadProblem* problem, size_t maxBytes)
 {
+    WaitForBackgroundWrites();
     std::string text;
     if (!ReadWhole(file, text, problem, maxBytes))
         return std::nullopt;
@@ -297,6 +502,7 @@ std::optional<std::string> Files::ReadText(const fs::path& file, ReadProblem* pr
 std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const fs::path& file, ReadProblem* problem,
                                                           size_t maxBytes)
 {
+    WaitForBackgroundWrites();
     std::vector<std::uint8_t> bytes;
     if (!ReadWhole(file, bytes, problem, maxBytes))
         return std::nullopt;
@@ -332,11 +538,13 @@ Files::Record Files::ReadRecord(const fs::path& file,
 
 bool Files::WriteText(const fs::path& file, std::string_view text, std::string* error)
 {
+    WaitForBackgroundWrites();
     return Write(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), error);
 }
 
 bool Files::WriteBytes(const fs::path& file, std::span<const std::uint8_t> bytes, std::string* error)
 {
+    WaitForBackgroundWrites();
     return Write(file, bytes.data(), bytes.size(), error);
 }
 
@@ -349,6 +557,7 @@ fs::path Files::PreviousVersion(const fs::path& file)
 
 std::optional<fs::path> Files::KeepAside(const fs::path& file, std::string_view reason)
 {
+    WaitForBackgroundWrites();
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -376,11 +585,30 @@ std::optional<fs::path> Files::KeepAside(const fs::path& file, std::string_view 
 
 bool Files::Remove(const fs::path& file)
 {
+    WaitForBackgroundWrites();
     std::error_code ec;
     fs::remove(file, ec);
     fs::remove(PreviousVersion(file), ec);
     return !fs::exists(file, ec) && !fs::exists(PreviousVersion(file), ec);
 }
+
+void Files::WriteTextInBackground(const fs::path& file, std::string text)
+{
+    BackgroundWriter::Instance().Write(file, TextPieces(std::move(text)));
+}
+
+void Files::WriteTextInBackground(const fs::path& file, TextPieces text)
+{
+    BackgroundWriter::Instance().Write(file, std::move(text));
+}
+
+void Files::FlushBackgroundWrites()
+{
+    if (BackgroundWriter* writer = BackgroundWriter::IfStarted())
+        writer->Flush(nullptr);
+}
+
+void Files::ReportBackgroundWrites() { Log::WriteHeld(); }
 
 void Files::SetMidWriteHookForTests(std::function<void()> hook) { MidWriteHook() = std::move(hook); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/TextPieces.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -89,6 +91,22 @@ public:
     static bool WriteText(const std::filesystem::path& file, std::string_view text, std::string* error = nullptr);
     static bool WriteBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                            std::string* error = nullptr);
+
+    /// Hands the bytes to the file writer, a thread of its own that replaces the file as WriteText does, and
+    /// returns at once: the caller never waits for the disk. At most one write of a file is in flight; bytes
+    /// handed over while one is waiting replace the waiting ones, so the newest bytes always win. A failed
+    /// write leaves the old file as it was, is logged (on the main thread, at the writer's next call from
+    /// it) and is tried again with the newest bytes after a pause. Reading a file waits for its write.
+    /// Main thread.
+    static void WriteTextInBackground(const std::filesystem::path& file, std::string text);
+    /// The same for a text in pieces, which the writer joins on its own thread: the caller's part costs no
+    /// copy of the bytes, however large the file.
+    static void WriteTextInBackground(const std::filesystem::path& file, TextPieces text);
+    /// Waits until every write handed over so far has been tried, and logs what failed. Called on pause, focus
+    /// loss, scene load and quit, so what the player did is on disk before the game may be stopped.
+    static void FlushBackgroundWrites();
+    /// Logs what the file writer has to say; the world calls it once a frame. Main thread.
+    static void ReportBackgroundWrites();
 
     /// Where the version replaced by the last write is kept.
     static std::filesystem::path PreviousVersion(const std::filesystem::path& file);

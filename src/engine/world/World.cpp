@@ -1,5 +1,7 @@
 #include "engine/world/World.h"
 
+#include "engine/core/Files.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/reflect/Registry.h"
@@ -52,6 +54,7 @@ World::~World()
 {
     _scenes->UnloadAll();
     FlushDestroyed();
+    Files::FlushBackgroundWrites();
     _scenes.reset();
     while (!_subsystems.empty())
         _subsystems.pop_back();
@@ -345,6 +348,7 @@ void World::Frame(double realSeconds)
     _scenes->EndOfFrame();
     for (std::size_t i = 0; i < _subsystems.size(); ++i)
         _subsystems[i]->OnFrameEnd(*this);
+    Files::ReportBackgroundWrites();
     if (int signal = QuitSignals::Received(); signal && !_quitRequested)
     {
         Log::Info("Quitting on {}", signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal");
@@ -399,6 +403,7 @@ void World::Quit()
     for (std::size_t i = 0; i < _subsystems.size(); ++i)
         _subsystems[i]->OnQuit(*this);
     PrefsStore::Save();
+    Files::FlushBackgroundWrites();
 }
 
 void World::SetApplicationFocus(bool hasFocus)
@@ -406,6 +411,8 @@ void World::SetApplicationFocus(bool hasFocus)
     for (const Ref<Component>& ref : LiveComponents(*_scenes))
         if (Component* c = ref.Get())
             c->OnApplicationFocus(hasFocus);
+    if (!hasFocus)
+        Files::FlushBackgroundWrites();
 }
 
 void World::SetApplicationPause(bool paused)
@@ -413,6 +420,8 @@ void World::SetApplicationPause(bool paused)
     for (const Ref<Component>& ref : LiveComponents(*_scenes))
         if (Component* c = ref.Get())
             c->OnApplicationPause(paused);
+    if (paused)
+        Files::FlushBackgroundWrites();
 }
 
 namespace

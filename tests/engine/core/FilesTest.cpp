@@ -7,9 +7,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
-
 #include <csignal>
+#include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -237,6 +238,71 @@ TEST(Json, NestingIsCountedOnlyOutsideTextsAndComments)
     EXPECT_TRUE(Engine::Json::Parse("// " + brackets + "\n" + nested(128) + "/* " + brackets + " */"));
     EXPECT_TRUE(Engine::Json::Parse(nested(3), nullptr, {.maxDepth = 3}));
     EXPECT_FALSE(Engine::Json::Parse(nested(4), nullptr, {.maxDepth = 3}));
+}
+
+} // namespace
+
+namespace
+{
+
+class BackgroundWritesTest : public Testing::EngineTest
+{
+protected:
+    ~BackgroundWritesTest() override
+    {
+        Files::FlushBackgroundWrites();
+        Files::SetMidWriteHookForTests({});
+    }
+};
+
+TEST_F(BackgroundWritesTest, WritesWaitingBehindOneInFlightAreCoalescedAndTheNewestWins)
+{
+    auto file = data.File("level.json");
+    std::mutex m;
+    std::condition_variable cv;
+    bool inFlight = false, release = false;
+    int writes = 0;
+    Files::SetMidWriteHookForTests(
+        [&]
+        {
+            std::unique_lock lock(m);
+            ++writes;
+            inFlight = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return release; });
+        });
+    Files::WriteTextInBackground(file, "1");
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return inFlight; });
+    }
+    for (const char* text : {"2", "3", "4"})
+        Files::WriteTextInBackground(file, text); // returns while "1" is still being written
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    EXPECT_EQ(*Files::ReadText(file), "4"); // reading waits for the file's writes
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(*Files::ReadText(Files::PreviousVersion(file)), "1");
+}
+
+TEST_F(BackgroundWritesTest, AFailedWriteIsLoggedLeavesTheFileAndIsTriedAgainWithTheNewestBytes)
+{
+    auto file = data.File("level.json");
+    ASSERT_TRUE(Files::WriteText(file, "old"));
+    const auto blocker = file.string() + ".tmp"; // the temporary file cannot be made while a folder has its name
+    std::filesystem::create_directory(blocker);
+    Files::WriteTextInBackground(file, "new");
+    Files::FlushBackgroundWrites();
+    EXPECT_TRUE(log.Has(Log::Level::Error, "cannot write " + file.string() + ": Is a directory"));
+    EXPECT_TRUE(log.Has(Log::Level::Warning, file.string() + " will be written again in a moment"));
+    EXPECT_EQ(Testing::ReadFile(file), "old");
+    Files::WriteTextInBackground(file, "newer");
+    std::filesystem::remove(blocker);
+    Files::FlushBackgroundWrites(); // a quit or a pause tries once more without waiting for the pause
+    EXPECT_EQ(Testing::ReadFile(file), "newer");
 }
 
 } // namespace

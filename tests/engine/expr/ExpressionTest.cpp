@@ -1,5 +1,4 @@
 #include "engine/expr/Expression.h"
-#include "engine/expr/ExpressionCache.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 #include <vector>
 
 using Engine::Expr::Expression;
-using Engine::Expr::ExpressionCache;
 using Engine::Expr::Parameters;
 using Engine::Expr::Value;
 
@@ -355,23 +353,6 @@ TEST(Expression, FunctionHookSeesArgumentTextsBeforeAnyIsEvaluated)
     // An argument evaluated by the hook fails on its own, without failing the call.
     result = Expression::Parse("first(missing)").Evaluate(bound, hooks);
     EXPECT_EQ(result.error, "unknown function 'first'");
-}
-
-TEST(ExpressionCache, ParsesEachTextOnceIncludingBrokenOnes)
-{
-    ExpressionCache cache(3);
-    auto first = cache.Get("a && b");
-    EXPECT_EQ(cache.Get("a && b"), first);
-    EXPECT_FALSE(cache.Get("a &&")->IsValid());
-    EXPECT_FALSE(cache.Get("a &&")->IsValid());
-    EXPECT_EQ(cache.Parses(), 2u);
-    // Full: the cache starts over, and what callers hold stays valid.
-    cache.Get("c");
-    cache.Get("d");
-    EXPECT_EQ(cache.Size(), 1u);
-    EXPECT_EQ(first->Print(), "(a && b)");
-    cache.Get("a && b");
-    EXPECT_EQ(cache.Parses(), 5u);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <unistd.h>
 
@@ -147,6 +148,33 @@ TEST_F(VideoPlayerTest, PicturesShowOnAnInterfaceImageToo)
     ASSERT_TRUE(video.sprite());
     EXPECT_EQ(image.sprite.asset, video.sprite());
     EXPECT_EQ(video.sprite()->Size(), (Vector2{0.64f, 0.48f})) << "100 pixels a unit";
+}
+
+/// Whether a shared library whose file name contains `name` is mapped into this process.
+bool Mapped(std::string_view name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(VideoPlayerTest, VideoLibrariesAreLoadedWhenTheFirstVideoOpens)
+{
+    if (Mapped("libavformat.so"))
+        GTEST_SKIP() << "a video was opened earlier in this process (ctest runs each test on its own)";
+    // A world with a scene and a renderer does not load them.
+    Frames(1);
+    EXPECT_FALSE(Mapped("libavformat.so"));
+    EXPECT_FALSE(Mapped("libavcodec.so"));
+    GameObject& screen = scene.CreateObject("Screen");
+    auto& video = screen.AddComponent<VideoPlayer>();
+    video.SetClip(AssetRef<VideoClip>{"Videos/Count", Assets::Load<VideoClip>("Videos/Count")});
+    Frames(1);
+    EXPECT_TRUE(video.sprite());
+    EXPECT_TRUE(Mapped("libavformat.so"));
+    EXPECT_TRUE(Mapped("libswscale.so"));
 }
 
 TEST_F(VideoPlayerTest, FileThatIsNoVideoIsReportedAndPlaysNothing)
