@@ -65,6 +65,8 @@ private:
     std::unordered_map<std::string, std::list<Item>::iterator> _index;
 };
 
+std::size_t layoutsMade = 0;
+
 LayoutCache& Cache()
 {
     static LayoutCache cache;
@@ -92,6 +94,7 @@ std::string CacheKey(std::string_view text, const TextStyle& style, TextLanguage
 
 TextLayout TextLayout::Create(std::string_view text, const TextStyle& style, float width)
 {
+    ++layoutsMade;
     TextLayout layout;
     layout._style = style;
     if (style.size < MinimumSize || style.size > MaximumSize)
@@ -244,6 +247,11 @@ std::shared_ptr<const TextLayout> TextLayout::Cached(std::string_view text, cons
     auto layout = std::make_shared<const TextLayout>(Create(text, style, width));
     Cache().Add(std::move(key), layout);
     return layout;
+}
+
+std::size_t TextLayout::LayoutsMade()
+{
+    return layoutsMade;
 }
 
 float TextLayout::PreferredHeight(std::string_view text, const TextStyle& style, float width)

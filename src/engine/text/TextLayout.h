@@ -86,6 +86,9 @@ public:
     static float PreferredWidth(std::string_view text, const TextStyle& style);
     /// Forgets every cached layout (fonts reconfigured, or tests).
     static void ClearCache();
+    /// How many layouts Create has made since the process started (cache hits make none): what a text that
+    /// should be laid out once costs, for tests and benchmarks.
+    static std::size_t LayoutsMade();
 
     const TextStyle& Style() const { return _style; }
     /// The width lines are aligned in: the width asked for, or the widest line when none was.

@@ -39,7 +39,9 @@ void Text::Bind(TypeBuilder<Text>& t)
         .Field("supportRichText", &Text::supportRichText)
         .Field("horizontalOverflow", &Text::horizontalOverflow)
         .Field("verticalOverflow", &Text::verticalOverflow)
+        .Field("visibleCharacters", &Text::visibleCharacters)
         .Method<std::string_view>("SetText", &Text::SetText)
+        .Method<int>("SetVisibleCharacters", &Text::SetVisibleCharacters)
         .Method<int>("SetFontSize", &Text::SetFontSize);
 }
 
@@ -61,6 +63,11 @@ TextStyle Text::Style(float scale) const
 std::shared_ptr<const TextLayout> Text::Layout(float width, float scale) const
 {
     return TextLayout::Cached(text, Style(scale), width * scale);
+}
+
+int Text::CharacterCount() const
+{
+    return text.empty() ? 0 : static_cast<int>(Layout(0)->ClusterCount());
 }
 
 float Text::GetPreferredHeight(float width) const
@@ -88,7 +95,8 @@ void Text::Draw(UIDrawContext& context, const Affine2& placement, const Rect& re
     float boxWidth = rect.width * scale;
     if (!style.wrap)
         boxWidth = std::max(boxWidth, TextLayout::PreferredWidth(text, style));
-    PictureKey key{text, style, std::ceil(boxWidth), std::ceil(std::max(rect.height, 0.0f) * scale)};
+    PictureKey key{text, style, std::ceil(boxWidth), std::ceil(std::max(rect.height, 0.0f) * scale),
+                   std::max(visibleCharacters, -1)};
     if (!_key || !(*_key == key))
     {
         _key = key;
@@ -96,7 +104,9 @@ void Text::Draw(UIDrawContext& context, const Affine2& placement, const Rect& re
         auto layout = TextLayout::Cached(text, style, key.boxWidth);
         if (verticalOverflow == VerticalWrapMode::Overflow)
             key.boxHeight = _key->boxHeight = std::max(key.boxHeight, std::ceil(layout->Height()));
-        if (auto surface = TextRenderer::Render(*layout, int(key.boxWidth), int(key.boxHeight)))
+        const std::size_t glyphs =
+            key.visible < 0 ? TextRenderer::AllGlyphs : layout->ClusterEnd(static_cast<std::size_t>(key.visible));
+        if (auto surface = TextRenderer::Render(*layout, int(key.boxWidth), int(key.boxHeight), glyphs))
             if (auto image = Picture::FromSurface(surface.get()))
                 _picture = std::make_shared<const Picture>(std::move(*image));
     }

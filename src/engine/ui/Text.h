@@ -49,6 +49,9 @@ public:
     bool supportRichText = true;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    /// How many characters (grapheme clusters) of the text are drawn, in the places the whole text puts them,
+    /// so a text typed out letter by letter is laid out once and never re-wraps; negative: all of them.
+    int visibleCharacters = -1;
 
     Text();
     ~Text() override;
@@ -60,6 +63,10 @@ public:
     const Font& GetFont() const override { return font; }
     void SetFont(const Font& value) override { font = value; }
     void SetFontSize(int size) { fontSize = size; }
+    /// See visibleCharacters; negative shows the whole text.
+    void SetVisibleCharacters(int count) { visibleCharacters = count; }
+    /// How many characters (grapheme clusters) the text holds once its tags are read.
+    int CharacterCount() const;
 
     /// How the text is set at a scale (pixels per canvas unit).
     TextStyle Style(float scale = 1) const;
@@ -85,6 +92,7 @@ private:
         TextStyle style;
         float boxWidth = 0;
         float boxHeight = 0;
+        int visible = -1;
         bool operator==(const PictureKey&) const = default;
     };
 
