@@ -12,7 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   default-jdk-headless
   graphviz sox python3 fonts-noto-cjk fonts-dejavu-core
-  fluidsynth fluid-soundfont-gm librsvg2-bin
+  fluidsynth fluid-soundfont-gm librsvg2-bin espeak-ng
   fonts-comic-neue fonts-lxgw-wenkai fonts-seto fonts-arphic-ukai
 )
 

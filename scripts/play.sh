@@ -13,6 +13,6 @@ mkdir -p out/play
 echo "no display: playing headless, log and screenshots go to $(pwd)/out/play"
 if [ "$#" -eq 0 ]; then
   # With nothing asked for, the autoplay is the first level, played by touches to the next chapter.
-  set -- --level intro_task --frames 1500 --script scripts/first-level.script
+  set -- --level intro_task --frames 2400 --script scripts/first-level.script
 fi
 exec build/release/oskelle --headless --out out/play --data-dir out/play/data "$@"
