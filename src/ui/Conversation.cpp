@@ -43,10 +43,9 @@ void Conversation::Awake()
 {
     GlobalObject::Instance(); // the language and its text table are set up by the game-wide services' start
     const LocalizationManager::eSupportLanguage language = LocalizationManager::Instance().currentLanguage();
-    const std::string folder = language == LocalizationManager::SimpleChinese ||
-                                       language == LocalizationManager::TraditionalChinese
-                                   ? "cn"
-                                   : "en";
+    const std::string folder =
+        language == LocalizationManager::SimpleChinese || language == LocalizationManager::TraditionalChinese ? "cn"
+                                                                                                              : "en";
     int count = 0;
     for (const std::string& key : KeyArray)
     {

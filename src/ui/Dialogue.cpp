@@ -20,9 +20,7 @@ constexpr double TypingStep = 0.01;
 
 void Dialogue::Bind(Engine::TypeBuilder<Dialogue>& t)
 {
-    t.Base<StoryText>()
-        .Field("speakerList", &Dialogue::speakerList)
-        .Method("SkipForTest", &Dialogue::SkipForTest);
+    t.Base<StoryText>().Field("speakerList", &Dialogue::speakerList).Method("SkipForTest", &Dialogue::SkipForTest);
 }
 
 void Dialogue::OnEnable()

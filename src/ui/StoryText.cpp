@@ -86,8 +86,8 @@ void StoryText::ShowText(int id)
         return;
     if (keyIndex < 0 || keyIndex >= static_cast<int>(KeyArray.size()))
     {
-        Engine::Log::Warning("{} on \"{}\": no key at index {} (it has {})", type()->name, Helper::GetFullPath(&gameObject()),
-                             keyIndex, KeyArray.size());
+        Engine::Log::Warning("{} on \"{}\": no key at index {} (it has {})", type()->name,
+                             Helper::GetFullPath(&gameObject()), keyIndex, KeyArray.size());
         return;
     }
 

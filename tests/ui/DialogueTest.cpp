@@ -1,5 +1,5 @@
-#include "ui/Conversation.h"
 #include "ui/Dialogue.h"
+#include "ui/Conversation.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/PrefsStore.h"
@@ -109,9 +109,9 @@ TEST_F(DialogueTest, AConversationFreezesWhileItShowsAndVoicesEachSentence)
 {
     const auto& voices = narration->VoicesOf("story_Text");
     ASSERT_EQ(voices.size(), 3u) << "one slot per \"|\" part";
-    EXPECT_NE(voices[0], nullptr);   // story_Text_1
-    EXPECT_EQ(voices[1], nullptr);   // neither story_Text_2 nor story_Text_02
-    EXPECT_NE(voices[2], nullptr);   // story_Text_03
+    EXPECT_NE(voices[0], nullptr); // story_Text_1
+    EXPECT_EQ(voices[1], nullptr); // neither story_Text_2 nor story_Text_02
+    EXPECT_NE(voices[2], nullptr); // story_Text_03
     EXPECT_TRUE(log.Has(Engine::Log::Level::Info, "StartIndex = 3"));
 
     narration->ShowText(0);
@@ -147,6 +147,19 @@ TEST_F(DialogueTest, AConversationFreezesWhileItShowsAndVoicesEachSentence)
     Frames(5);
     EXPECT_FALSE(BackdropShown());
     EXPECT_THAT(Testing::Calls(), ElementsAre("story:Say end 0", "story:Say conversation end"));
+}
+
+// With subtitles off, a sentence that has a voice is heard and not written; one without a voice is written.
+TEST_F(DialogueTest, WithoutSubtitlesVoicedSentencesAreNotWritten)
+{
+    Engine::PrefsStore::SetString("Subtitles", "false");
+    narration->ShowText(0);
+    TypeOut(*narration);
+    EXPECT_EQ(line->text, "");
+    EXPECT_TRUE(services->voice()->IsPlaying());
+    Tap();
+    TypeOut(*narration);
+    EXPECT_EQ(Shown(), "Three");
 }
 
 // Typing reveals the laid-out sentence a character at a time: in English a sentence of 10 characters and 2 words
@@ -210,8 +223,8 @@ TEST_F(DialogueTest, ATapWhileANarrationTypesFinishesItOnlyWithTheTestFeature)
 // last item's last sentence one tap leaves the item and the next ends the dialogue, which freezes nothing.
 TEST_F(DialogueTest, ADialogueGoesThroughItsSpeakersAndTheirMarks)
 {
-    for (auto language : {LocalizationManager::English, LocalizationManager::SimpleChinese,
-                          LocalizationManager::TraditionalChinese})
+    for (auto language :
+         {LocalizationManager::English, LocalizationManager::SimpleChinese, LocalizationManager::TraditionalChinese})
     {
         SCOPED_TRACE(language);
         SetLanguage(language);
@@ -229,10 +242,10 @@ TEST_F(DialogueTest, ADialogueGoesThroughItsSpeakersAndTheirMarks)
         }
         EXPECT_FALSE(talk->isShowing());
         Frames(6);
-        EXPECT_THAT(Testing::Calls(), ElementsAre("story:Say kid begins", "story:Say kid ends", "story:Say bird begins",
-                                                  "story:Say bird event 1", "story:Say bird event 2",
-                                                  "story:Say bird ends", "story:Say kid begins",
-                                                  "story:Say kid ends", "story:Say end 0"));
+        EXPECT_THAT(Testing::Calls(),
+                    ElementsAre("story:Say kid begins", "story:Say kid ends", "story:Say bird begins",
+                                "story:Say bird event 1", "story:Say bird event 2", "story:Say bird ends",
+                                "story:Say kid begins", "story:Say kid ends", "story:Say end 0"));
     }
 }
 
@@ -258,9 +271,9 @@ TEST_F(DialogueTest, FinishingADialogueSentenceEarlyShowsItsMarksAsWritten)
 
 TEST_F(DialogueTest, AnItemsContentEndsAtItsSecondColon)
 {
-    for (auto [language, content] : {std::pair{LocalizationManager::English, "Look"},
-                                     std::pair{LocalizationManager::SimpleChinese, "看"},
-                                     std::pair{LocalizationManager::TraditionalChinese, "看"}})
+    for (auto [language, content] :
+         {std::pair{LocalizationManager::English, "Look"}, std::pair{LocalizationManager::SimpleChinese, "看"},
+          std::pair{LocalizationManager::TraditionalChinese, "看"}})
     {
         SetLanguage(language);
         talk->ShowText(1);
@@ -289,7 +302,7 @@ TEST_F(DialogueTest, FaultsOfTheTextAreShownAndWarnedAbout)
     EXPECT_EQ(Shown(), "A & B&");
     EXPECT_THAT(Testing::Calls(), ElementsAre("story:Say kid begins"));
     EXPECT_EQ(Warnings("Dialogue \"talk_Faults\": an item without a speaker and colon is shown as narration: "
-                        "Just wind"),
+                       "Just wind"),
               1);
     EXPECT_EQ(Warnings("Dialogue \"talk_Faults\": no DialogueSpeaker is named \"Owl\"; its calls are skipped"), 1);
     EXPECT_EQ(Warnings("Dialogue \"talk_Faults\": an \"&\" not followed by a digit is shown as written: A & B&"), 1);

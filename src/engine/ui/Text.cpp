@@ -95,8 +95,7 @@ void Text::Draw(UIDrawContext& context, const Affine2& placement, const Rect& re
     float boxWidth = rect.width * scale;
     if (!style.wrap)
         boxWidth = std::max(boxWidth, TextLayout::PreferredWidth(text, style));
-    PictureKey key{text, style, std::ceil(boxWidth), std::ceil(std::max(rect.height, 0.0f) * scale),
-                   std::max(visibleCharacters, -1)};
+    PictureKey key{text, style, std::ceil(boxWidth), std::ceil(std::max(rect.height, 0.0f) * scale)};
     if (!_key || !(*_key == key))
     {
         _key = key;
@@ -104,9 +103,7 @@ void Text::Draw(UIDrawContext& context, const Affine2& placement, const Rect& re
         auto layout = TextLayout::Cached(text, style, key.boxWidth);
         if (verticalOverflow == VerticalWrapMode::Overflow)
             key.boxHeight = _key->boxHeight = std::max(key.boxHeight, std::ceil(layout->Height()));
-        const std::size_t glyphs =
-            key.visible < 0 ? TextRenderer::AllGlyphs : layout->ClusterEnd(static_cast<std::size_t>(key.visible));
-        if (auto surface = TextRenderer::Render(*layout, int(key.boxWidth), int(key.boxHeight), glyphs))
+        if (auto surface = TextRenderer::Render(*layout, int(key.boxWidth), int(key.boxHeight)))
             if (auto image = Picture::FromSurface(surface.get()))
                 _picture = std::make_shared<const Picture>(std::move(*image));
     }
@@ -125,7 +122,20 @@ void Text::Draw(UIDrawContext& context, const Affine2& placement, const Rect& re
     SpriteStyle drawn = context.style;
     drawn.color = Color{1, 1, 1, color.a} * stateTint();
     const Affine2 toPicture = placement * Affine2{1 / scale, 0, 0, 1 / scale, x, y};
-    context.list.AddTexture(*texture, toPicture, drawn, {0, 0}, 1);
+    if (visibleCharacters < 0)
+    {
+        context.list.AddTexture(*texture, toPicture, drawn, {0, 0}, 1);
+        return;
+    }
+    // A text being revealed: the picture of the whole text, drawn only where its revealed characters lie, so each
+    // newly revealed character costs no new picture.
+    auto layout = TextLayout::Cached(text, style, _key->boxWidth);
+    const float top = float(TextRenderer::BlockTop(*layout, _picture->height));
+    for (Rect region : layout->RevealedRegions(layout->ClusterEnd(static_cast<std::size_t>(visibleCharacters))))
+    {
+        region.y += top;
+        context.list.AddTextureRegion(*texture, toPicture, drawn, region, 1);
+    }
 }
 
 } // namespace Engine

@@ -37,7 +37,8 @@ enum class VerticalWrapMode
 ///
 /// The picture is drawn at the screen's pixel density (the font size times the canvas's scale factor) and
 /// made again only when the text, its style, its size on the screen or the language changes; a change of
-/// the colour's alpha or of the state tint costs nothing.
+/// the colour's alpha or of the state tint costs nothing, nor does revealing more of it (visibleCharacters): the
+/// picture of the whole text is drawn only where its revealed characters lie.
 class Text : public Graphic, public TextDisplay
 {
 public:
@@ -92,7 +93,6 @@ private:
         TextStyle style;
         float boxWidth = 0;
         float boxHeight = 0;
-        int visible = -1;
         bool operator==(const PictureKey&) const = default;
     };
 
