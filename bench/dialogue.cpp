@@ -56,7 +56,7 @@ struct Setup
         Oskelle::GlobalObject* services = Oskelle::GlobalObject::Instance();
         services->localizationManager->SetCurrentLanguage(Oskelle::LocalizationManager::SimpleChinese);
         std::string sentence;
-        const char* phrase = "小麻雀在窗台上跳来跳去，它说太阳已经起床了。"; // 20 characters
+        const char* phrase = "小麻雀在窗台上跳来跳去，它说太阳起床了。"; // 20 characters
         for (int i = 0; i < 10; ++i)
             sentence += phrase;
         services->localizationManager->textDict["bench_Sentence"] = "Kid：" + sentence;
