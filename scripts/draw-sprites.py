@@ -470,8 +470,8 @@ def bed():
     return b
 
 
-def intro_head(pen, cx, cy, awake=True, look=3):
-    """The round head: hair, big eyes (or closed ones), a blush."""
+def intro_head(pen, cx, cy, awake=True, look=3, frown=False):
+    """The round head: hair, big eyes (or closed ones), a blush; `frown` turns the smile over."""
     b = shape(pen.ellipse(cx, cy, 31, 30), fill=SKIN)
     hair = pen.smooth([(cx - 31, cy + 2), (cx - 28, cy - 18), (cx - 10, cy - 32), (cx + 12, cy - 31),
                        (cx + 28, cy - 18), (cx + 31, cy - 2), (cx + 14, cy - 14), (cx - 8, cy - 16)])
@@ -481,8 +481,9 @@ def intro_head(pen, cx, cy, awake=True, look=3):
             b += shape(pen.ellipse(ex, cy + 3, 6.5, 7.5, wobble=0.0), fill=WHITE, width=2)
             b += shape(pen.ellipse(ex + 1.5, cy + 4, 3.8, 4.6, wobble=0.0), fill=INK, stroke=None)
             b += shape(pen.ellipse(ex + 2.8, cy + 1.8, 1.4, 1.4, wobble=0.0), fill=WHITE, stroke=None)
-        b += shape(pen.smooth([(cx - 4 + look, cy + 16), (cx + look, cy + 19), (cx + 4 + look, cy + 16)], closed=False),
-                   width=2.5)
+        ends, middle = (18, 15) if frown else (16, 19)
+        b += shape(pen.smooth([(cx - 4 + look, cy + ends), (cx + look, cy + middle), (cx + 4 + look, cy + ends)],
+                              closed=False), width=2.5)
     else:
         for ex in (cx - 10, cx + 8):
             b += shape(pen.smooth([(ex - 6, cy + 4), (ex, cy + 8), (ex + 6, cy + 4)], closed=False), width=3)
@@ -493,13 +494,24 @@ def intro_head(pen, cx, cy, awake=True, look=3):
     return b
 
 
-def intro_child(step=None):
+def intro_child(step=None, breath=0, shake=None):
     """100 x 150, feet at the bottom, facing right: pyjamas, a red scarf whose tail trails behind. `step` is
-    the walk frame (0 to 3) or None for standing."""
-    pen = Pen(10 + (step if step is not None else 9))
+    the walk frame (0 to 7, a stride a frame apart: legs and arms swing, the body bobs, the scarf flutters) or
+    None for standing; `breath` (0 to 3) lifts the standing chest and shoulders by up to a pixel and a half and
+    shuts the eyes on the last frame (a blink); `shake` (0 to 3) turns the head left and right with a frown, the
+    "not allowed" head shake. The standing frame (all three absent) is the child of the cut-scenes."""
+    if step is not None:
+        pen = Pen(30 + step)
+        phase = 2 * math.pi * step / 8
+        swing = 9 * math.sin(phase)
+        bob = 2 * abs(math.sin(phase))
+        arm = 6 * math.sin(phase)
+        flutter = 3 * math.sin(phase + math.pi / 2)
+    else:
+        pen = Pen(10 + 9 if not breath and shake is None else 40 + 4 * (shake or 0) + breath)
+        swing = arm = flutter = 0
+        bob = [0, 1, 1.5, 1][breath] if shake is None else 0
     pyjamas = PYJAMAS
-    swing = [0, 9, 0, -9][step] if step is not None else 0
-    bob = 2 if step in (1, 3) else 0
     b = shape(pen.ellipse(50, 145, 30, 5, wobble=0.0), fill=FLOOR_SHADE, stroke=None, opacity=0.8)
     for side, sign in ((-1, 1), (1, -1)):
         x = 50 + side * 8 + sign * swing
@@ -510,13 +522,16 @@ def intro_child(step=None):
     b += shape(body, fill=pyjamas)
     for y in (92, 104):
         b += shape(pen.ellipse(55, y - bob, 2.5, 2.5, wobble=0.0), fill=INK, stroke=None)
-    arm = 6 * (1 if step in (0, 1) else -1) if step is not None else 0
     b += shape(pen.line([(34, 84 - bob), (28 - arm, 108 - bob)], wobble=0.3), stroke=INK, width=12)
     b += shape(pen.line([(34, 84 - bob), (28 - arm, 107 - bob)], wobble=0.3), stroke=pyjamas, width=7)
     b += shape(pen.line([(66, 84 - bob), (72 + arm, 108 - bob)], wobble=0.3), stroke=INK, width=12)
     b += shape(pen.line([(66, 84 - bob), (72 + arm, 107 - bob)], wobble=0.3), stroke=pyjamas, width=7)
-    b += intro_head(pen, 50, 44 - bob)
-    flutter = [0, 3, 0, -3][step] if step is not None else 0
+    if shake is None:
+        b += intro_head(pen, 50, 44 - bob, awake=breath != 3)
+    else:
+        turn = [-1, 0, 1, 0][shake]
+        head = intro_head(pen, 50 + 3 * turn, 44, look=3 + 3 * turn, frown=True)
+        b += f'<g transform="rotate({6 * turn} 50 70)">\n{head}</g>\n'
     b += shape(pen.smooth([(36, 80 - bob), (24, 86 - bob + flutter), (12, 96 - bob + flutter), (18, 100 - bob),
                            (34, 88 - bob)]), fill=SCARF)
     b += shape(pen.rounded(30, 72 - bob, 70, 84 - bob, 5), fill=SCARF)
@@ -639,8 +654,11 @@ def intro_art():
     svg_sprite("Intro", "Bed", 380, 220, bed(), pivot=(0.5, 0))
     svg_sprite("Intro", "ChildAsleep", 120, 90, sleeper())
     svg_sprite("Intro", "Child", 100, 150, intro_child(), pivot=(0.5, 0.02))
-    for step in range(4):
+    for step in range(8):
         svg_sprite("Intro", f"ChildWalk_{step}", 100, 150, intro_child(step), pivot=(0.5, 0.02))
+    for frame in range(4):
+        svg_sprite("Intro", f"ChildIdle_{frame}", 100, 150, intro_child(breath=frame), pivot=(0.5, 0.02))
+        svg_sprite("Intro", f"ChildShake_{frame}", 100, 150, intro_child(shake=frame), pivot=(0.5, 0.02))
     svg_sprite("Intro", "CurtainLeft", 190, 330, curtain(False), pivot=(0, 1))
     svg_sprite("Intro", "CurtainRight", 190, 330, curtain(True), pivot=(1, 1))
     svg_sprite("Intro", "Door", 210, 430, door(), pivot=(0, 0))

@@ -53,6 +53,10 @@ sox "$tmp/click.wav" "$out/Click.ogg"
 sox -n -r 22050 -c 1 "$tmp/creak.wav" synth 0.7 sawtooth 140-260 tremolo 18 60 lowpass 900 fade q 0.08 0.7 0.25 vol 0.45
 sox "$tmp/creak.wav" "$out/DoorCreak.ogg"
 
+# A low bonk: the child is not allowed that way (a falling thump under a quarter second).
+sox -n -r 22050 -c 1 "$tmp/bonk.wav" synth 0.22 sine 190-85 lowpass 700 fade q 0.004 0.22 0.16 vol 0.5
+sox "$tmp/bonk.wav" "$out/Bonk.ogg"
+
 # A bedtime music box at about 86 beats a minute: a four-bar lullaby in F, looping at the bar.
 n=0
 for a in F5 A5 C6 A5 G5 Bb5 A5 F5 E5 G5 C6 G5 F5 A5 F5 C5; do

@@ -3,6 +3,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/world/HeadlessRunner.h"
+#include "engine/world/QuitSignals.h"
 #include "engine/world/World.h"
 #include "native/DesktopNativeLayer.h"
 #include "native/NativeBridge.h"
@@ -70,6 +71,7 @@ int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner:
         std::filesystem::create_directories(options.outFolder);
         Engine::Log::SetFile((options.outFolder / "oskelle.log").string());
     }
+    Engine::QuitSignals quitSignals; // before the media start, so SDL leaves the quit signals to the loop
     Engine::World world({.frameDelta = 0});
     install(world);
     if (!Engine::StartRun(world, options))

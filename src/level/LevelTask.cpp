@@ -366,8 +366,7 @@ void LevelTask::RecordHint(const std::string& hintName)
 
 void LevelTask::EndLevel(const std::string& sound, int chapterType)
 {
-    if (PlayingCount* count = PlayingCount::Instance())
-        count->AddPlaying();
+    PlayingCount::AddToRunning();
     GlobalObject* services = GlobalObject::Instance();
     if (!services)
         return;
@@ -515,6 +514,7 @@ void LevelTask::Awake()
 {
     if (GlobalObject* services = GlobalObject::Instance())
         services->levelTask = Engine::Ref<LevelTask>(this);
+    LevelPlayers::SetInstance(this);
     tasksInScene.clear();
     LevelData* levelData = data.get();
     totalFinishedCount = levelData ? static_cast<std::int32_t>(levelData->GetAllTaskDataWithTag("score").size()) : 0;
@@ -550,6 +550,8 @@ void LevelTask::OnDestroy()
     if (GlobalObject::HasInstance())
         if (GlobalObject* services = GlobalObject::Instance(); services->levelTask.Get() == this)
             services->levelTask.Reset();
+    if (LevelPlayers::Instance() == this)
+        LevelPlayers::SetInstance(nullptr);
 }
 
 void LevelTask::OnApplicationQuit()

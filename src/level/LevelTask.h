@@ -6,6 +6,7 @@
 #include "engine/reflect/CallList.h"
 #include "level/LevelTracker.h"
 #include "leveldata/LevelData.h"
+#include "services/LevelPlayers.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,8 @@ class Task;
 /// state change. It also carries the level's shared operations: the score, the main player and its placement
 /// per scene, the resume point and checkpoints, the level's end in failure or success with its analytics events
 /// (sent through the native bridge) and the loading of the level's other scenes. It tracks the play of each
-/// visit with a LevelTracker from its start to its destruction.
+/// visit with a LevelTracker from its start to its destruction. From its creation to its destruction it is the
+/// running level's LevelPlayers, which the player's helper actions reach.
 ///
 /// Its type is created before every other component of a scene (a lower creation priority), because each
 /// Task registers with the controller when it is created and the controller empties its registry when it
@@ -38,7 +40,7 @@ class Task;
 ///
 /// The level's scenes are named by the level name (the data asset's name up to its first "_": the data
 /// "intro_task" is the level "intro"), "_" and a scene ID ("intro_2").
-class LevelTask : public PausableBehaviour
+class LevelTask : public PausableBehaviour, public LevelPlayers
 {
 public:
     /// Calls that take the controller; no field holds one.
@@ -102,7 +104,7 @@ public:
     void AddScore(const std::string& taskState);
 
     /// The main player; null when there is none.
-    Engine::Transform* GetPlayerA() const;
+    Engine::Transform* GetPlayerA() const override;
     /// Makes `p` the main player; one that is not a root player logs "<name> is not a root player" and changes
     /// nothing.
     void SetPlayerA(Engine::Transform* p);
@@ -114,7 +116,7 @@ public:
     void SetSceneData(const SceneData& sceneData);
     /// In play, with a root player: stores the active scene's placement from `pos` (the first root player when
     /// null) and the touch marker's world position.
-    void SavePlayerPosition(Engine::Transform* pos);
+    void SavePlayerPosition(Engine::Transform* pos) override;
     /// In play, with a first root player: puts it and the touch marker where the active scene's placement says.
     /// On the first visit of a scene, which has no placement yet, the scene's own placement is recorded instead,
     /// so nothing moves.

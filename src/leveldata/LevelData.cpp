@@ -757,6 +757,7 @@ std::vector<std::set<std::string>> LevelData::ExtractTrueVariables(const TaskDat
 bool LevelData::Trigger(const TaskData* sender, std::string_view vairable, bool force,
                         const StateCallback& doStateUpdateCallBack0, const StateCallback& doStateUpdateCallBack1)
 {
+    ChangeScope change(*this);
     std::string full = GetValidVariableString(sender, vairable);
     std::vector<std::string_view> parts = Split(full, '.');
     TaskData* target = GetTaskDataFromPath(parts[0]);
@@ -809,6 +810,7 @@ bool LevelData::Trigger(TaskData* td, bool force, const StateCallback& doStateUp
 {
     if (!td)
         return false;
+    ChangeScope change(*this);
     std::vector<Candidate> candidates;
     SortedNextCandidates(*td, candidates);
     for (const Candidate& c : candidates)
@@ -850,6 +852,7 @@ void LevelData::DoUpdateState(TaskData* taskData, std::string nextStateID, const
 
 void LevelData::UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpdateCallBack)
 {
+    ChangeScope change(*this);
     const std::vector<std::string> paths = GetAllPaths();
     std::vector<Candidate> candidates;
     int passes = 0;

@@ -198,14 +198,21 @@ public:
 
     /// data folder / name + ".json".
     std::filesystem::path FilePath() const;
-    /// Writes the whole record to the level data file, replacing it atomically.
+    /// Writes the whole record to the level data file, replacing it atomically. Inside a change (a trigger
+    /// and its settling, callbacks included) the write waits for the change to end, so the file only ever
+    /// holds settled states: one write per settled change.
     void Save();
     void Save(const std::filesystem::path& savePath);
     void Load();
-    /// Reads the file over this record when it carries this record's version; otherwise (no file, another
-    /// version) writes this record to it. A file of the right version that cannot be used is kept aside and
-    /// the level goes on from the file's previous version, else from this record.
+    /// Reads the file over this record when it carries this record's version, and settles it (a run may
+    /// have ended in the middle of a change); otherwise (no file, another version) writes this record to it.
+    /// A file that cannot be read or is not a level record (IsLevelRecord) is damage, not a version: it is
+    /// kept aside, an error names it, and the level goes on from the file's previous version when that is a
+    /// good record of this version, else from this record.
     LevelData& Load(const std::filesystem::path& loadPath);
+    /// Whether the text is a level record: a JSON object with a text "version" whose fields have their
+    /// types. False with the reason otherwise.
+    static bool IsLevelRecord(std::string_view text, std::string* error = nullptr);
     /// The text between the quotes after the first "\"version\":"; none without that marker.
     static std::optional<std::string> ExtractVersionFromJson(std::string_view json);
     /// The record as the compact text of the level data file. Valid until the next call or Save.
@@ -238,7 +245,8 @@ public:
     static bool CheckValidCurrentStateID(const TaskData* taskData);
     /// False, with an error naming each duplicated ID, when two states share an ID.
     static bool CheckStateDuplicated(const TaskData* taskData);
-    /// Every resolved name of the condition, "_prev_equal" names aside, is an existing state.
+    /// Every resolved name of the condition, "_prev_equal" names aside, is an existing state, and the game's
+    /// parser reads the condition.
     bool CheckValidCondition(const TaskData* taskData, std::string_view condition) const;
     /// All checks over one task; logs the first failure.
     bool CheckValidTaskData(const TaskData* taskData) const;
@@ -274,7 +282,22 @@ private:
     bool ConditionHolds(const TaskData* taskData, std::string_view condition, std::string_view nextStateID) const;
     StateHistory Snapshot(std::string_view historyName) const;
 
+    /// Marks a change in progress for its lifetime; the outermost one writes the file if a save waited.
+    class ChangeScope
+    {
+    public:
+        explicit ChangeScope(LevelData& level) : _level(level) { ++_level._changeDepth; }
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        LevelData& _level;
+    };
+
     mutable Engine::JsonWriter _writer;
+    int _changeDepth = 0;
+    bool _savePending = false;
 };
 
 } // namespace Oskelle

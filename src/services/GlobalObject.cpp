@@ -264,7 +264,7 @@ void GlobalObject::Initialize()
     };
     for (const auto& [name, handler] : callbacks)
         bridge.On(name,
-                  [self = Engine::Ref<GlobalObject>(this), handler](std::string_view text)
+                  [self = Engine::Ref<GlobalObject>(this), handler = handler](std::string_view text)
                   {
                       if (GlobalObject* g = self.Get())
                           (g->*handler)(text);

@@ -69,6 +69,18 @@ PlayingCount* PlayingCount::Instance()
     return registered;
 }
 
+void PlayingCount::AddToRunning()
+{
+    if (PlayingCount* count = Instance())
+        count->AddPlaying();
+}
+
+void PlayingCount::RemoveFromRunning()
+{
+    if (PlayingCount* count = Instance())
+        count->RemovePlaying();
+}
+
 void PlayingCount::SetInstance(PlayingCount* count)
 {
     registered = count;

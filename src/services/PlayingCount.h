@@ -65,6 +65,10 @@ public:
     static PlayingCount* Instance();
     /// Registers the running level's count; null for none. The count must outlive its registration.
     static void SetInstance(PlayingCount* count);
+    /// AddPlaying on the running level's count; nothing while there is none.
+    static void AddToRunning();
+    /// RemovePlaying on the running level's count; nothing while there is none.
+    static void RemoveFromRunning();
 
 private:
     int _playingCount;

@@ -222,17 +222,9 @@ bool PDEventTrigger::isPlaying() const
     return IsWaiting();
 }
 
-void PDEventTrigger::AddPlaying()
-{
-    if (PlayingCount* count = PlayingCount::Instance())
-        count->AddPlaying();
-}
+void PDEventTrigger::AddPlaying() { PlayingCount::AddToRunning(); }
 
-void PDEventTrigger::RemovePlaying()
-{
-    if (PlayingCount* count = PlayingCount::Instance())
-        count->RemovePlaying();
-}
+void PDEventTrigger::RemovePlaying() { PlayingCount::RemoveFromRunning(); }
 
 void PDEventTrigger::ReplaceSignalTrack0(Engine::SignalReceiver* signalReceiver)
 {

@@ -1,5 +1,8 @@
 #include "engine/core/Files.h"
 #include "leveldata/LevelTestSupport.h"
+#include "support/FileFaults.h"
+
+#include <cerrno>
 
 #include <fstream>
 
@@ -13,6 +16,15 @@ namespace
 {
 
 using Strings = std::vector<std::string>;
+
+/// "PARENT.dark && PARENT.dark && ..." with 201 terms.
+std::string LongChain()
+{
+    std::string chain = "PARENT.dark";
+    for (int i = 1; i < 201; ++i)
+        chain += " && PARENT.dark";
+    return chain;
+}
 
 class LevelDataFile : public Testing::LevelTest
 {
@@ -97,8 +109,6 @@ TEST_F(LevelDataFile, FileOfAnotherVersionIsReplacedByTheAsset)
     const char* files[] = {
         R"({"version":"0.9.0","status":2})",
         R"({"version": "1.0.0","status":2})", // a space after the colon reads as another version
-        R"({"status":2})",                    // no version marker
-        R"(not even json)",
     };
     Small();
     for (const char* text : files)
@@ -107,6 +117,8 @@ TEST_F(LevelDataFile, FileOfAnotherVersionIsReplacedByTheAsset)
         level.Load();
         EXPECT_EQ(level.status, 1) << text;
         EXPECT_EQ(Testing::ReadFile(level.FilePath()), level.ToJson()) << text;
+        // A readable record of another version is progress of its own: it becomes the previous version.
+        EXPECT_EQ(Testing::ReadFile(Files::PreviousVersion(level.FilePath())), text);
     }
     EXPECT_TRUE(log.Entries().empty());
 }
@@ -151,7 +163,7 @@ TEST_F(LevelDataFile, CorruptFileIsKeptAsideAndTheLevelGoesOnFromThePreviousVers
     auto errors = log.Texts(Log::Level::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(
-        errors[0].starts_with("The level data file " + level.FilePath().string() + " is corrupt (not valid JSON: "))
+        errors[0].starts_with("The level data file " + level.FilePath().string() + " is unusable (not valid JSON: "))
         << errors[0];
     EXPECT_TRUE(
         errors[0].ends_with("); it is kept as " + aside.string() + " and the level goes on from its previous version"))
@@ -170,7 +182,7 @@ TEST_F(LevelDataFile, CorruptFileWithoutAGoodPreviousVersionGoesOnFromTheAsset)
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(log.Texts(Log::Level::Error),
               Strings{"The level data file " + level.FilePath().string() +
-                      " is corrupt (not a level record: status: expected a 32-bit integer); it is kept as " +
+                      " is unusable (not a level record: status: expected a 32-bit integer); it is kept as " +
                       aside.string() + " and the level goes on from the level's built-in data"});
 
     // A previous version of another version is not used either.
@@ -180,6 +192,88 @@ TEST_F(LevelDataFile, CorruptFileWithoutAGoodPreviousVersionGoesOnFromTheAsset)
     level.Load();
     EXPECT_EQ(level.ToJson(), asset);
     EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "the level goes on from the level's built-in data"));
+}
+
+TEST_F(LevelDataFile, AFileWithoutAReadableRecordIsDamageAndNeverBecomesThePreviousVersion)
+{
+    std::u16string utf16 = u"{\"version\":\"1.0.0\",\"status\":2}";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "not valid JSON: "},
+        {"zeros", std::string(4096, '\0'), "not valid JSON: "},
+        {"random", "\x8f\x13\xfe\xa0{\"\x01", "not valid JSON: "},
+        {"UTF-16", std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2), "not valid JSON: "},
+        {"no version", R"({"status":2})", "not a level record: it has no version"},
+        {"another document", R"([{"version":"1.0.0"}])", "not a level record: it has no version"},
+        {"a number for the version", R"({"version":1})", "not a level record: it has no version"},
+    };
+    Small();
+    level.Save();
+    At("room").currentStateID = "dark";
+    const std::string good(level.ToJson());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        At("room").currentStateID = "lit";
+        level.status = 1;
+        Files::WriteText(level.FilePath(), "{\"version\":\"1.0.0\"}");
+        Files::WriteText(Files::PreviousVersion(level.FilePath()), good);
+        Overwrite(level.FilePath(), c.text);
+
+        level.Load();
+        EXPECT_EQ(level.ToJson(), good) << "the level goes on from the previous version";
+        EXPECT_EQ(Testing::ReadFile(Files::PreviousVersion(level.FilePath())), good) << "the previous version stays";
+        std::filesystem::path aside = Aside();
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(Testing::ReadFile(aside), c.text);
+        auto errors = log.Texts(Log::Level::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].starts_with("The level data file " + level.FilePath().string() + " is unusable (" +
+                                          c.reason))
+            << errors[0];
+        EXPECT_TRUE(errors[0].ends_with("it is kept as " + aside.string() +
+                                        " and the level goes on from its previous version"))
+            << errors[0];
+        std::filesystem::remove(aside);
+    }
+}
+
+TEST_F(LevelDataFile, AnUnreadableFileIsKeptAsideAndNotWrittenOver)
+{
+    Small();
+    level.Save();
+    const std::string good(level.ToJson());
+    At("room").currentStateID = "dark";
+    level.Save();
+    const std::string newest(level.ToJson());
+    At("room").currentStateID = "lit";
+    {
+        Testing::FileFaults faults;
+        faults.FailOpenForReading(level.FilePath(), EACCES);
+        level.Load();
+    }
+    EXPECT_EQ(level.ToJson(), good);
+    std::filesystem::path aside;
+    for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+        if (entry.path().filename().string().starts_with("test_level.json.unreadable-"))
+            aside = entry.path();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(Testing::ReadFile(aside), newest);
+    EXPECT_EQ(log.Texts(Log::Level::Error),
+              (Strings{"cannot read " + level.FilePath().string() + ": Permission denied",
+                       "The level data file " + level.FilePath().string() +
+                           " is unusable (it cannot be read: Permission denied); it is kept as " + aside.string() +
+                           " and the level goes on from its previous version"}));
+    // Play goes on and saves; the unreadable bytes stay where they were put.
+    level.Trigger(&At("room"), "dark", true);
+    EXPECT_EQ(Testing::ReadFile(aside), newest);
+    EXPECT_EQ(Testing::ReadFile(Files::PreviousVersion(level.FilePath())), good);
 }
 
 TEST_F(LevelDataFile, AssetsAreLevelRecordsWithComments)
@@ -338,6 +432,16 @@ TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
          "shut",
          {{.prevStateID = "shut", .nextStateID = "open", .condition = "THIS._prev_equal || PARENT.dark"}},
          ""},
+        // What the game cannot parse fails the check, even without a name in it; a long flat chain parses.
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut", .nextStateID = "open", .condition = "(((("}},
+         "Invalid condition : room/door.shut.conditoin = (((("},
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut", .nextStateID = "open", .condition = "key.taken &&"}},
+         "Invalid condition : room/door.shut.conditoin = key.taken &&"},
+        {{{"shut"}, {"open"}}, "shut", {{.prevStateID = "shut", .nextStateID = "open", .condition = LongChain()}}, ""},
         {{{"shut"}, {"open"}},
          "shut",
          {{.prevStateID = "shut", .nextStateID = "ajar"}},

@@ -49,8 +49,8 @@ TEST_F(LevelDataTrigger, ForcedTriggerWithoutTransitionSetsReportsAndSettles)
     EXPECT_EQ(changes1, Strings{"hall/lamp:on"});
     EXPECT_EQ(log.Texts(Log::Level::Info),
               (Strings{"State Update: room/door[shut->open]", "State Update: hall/lamp[off->on]"}));
-    // One whole-file write per change, each the record as it stood after that change.
-    ASSERT_EQ(writes.size(), 2u);
+    // One whole-file write for the whole change, once it has settled.
+    ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes.back(), level.ToJson());
 }
 

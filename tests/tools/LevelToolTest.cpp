@@ -51,8 +51,9 @@ TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
                   ": twice: error: Erorr: Duplicate state names found:\n    a\n    b\n" + f +
                   ": ghostly: error: Invalid condition : ghostly.shut.conditoin = ghost.seen\n" + f +
                   ": nowhere: error: Invalid state in transitionList : nowhere.ajar\n" + f +
+                  ": garbled: error: Invalid condition : garbled.shut.conditoin = ((((\n" + f +
                   ": stuck: error: stuck:transition: b<->ais auto mutal trigger that may caluse dead lock \n" + f +
-                  ": 6 tasks checked, 4 invalid\n");
+                  ": 7 tasks checked, 5 invalid\n");
 
     std::filesystem::path notALevel = data.File("not_a_level.json");
     Engine::Files::WriteText(notALevel, R"({"rootTask": 3})");
@@ -61,6 +62,14 @@ TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
     EXPECT_NE(bad.out.find("not a level record: rootTask: expected an object"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("demo_task.json: 10 tasks checked, all valid"), std::string::npos) << bad.out;
     EXPECT_EQ(Testing::Shell(Tool() + " >/dev/null 2>&1").status, 2);
+
+    // A folder is no level file, and saying so is not "cannot be found".
+    const std::string folder = data.Path().string();
+    Testing::ShellOutput dir = Testing::Shell(Tool() + " check " + folder);
+    EXPECT_EQ(dir.status, 2);
+    EXPECT_EQ(dir.out, folder + ": (root): error: cannot read " + folder + ": it is a folder, not a file\n" + folder +
+                           ": (root): error: The level data asset " + folder +
+                           " cannot be read: it is a folder, not a file\n");
 }
 
 TEST_F(LevelTool, DotShowsStatesTransitionsAndCurrentStates)

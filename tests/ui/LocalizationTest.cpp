@@ -4,6 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
+#include "engine/text/Font.h"
 #include "engine/text/TextDisplay.h"
 #include "engine/ui/Text.h"
 #include "engine/world/SceneManager.h"
@@ -63,6 +64,8 @@ protected:
     LocalizationTest()
     {
         RegisterTestTypes();
+        // The shipped font map, kept while the resources come from the fixture folder, which has none.
+        Engine::Fonts::SetFolders(Engine::Fonts::DefaultFolders());
         Engine::Assets::SetFolder(Testing::Fixture("localization"));
         LocalizationManager::SetInstance(&manager);
     }

@@ -253,7 +253,9 @@ private:
             std::int32_t right = ParseBinary(rule->precedence + 1);
             if (right < 0)
                 return -1;
-            int d = std::max(DepthOf(left), DepthOf(right)) + 1;
+            // A chain of operators of one precedence (a && b && c ...) leans left and is evaluated in a loop,
+            // so its length is no nesting; only its right operands add a level.
+            int d = std::max(DepthOf(left), DepthOf(right) + 1);
             left = Add({Node::Kind::Binary, rule->op, left, right}, d);
         }
         return left;
@@ -525,16 +527,46 @@ private:
         return Fail(fmt::format("'{}' needs a number or a vector, got {}", OperatorText(n.op), operand->ToString()));
     }
 
-    std::optional<Value> Binary(const Node& n)
+    std::optional<Value> Binary(const Node& top)
     {
-        auto left = Eval(n.first);
-        if (!left)
-            return std::nullopt;
+        // The left operands down the chain are binary nodes themselves (a && b && c): walk down to the first
+        // operand that is not, then fold back up, so a long chain takes no stack.
+        constexpr size_t inlineCount = 16;
+        std::array<const Node*, inlineCount> few;
+        std::vector<const Node*> many;
+        size_t count = 0;
+        const Node* n = &top;
+        for (;;)
+        {
+            if (count < inlineCount)
+                few[count] = n;
+            else
+            {
+                if (many.empty())
+                    many.assign(few.begin(), few.end());
+                many.push_back(n);
+            }
+            ++count;
+            const Node& left = _e.Nodes()[static_cast<size_t>(n->first)];
+            if (left.kind != Node::Kind::Binary)
+                break;
+            n = &left;
+        }
+        auto chain = [&](size_t i) { return count <= inlineCount ? few[i] : many[i]; };
+        auto value = Eval(chain(count - 1)->first);
+        for (size_t i = count; i-- > 0 && value;)
+            value = Apply(*chain(i), std::move(*value));
+        return value;
+    }
+
+    /// A binary node with its left operand already evaluated.
+    std::optional<Value> Apply(const Node& n, Value left)
+    {
         if (n.op == Operator::And || n.op == Operator::Or)
         {
-            if (!left->IsBoolean())
-                return NeedsBooleans(n.op, *left);
-            bool l = left->AsBoolean();
+            if (!left.IsBoolean())
+                return NeedsBooleans(n.op, left);
+            bool l = left.AsBoolean();
             if ((n.op == Operator::And && !l) || (n.op == Operator::Or && l))
                 return Value(l);
             auto right = Eval(n.second);
@@ -552,18 +584,18 @@ private:
         case Operator::Equal:
         case Operator::NotEqual:
         {
-            auto equal = Equal(*left, *right);
+            auto equal = Equal(left, *right);
             if (!equal)
-                return CannotCompare(n.op, *left, *right);
+                return CannotCompare(n.op, left, *right);
             return Value(n.op == Operator::Equal ? *equal : !*equal);
         }
         case Operator::Less:
         case Operator::LessEqual:
         case Operator::Greater:
         case Operator::GreaterEqual:
-            return Order(n.op, *left, *right);
+            return Order(n.op, left, *right);
         default:
-            return Arithmetic(n.op, *left, *right);
+            return Arithmetic(n.op, left, *right);
         }
     }
 
@@ -753,7 +785,17 @@ std::string Expression::Print(std::int32_t node) const
     case Node::Kind::Unary:
         return fmt::format("{}{}", OperatorText(n.op), Print(n.first));
     case Node::Kind::Binary:
-        return fmt::format("({} {} {})", Print(n.first), OperatorText(n.op), Print(n.second));
+    {
+        // Down the chain of left operands in a loop, as the evaluation does, then back up.
+        std::vector<const Node*> chain{&n};
+        while (_nodes[static_cast<size_t>(chain.back()->first)].kind == Node::Kind::Binary)
+            chain.push_back(&_nodes[static_cast<size_t>(chain.back()->first)]);
+        std::string out(chain.size(), '(');
+        out += Print(chain.back()->first);
+        for (size_t i = chain.size(); i-- > 0;)
+            out += fmt::format(" {} {})", OperatorText(chain[i]->op), Print(chain[i]->second));
+        return out;
+    }
     case Node::Kind::Call:
     {
         std::string out = _functions[static_cast<size_t>(n.first)];

@@ -1,5 +1,6 @@
 #include "engine/text/Font.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextLayout.h"
@@ -40,8 +41,7 @@ TextLanguage Fonts::Language()
 
 std::vector<std::filesystem::path> Fonts::DefaultFolders()
 {
-    return {std::filesystem::path(OSKELLE_ASSETS_DIR) / "Resources" / "Fonts",
-            std::filesystem::path(OSKELLE_FONTS_DIR)};
+    return {Assets::ResourcesFolder() / "Fonts", std::filesystem::path(OSKELLE_FONTS_DIR)};
 }
 
 void Fonts::SetFolders(std::vector<std::filesystem::path> folders)

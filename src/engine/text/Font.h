@@ -57,8 +57,9 @@ public:
     static void SetLanguage(TextLanguage language);
     static TextLanguage Language();
 
-    /// The folders font files are looked up in, first match wins: the assets' "Resources/Fonts", then the
-    /// folder the build links the installed font packages into.
+    /// The folders font files are looked up in, first match wins: "Resources/Fonts" of the assets folder in use
+    /// (Assets::Folder), then the folder the build links the installed font packages and the shipped manifest into. Used unless
+    /// SetFolders chose others, as they are when the first font is looked up.
     static std::vector<std::filesystem::path> DefaultFolders();
     /// Reads the manifest "fonts.json" from the first folder that has one and looks files up in all of them.
     /// Closes every open font and empties the text caches; Font values keep their manifest position.

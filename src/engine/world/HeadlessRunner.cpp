@@ -7,6 +7,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/QuitSignals.h"
 #include "engine/world/World.h"
 
 #include <algorithm>
@@ -465,6 +466,8 @@ int HeadlessRunner::Run()
         }
     } closeLog{!_options.outFolder.empty()};
 
+    // Before the media start, so that SDL leaves the quit signals to the frame loop.
+    QuitSignals quitSignals;
     // Every run draws the same random numbers, so a run repeats.
     Random::InitState(1);
     _world = std::make_unique<World>(WorldOptions{.frameDelta = _options.frameDelta > 0 ? _options.frameDelta : 1.0 / 60});

@@ -132,14 +132,26 @@ TEST(Expression, DeepNestingIsAnErrorNotACrash)
     Parameters p;
     p.Set("a", true);
     EXPECT_TRUE(Expression::Parse(nested(150)).Evaluate(p).value->AsBoolean());
-    EXPECT_TRUE(Expression::Parse(chain(150)).Evaluate(p).value->AsBoolean());
     EXPECT_TRUE(Expression::Parse(negations(150)).Evaluate(p).value->AsBoolean());
-    for (const std::string& text : {nested(100000), chain(100000), negations(100000)})
+    for (const std::string& text : {nested(201), negations(201), nested(100000), negations(100000),
+                                    "a && " + nested(200), "a && (a && " + nested(199) + ")"})
     {
         Expression e = Expression::Parse(text);
-        EXPECT_FALSE(e.IsValid());
+        EXPECT_FALSE(e.IsValid()) << text.size();
         EXPECT_EQ(e.Error(), "the expression is nested more than 200 levels deep");
     }
+    // A flat chain of terms is no nesting however long it is; neither is evaluating or printing it.
+    for (int terms : {150, 201, 100000})
+    {
+        Expression e = Expression::Parse(chain(terms));
+        ASSERT_TRUE(e.IsValid()) << terms << ": " << e.Error();
+        EXPECT_TRUE(e.Evaluate(p).value->AsBoolean()) << terms;
+        EXPECT_EQ(e.Print().size(), size_t(terms) * 7 - 6) << terms;
+    }
+    Parameters off;
+    off.Set("a", false);
+    EXPECT_FALSE(Expression::Parse(chain(100000)).Evaluate(off).value->AsBoolean());
+    EXPECT_EQ(Expression::Parse("a && b || c && d").Print(), "((a && b) || (c && d))");
 }
 
 TEST(Expression, EvaluatesOverBoundParameters)
