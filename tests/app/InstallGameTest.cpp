@@ -108,23 +108,26 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
                                                 "at 15 print TalkCanvas/Bubble/Line\n" // the narration typing
                                                 "at 16 touch 160 20\n"  // the narration's next sentence
                                                 "at 18 touch 160 20\n"  // its end: the sparrow and the child talk
-                                                "at 19 print Warmth\n"   // over the child in the sun
                                                 "at 20 touch 160 20\n"
                                                 "at 21.5 touch 160 20\n"
                                                 "at 23 touch 160 20\n"
                                                 "at 25.5 touch 160 20\n"
-                                                "at 27.9 print TalkCanvas/Bubble/Line\n" // the last line typed
                                                 "at 28 touch 160 20\n"
-                                                "at 28.5 touch 160 20\n" // the dialogue ends
-                                                "at 29 touch 272 84\n"  // the door
-                                                "at 35 print Screen/Succeed\n"
-                                                "at 35 print Screen/Title\n"
-                                                "at 35.2 touch 298 105\n" // the next chapter
-                                                "at 35.6 print Screen/Begin\n"
-                                                "at 35.6 print Screen/Title\n"
-                                                "at 36 quit\n";
+                                                "at 28.5 touch 160 20\n"
+                                                "at 29 touch 160 20\n"
+                                                "at 31.5 print TalkCanvas/Bubble/Line\n" // the last line typed
+                                                "at 32 touch 160 20\n" // the dialogue ends
+                                                "at 32.8 print Warmth\n" // over the child in the sun
+                                                "at 33 touch 160 20\n" // the floor
+                                                "at 34 touch 272 84\n"  // the door
+                                                "at 42 print Screen/Succeed\n"
+                                                "at 42 print Screen/Title\n"
+                                                "at 42.2 touch 298 105\n" // the next chapter
+                                                "at 42.6 print Screen/Begin\n"
+                                                "at 42.6 print Screen/Title\n"
+                                                "at 43 quit\n";
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
-                          "/oskelle --headless --screenshots 0 --size 320x180 --delta 0.05 --frames 800 --level "
+                          "/oskelle --headless --screenshots 0 --size 320x180 --delta 0.05 --frames 900 --level "
                           "intro_task --script " + out.string() + ".script --out " + out.string() + " --data-dir " +
                           (out / "data").string() + " 2>&1";
     Testing::ShellOutput run = Testing::Shell(command);
@@ -159,16 +162,16 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
     nlohmann::json tracking = nlohmann::json::parse(Testing::ReadFile(out / "data" / "level_tracking_data.json"));
     ASSERT_EQ(tracking["levels"].size(), 1u) << tracking.dump();
     EXPECT_EQ(tracking["levels"][0]["levelName"], "intro_task");
-    // Tracked from the level's start to its end: the chapter screen came some 33 s later, some 28.5 s of them
-    // game time (it stood still while the narration showed).
-    EXPECT_NEAR(tracking["levels"][0]["data"]["playTime"].get<double>(), 28.5, 1.5) << tracking.dump();
+    // Tracked from the level's start to its end: the chapter screen came some 41 s later, some 32 s of them game
+    // time (it stood still while the narration showed).
+    EXPECT_NEAR(tracking["levels"][0]["data"]["playTime"].get<double>(), 32, 1.5) << tracking.dump();
 
     std::vector<std::string> events;
     for (const std::string& line : Lines(out / "data" / "analytics.jsonl"))
         events.push_back(nlohmann::json::parse(line)["code"]);
     ASSERT_EQ(events.size(), 2u) << ::testing::PrintToString(events);
     EXPECT_EQ(events[0], "level_start:level_id,0:level_duration,0");
-    EXPECT_THAT(events[1], ::testing::StartsWith("level_finish:level_id,0:level_duration,2"));
+    EXPECT_THAT(events[1], ::testing::StartsWith("level_finish:level_id,0:level_duration,3"));
 }
 
 // The sparrow's narration and dialogue in the first level, in each language the system may have: the narration's
