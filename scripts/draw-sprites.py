@@ -673,6 +673,50 @@ def intro_art():
     svg_sprite("UI", "Panel", 160, 160, panel())
 
 
+# The bedroom's dialogue: the sparrow that talks with the child at the window, the mark over whoever speaks and
+# the paper bubble the lines are written in.
+def sparrow():
+    """96 x 84, perched on its feet, facing left: a round brown sparrow with a pale belly and a short beak."""
+    pen = Pen(130)
+    b = shape(pen.ellipse(48, 80, 26, 4, wobble=0.0), fill=FLOOR_SHADE, stroke=None, opacity=0.7)
+    for x in (42, 56):
+        b += shape(pen.line([(x, 66), (x - 2, 78), (x - 8, 80)], wobble=0.2), width=2.5)
+    b += shape(pen.smooth([(70, 40), (94, 30), (90, 44), (74, 54)]), fill=WOOD_DARK)
+    b += shape(pen.ellipse(50, 50, 28, 22), fill=WOOD)
+    b += shape(pen.ellipse(44, 56, 17, 12, wobble=0.03), fill=WHITE, stroke=None)
+    b += shape(pen.smooth([(52, 40), (72, 44), (66, 58), (50, 54)]), fill=WOOD_DARK, width=2.5)
+    b += shape(pen.ellipse(30, 28, 17, 16), fill=WOOD)
+    b += shape(pen.line([(14, 26), (2, 30), (14, 33)], closed=True, wobble=0.2), fill=STAR, width=2)
+    b += shape(pen.ellipse(25, 24, 4.5, 5, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.ellipse(24, 22.5, 1.4, 1.4, wobble=0.0), fill=WHITE, stroke=None)
+    b += shape(pen.ellipse(33, 33, 4, 2.6, wobble=0.0), fill=CHEEK, stroke=None, opacity=0.6)
+    return b
+
+
+def talk_mark():
+    """64 x 48: three dots in a small paper cloud, shown over the one whose turn it is to speak."""
+    pen = Pen(140)
+    b = shape(pen.smooth([(8, 20), (16, 6), (34, 4), (50, 8), (58, 22), (50, 34), (30, 36), (22, 46), (20, 36),
+                          (10, 32)]), fill=WHITE)
+    for x in (20, 33, 46):
+        b += shape(pen.ellipse(x, 21, 3.5, 3.5, wobble=0.0), fill=INK, stroke=None)
+    return b
+
+
+def speech_bubble():
+    """200 x 200, sliced with a border of 60: the paper bubble of dialogue lines, a soft shadow below it."""
+    pen = Pen(150)
+    b = shape(pen.rounded(10, 14, 194, 196, 46, wobble=0.3), fill=PAPER_SHADE, stroke=None)
+    b += shape(pen.rounded(6, 6, 190, 188, 46, wobble=0.4), fill=WHITE)
+    return b
+
+
+def dialogue_art():
+    svg_sprite("Intro", "Sparrow", 96, 84, sparrow(), pivot=(0.5, 0.02))
+    svg_sprite("Intro", "TalkMark", 64, 48, talk_mark(), pivot=(0.5, 0))
+    svg_sprite("UI", "SpeechBubble", 200, 200, speech_bubble())
+
+
 # The screens between and around levels: round ink icons in the frame of the menu button, the score bar's parts
 # and one picture per chapter.
 NIGHT = (58, 66, 112, 255)
@@ -1088,6 +1132,7 @@ def main():
     sprite("Shadow", shadow(), **linear)
     beep(os.path.join(SOUNDS, "Beep.wav"))
     intro_art()
+    dialogue_art()
     screens_art()
     night_art()
     letters_art()

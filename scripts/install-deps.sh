@@ -13,7 +13,7 @@ packages=(
   libmuparser-dev
   default-jdk-headless
   graphviz sox python3 fonts-noto-cjk fonts-dejavu-core
-  fluidsynth fluid-soundfont-gm librsvg2-bin
+  fluidsynth fluid-soundfont-gm librsvg2-bin espeak-ng
   fonts-comic-neue fonts-lxgw-wenkai fonts-seto fonts-arphic-ukai
 )
 

@@ -528,9 +528,10 @@ def level_hud():
             icon_button("hintButton", "HintIcon", rect((88, 88), (-128, -24), (1, 1)), [call("menu", "ShowHint")],
                         active=False),
             score_card(),
-            text("textCenter", "", rect((1000, 80), (0, 0)), 36, color=[0, 0, 0, 0], active=False),
+            # The backdrop of conversations and dialogues lies under the centred text that shows them.
             {"id": "whiteScreen", "name": "WhiteScreen", "active": False, "components": [
                 stretch(), {"type": "Image", "fields": {"color": [1, 1, 1, 0.85], "raycastTarget": False}}]},
+            text("textCenter", "", rect((1000, 160), (0, 0)), 36, color=[0, 0, 0, 0], active=False),
             {"id": "focus", "name": "Focus", "active": False, "components": [
                 stretch(), {"type": "Image", "fields": {"color": [0.1, 0.12, 0.28, 0.35], "raycastTarget": False}}]},
             {"id": "hintEffect", "name": "HintEffect", "active": False, "components": [

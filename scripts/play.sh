@@ -16,6 +16,6 @@ if [ "$#" -eq 0 ]; then
   # options, a new game and the first level, played by touches to the next chapter. It keeps its own data
   # folder and empties it first, so every autoplay is a first launch.
   rm -rf out/play/autoplay-data
-  set -- --data-dir out/play/autoplay-data --frames 2200 --script scripts/first-launch.script
+  set -- --data-dir out/play/autoplay-data --frames 3400 --script scripts/first-launch.script
 fi
 exec build/release/oskelle --headless --out out/play --data-dir out/play/data "$@"
