@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fuzz::Fail("a level record written to its file does not read back: " + error, once);
         if (again.ToJson() != once)
             Fuzz::Fail("a level record read back from its file is written differently", once);
-        asset->fileWriter = [](const std::filesystem::path&, std::string_view) { return true; };
+        asset->fileWriter = [](const std::filesystem::path&, const Engine::TextPieces&) { return true; };
         asset->UpdateAutoTrasitionStateDataAll(nullptr);
     }
 

@@ -117,7 +117,7 @@ LevelSolver::Solution LevelSolver::Solve(const LevelData& source, const Options&
 
     // The search runs on a copy in play; nothing it does reaches the disk or the caller's platform.
     LevelData level = source;
-    level.fileWriter = [](const std::filesystem::path&, std::string_view) { return true; };
+    level.fileWriter = [](const std::filesystem::path&, const Engine::TextPieces&) { return true; };
     const LevelData::Platform platform = LevelData::platform;
     struct Restore
     {
@@ -175,6 +175,7 @@ LevelSolver::Solution LevelSolver::Solve(const LevelData& source, const Options&
                 t->currentStateID = std::string(entry);
             at = end + 1;
         }
+        level.TreeChanged(); // the states were set through the records' fields
     };
     auto isFinishedNow = [&](std::string* which)
     {

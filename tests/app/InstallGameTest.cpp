@@ -116,9 +116,9 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
                                                 "at 28.5 touch 160 20\n"
                                                 "at 29 touch 160 20\n"
                                                 "at 31.5 print TalkCanvas/Bubble/Line\n" // the last line typed
-                                                "at 32 touch 160 20\n" // the dialogue ends
+                                                "at 32 touch 160 20\n"
                                                 "at 32.8 print Warmth\n" // over the child in the sun
-                                                "at 33 touch 160 20\n" // the floor
+                                                "at 33 touch 160 20\n" // the last tap ends the dialogue
                                                 "at 34 touch 272 84\n"  // the door
                                                 "at 42 print Screen/Succeed\n"
                                                 "at 42 print Screen/Title\n"

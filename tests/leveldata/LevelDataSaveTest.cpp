@@ -127,7 +127,9 @@ TEST_F(LevelDataSaves, AKillAtAnyMomentLeavesASettledStateThatWasAcknowledgedOrT
 {
     Cascade();
     level.status = 0; // counts the changes
-    level.Save();
+    // Written directly, not through the file writer thread: a process forked while another of its threads may
+    // hold the allocator's locks (the writer's, under AddressSanitizer) can hang, so only the children start it.
+    ASSERT_TRUE(Files::WriteText(level.FilePath(), level.ToJson()));
     std::mt19937 random(26);
     for (int round = 0; round < 24; ++round)
     {

@@ -1,10 +1,6 @@
 #include "engine/audio/AudioDecoder.h"
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "engine/audio/MediaLibraries.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,14 +11,17 @@ namespace Engine
 namespace
 {
 
+/// The media libraries' functions, found when a sound or video is first decoded (the video decoder's table).
+const MediaLibraries& Av() { return *MediaLibraries::Get(); }
+
 /// Sample `i` of channel `c` of a decoded frame as a float, full scale at 1.
 float SampleAt(const AVFrame* f, int c, int i, int channels)
 {
     const AVSampleFormat format = AVSampleFormat(f->format);
-    const bool planar = av_sample_fmt_is_planar(format);
+    const bool planar = Av().av_sample_fmt_is_planar(format);
     const int index = planar ? i : i * channels + c;
     const std::uint8_t* data = f->extended_data[planar ? c : 0];
-    switch (av_get_packed_sample_fmt(format))
+    switch (Av().av_get_packed_sample_fmt(format))
     {
     case AV_SAMPLE_FMT_U8:
         return (float(data[index]) - 128.0f) / 128.0f;
@@ -44,7 +43,7 @@ float SampleAt(const AVFrame* f, int c, int i, int channels)
 std::string Reason(const char* what, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    Av().av_strerror(code, text, sizeof text);
     return std::string(what) + " (" + text + ")";
 }
 
@@ -56,10 +55,10 @@ struct Decoding
     AVFrame* frame = nullptr;
     ~Decoding()
     {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        Av().av_frame_free(&frame);
+        Av().av_packet_free(&packet);
+        Av().avcodec_free_context(&codec);
+        Av().avformat_close_input(&format);
     }
 };
 
@@ -76,23 +75,25 @@ std::optional<DecodedAudio> DecodeAudio(const std::filesystem::path& file, std::
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return fail("the file is missing");
+    if (!MediaLibraries::Get())
+        return fail("the media libraries cannot be loaded");
     Decoding d;
-    int r = avformat_open_input(&d.format, file.string().c_str(), nullptr, nullptr);
+    int r = Av().avformat_open_input(&d.format, file.string().c_str(), nullptr, nullptr);
     if (r < 0)
         return fail(Reason("cannot be opened", r));
-    if ((r = avformat_find_stream_info(d.format, nullptr)) < 0)
+    if ((r = Av().avformat_find_stream_info(d.format, nullptr)) < 0)
         return fail(Reason("has no readable streams", r));
     const AVCodec* decoder = nullptr;
-    const int stream = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    const int stream = Av().av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (stream < 0 || !decoder)
         return fail("has no audio stream that can be decoded");
-    d.codec = avcodec_alloc_context3(decoder);
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
+    d.codec = Av().avcodec_alloc_context3(decoder);
+    d.packet = Av().av_packet_alloc();
+    d.frame = Av().av_frame_alloc();
     if (!d.codec || !d.packet || !d.frame)
         return fail("cannot be decoded (out of memory)");
-    if ((r = avcodec_parameters_to_context(d.codec, d.format->streams[stream]->codecpar)) < 0 ||
-        (r = avcodec_open2(d.codec, decoder, nullptr)) < 0)
+    if ((r = Av().avcodec_parameters_to_context(d.codec, d.format->streams[stream]->codecpar)) < 0 ||
+        (r = Av().avcodec_open2(d.codec, decoder, nullptr)) < 0)
         return fail(Reason("cannot be decoded", r));
 
     DecodedAudio out;
@@ -103,7 +104,7 @@ std::optional<DecodedAudio> DecodeAudio(const std::filesystem::path& file, std::
     {
         for (;;)
         {
-            const int got = avcodec_receive_frame(d.codec, d.frame);
+            const int got = Av().avcodec_receive_frame(d.codec, d.frame);
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                 return true;
             if (got < 0)
@@ -116,24 +117,24 @@ std::optional<DecodedAudio> DecodeAudio(const std::filesystem::path& file, std::
                     sum += SampleAt(d.frame, c, i, channels);
                 out.samples.push_back(sum / float(channels));
             }
-            av_frame_unref(d.frame);
+            Av().av_frame_unref(d.frame);
         }
     };
-    while ((r = av_read_frame(d.format, d.packet)) >= 0)
+    while ((r = Av().av_read_frame(d.format, d.packet)) >= 0)
     {
         if (d.packet->stream_index == stream)
         {
-            const int sent = avcodec_send_packet(d.codec, d.packet);
-            av_packet_unref(d.packet);
+            const int sent = Av().avcodec_send_packet(d.codec, d.packet);
+            Av().av_packet_unref(d.packet);
             if (sent < 0 && sent != AVERROR(EAGAIN))
                 return fail(Reason("is damaged", sent));
             if (!drain())
                 return fail("is damaged");
         }
         else
-            av_packet_unref(d.packet);
+            Av().av_packet_unref(d.packet);
     }
-    avcodec_send_packet(d.codec, nullptr);
+    Av().avcodec_send_packet(d.codec, nullptr);
     if (!drain())
         return fail("is damaged");
     return out;

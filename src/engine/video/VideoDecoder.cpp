@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 
-#include "engine/video/VideoLibraries.h"
+#include "engine/audio/MediaLibraries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ namespace Engine
 namespace
 {
 
-std::string ErrorText(const VideoLibraries& av, int code)
+std::string ErrorText(const MediaLibraries& av, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av.av_strerror(code, text, sizeof text);
@@ -23,7 +23,7 @@ std::string ErrorText(const VideoLibraries& av, int code)
 }
 
 /// FFmpeg's own console messages are off: every failure is reported through the engine's log instead.
-void QuietLibraries(const VideoLibraries& av)
+void QuietLibraries(const MediaLibraries& av)
 {
     static std::once_flag once;
     std::call_once(once, [&av] { av.av_log_set_level(AV_LOG_QUIET); });
@@ -36,9 +36,9 @@ constexpr double kSeekAhead = 2.0;
 
 struct VideoDecoder::Impl
 {
-    explicit Impl(const VideoLibraries& libraries) : av(libraries) {}
+    explicit Impl(const MediaLibraries& libraries) : av(libraries) {}
 
-    const VideoLibraries& av;
+    const MediaLibraries& av;
     std::filesystem::path file;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
@@ -237,7 +237,7 @@ VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
 bool VideoDecoder::Open(const std::filesystem::path& file)
 {
     _impl.reset();
-    const VideoLibraries* av = VideoLibraries::Get();
+    const MediaLibraries* av = MediaLibraries::Get();
     if (!av)
     {
         Log::Error("Video \"{}\": cannot be opened without the video libraries", file.string());

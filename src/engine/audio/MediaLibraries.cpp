@@ -1,4 +1,4 @@
-#include "engine/video/VideoLibraries.h"
+#include "engine/audio/MediaLibraries.h"
 
 #include "engine/core/Log.h"
 
@@ -26,7 +26,7 @@ constexpr const char* Sonames[] = {
 };
 
 /// Opens the libraries and finds every function; false with the reason when one is missing.
-bool Load(VideoLibraries& out, std::string& reason)
+bool Load(MediaLibraries& out, std::string& reason)
 {
     void* handles[std::size(Sonames)] = {};
     for (size_t i = 0; i < std::size(Sonames); ++i)
@@ -47,24 +47,24 @@ bool Load(VideoLibraries& out, std::string& reason)
                 return f;
         return nullptr;
     };
-#define ENGINE_VIDEO_FUNCTION(name)                                                                                    \
+#define ENGINE_MEDIA_FUNCTION(name)                                                                                    \
     out.name = reinterpret_cast<decltype(out.name)>(find(#name));                                                      \
     if (!out.name)                                                                                                     \
     {                                                                                                                  \
         reason = "the function " #name " is missing";                                                                  \
         return false;                                                                                                  \
     }
-#include "engine/video/VideoFunctions.inc"
-#undef ENGINE_VIDEO_FUNCTION
+#include "engine/audio/MediaFunctions.inc"
+#undef ENGINE_MEDIA_FUNCTION
     return true;
 }
 
 } // namespace
 
-const VideoLibraries* VideoLibraries::Get()
+const MediaLibraries* MediaLibraries::Get()
 {
-    static VideoLibraries libraries;
-    static const VideoLibraries* loaded = nullptr;
+    static MediaLibraries libraries;
+    static const MediaLibraries* loaded = nullptr;
     static std::once_flag once;
     std::call_once(once,
                    []
