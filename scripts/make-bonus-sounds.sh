@@ -19,7 +19,7 @@ seconds=$(python3 "$root/scripts/make-bonus-music.py" bonus "$tmp/theme.mid")
 fluidsynth -ni -g 0.6 -r 44100 -F "$tmp/theme.wav" "$font" "$tmp/theme.mid" >/dev/null
 sox "$tmp/theme.wav" "$tmp/theme-cut.wav" trim 0 "$seconds" remix 1,2 rate 32000
 ffmpeg -loglevel error -y -i "$tmp/theme-cut.wav" -af loudnorm=I=-16:TP=-1.5:LRA=11 -ar 32000 \
-  -c:a libvorbis -q:a 4 "$out/Theme.ogg"
+  -c:a libvorbis -q:a 4 -fflags +bitexact -flags:a +bitexact "$out/Theme.ogg"
 
 # ---- effects: effect <name> <sox synth and effect arguments...>
 effect() {
