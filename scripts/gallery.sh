@@ -15,7 +15,7 @@
 #                           [--jobs <n>]
 #   --bin      the game (default: $OSKELLE_BIN, else build/release/oskelle, else build/test/oskelle)
 #   --assets   the assets folder whose level scenes are played (default assets)
-#   --out      where the gallery goes (default out/gallery; emptied first)
+#   --out      where the gallery goes (default out/gallery; an earlier gallery there is replaced)
 #   --seconds  game seconds each scene plays at most (default 6, or a scene's whole autoplay script)
 #   --every    seconds between screenshots (default 2)
 #   --jobs     scenes played at once (default 3)
@@ -28,7 +28,13 @@ out="$root/out/gallery"
 seconds=""
 every=2
 jobs=3
-usage() { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+# usage <status>: this text, on standard output for --help, else on standard error.
+usage() {
+  local text
+  text="$(sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//')"
+  if [ "$1" -eq 0 ]; then echo "$text"; else echo "$text" >&2; fi
+  exit "$1"
+}
 while [ "$#" -gt 0 ]; do
   case "$1" in
     --bin) bin="$2"; shift 2 ;;
@@ -37,8 +43,8 @@ while [ "$#" -gt 0 ]; do
     --seconds) seconds="$2"; shift 2 ;;
     --every) every="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    -h|--help) usage ;;
-    *) echo "gallery: unknown option $1" >&2; usage ;;
+    -h|--help) usage 0 ;;
+    *) echo "gallery: unknown option $1" >&2; usage 2 ;;
   esac
 done
 if [ -z "$bin" ]; then
@@ -51,6 +57,8 @@ if [ -z "$bin" ] || [ ! -x "$bin" ]; then
   exit 2
 fi
 case "$seconds$every$jobs" in *[!0-9.]*) echo "gallery: --seconds, --every and --jobs take numbers" >&2; exit 2 ;; esac
+case "$jobs" in *[!0-9]*) jobs=0 ;; esac
+if [ "$jobs" -lt 1 ]; then echo "gallery: --jobs takes a whole number, 1 or more" >&2; exit 2; fi
 bin="$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")"
 if [ ! -d "$assets/Scenes" ]; then
   echo "gallery: $assets has no Scenes folder" >&2
