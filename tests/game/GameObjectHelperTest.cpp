@@ -1,4 +1,5 @@
 #include "engine/core/PrefsStore.h"
+#include "engine/media/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/world/SceneManager.h"
@@ -70,6 +71,24 @@ TEST_F(GameObjectHelperTest, ValueCommandsFillTheValueFromTheirService)
     EXPECT_EQ(world.time().timeScale(), 1) << "never above the stored setting";
     helper.SetTimeScale(0.5f);
     EXPECT_EQ(world.time().timeScale(), 0.5);
+}
+
+TEST_F(GameObjectHelperTest, OpenURLOpensOnlyWebAndMailAddresses)
+{
+    std::vector<std::string> opened;
+    Engine::Device::SetURLOpener([&](std::string_view url) {
+        opened.emplace_back(url);
+        return true;
+    });
+    GameObjectHelper& helper = MakeHelper();
+    for (const char* url : {"https://example.org/oskelle", "HTTP://example.org", "mailto:hello@example.org",
+                            "file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm", "https://a\nb"})
+        helper.OpenURL(url);
+    Engine::Device::SetURLOpener({});
+    EXPECT_THAT(opened, ElementsAre("https://example.org/oskelle", "HTTP://example.org", "mailto:hello@example.org"));
+    EXPECT_TRUE(log.Has(Log::Level::Error,
+                        "OpenURL refused \"file:///etc/passwd\": only http, https and mailto addresses are opened"));
+    EXPECT_EQ(log.Count(Log::Level::Error), 4u);
 }
 
 TEST_F(GameObjectHelperTest, OutsideALevelTheLevelCommandsReportAndDoNothing)
