@@ -1,10 +1,16 @@
-// One computation of a formula component: substitution of the inputs, parsing, evaluation with the vector
-// functions, and the assignment to the result, for an integer sum and a vector formula. The baseline is the
-// same result assigned directly (the value's own change with its call list and listeners), so the ratio is
-// what the formula adds to a change. BM_Ratios, run last, reports
-//   sum_vs_assign     "[0] + [1]" computed over AssignInteger of the sum
-//   vector_vs_assign  "length([0]) * speed + length([1])" computed over AssignFloat of the length
+// One computation of a formula component against muparser's bytecode on the same formula, timed alternately
+// in one loop (PairedRatio), 1,000 computations an iteration. Both sides read the two integer inputs, evaluate
+// "[0] + [1]" (muparser: "a + b" over doubles bound to its variables) and hand the sum to the result value's own
+// assignment (its guard, clamping, call list and listeners), which is the component's job whichever evaluator
+// it uses:
+//   BM_ComputeVsMuparser          GameObjectOperation::Compute vs muparser; goal at most 2
+//   BM_ComputeVsMuparserEvalOnly  the same Compute vs muparser's evaluation alone, for comparison
+//   BM_VectorComputeVsMuparser    "length([0]) * speed + length([1])" vs muparser with a length function
+// Each reports the parses made while it ran (goal: none).
+#include "PairedRatio.h"
+
 #include "engine/core/Log.h"
+#include "engine/expr/Expression.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/world/World.h"
@@ -12,10 +18,9 @@
 #include "values/GameObjectValue.h"
 
 #include <benchmark/benchmark.h>
+#include <muParser.h>
 
-#include <chrono>
-#include <map>
-#include <string>
+#include <cmath>
 
 using Oskelle::GameObjectOperation;
 using Oskelle::GameObjectValue;
@@ -24,11 +29,7 @@ using Type = Oskelle::GameObjectValue::Type;
 namespace
 {
 
-std::map<std::string, double>& Means()
-{
-    static std::map<std::string, double> means;
-    return means;
-}
+constexpr int Batch = 1000;
 
 /// A world with two inputs, a result and an operation over them; the log is quiet.
 struct Rig
@@ -66,62 +67,107 @@ struct Rig
     }
 };
 
-template <typename F> void Measure(benchmark::State& state, const std::string& name, F&& step)
+struct Muparser
 {
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        step();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Means()[name] = seconds / static_cast<double>(state.iterations());
-}
+    double a = 0, b = 0, speed = 2;
+    double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
+    mu::Parser parser;
 
-void BM_AssignSum(benchmark::State& state)
+    explicit Muparser(const char* formula)
+    {
+        parser.DefineVar("a", &a);
+        parser.DefineVar("b", &b);
+        parser.DefineVar("speed", &speed);
+        parser.DefineVar("ax", &ax);
+        parser.DefineVar("ay", &ay);
+        parser.DefineVar("az", &az);
+        parser.DefineVar("bx", &bx);
+        parser.DefineVar("by", &by);
+        parser.DefineVar("bz", &bz);
+        parser.DefineFun("length", [](double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); });
+        parser.SetExpr(formula);
+        parser.Eval();
+    }
+};
+
+void SumRatio(benchmark::State& state, bool assignOnBothSides)
 {
     Rig rig(Type::Integer, Type::Integer, "[0] + [1]");
-    int i = 0;
-    Measure(state, "assign_sum", [&] { rig.result.AssignInteger(rig.a.IntVar + rig.b.IntVar + (++i & 1)); });
-}
-
-void BM_ComputeSum(benchmark::State& state)
-{
-    Rig rig(Type::Integer, Type::Integer, "[0] + [1]");
-    Measure(state, "compute_sum", [&] { rig.op->Compute(); });
-    if (rig.result.IntVar != 5)
+    Muparser mu("a + b");
+    GameObjectValue& reference = rig.Add(Type::Integer);
+    const auto parses = Engine::Expr::Expression::Parses();
+    PairedRatio(
+        state, "compute",
+        [&]
+        {
+            for (int i = 0; i < Batch; ++i)
+            {
+                rig.a.IntVar = i;
+                rig.op->Compute();
+            }
+        },
+        "muparser",
+        [&]
+        {
+            for (int i = 0; i < Batch; ++i)
+            {
+                rig.a.IntVar = i;
+                mu.a = rig.a.IntVar;
+                mu.b = rig.b.IntVar;
+                double sum = mu.parser.Eval();
+                if (assignOnBothSides)
+                    reference.AssignInteger(static_cast<std::int32_t>(std::nearbyint(sum)));
+                else
+                    benchmark::DoNotOptimize(sum);
+            }
+        });
+    state.counters["parses"] = static_cast<double>(Engine::Expr::Expression::Parses() - parses);
+    if (rig.result.IntVar != Batch - 1 + 3)
         state.SkipWithError("wrong sum");
 }
 
-void BM_AssignLength(benchmark::State& state)
+void BM_ComputeVsMuparser(benchmark::State& state)
 {
-    Rig rig(Type::Vector3, Type::Float, "length([0]) * speed + length([1])");
-    Measure(state, "assign_length", [&] {
-        rig.result.AssignFloat(rig.a.vector3Var.Length() * 2 + rig.b.vector3Var.Length());
-    });
+    SumRatio(state, true);
 }
 
-void BM_ComputeLength(benchmark::State& state)
+void BM_ComputeVsMuparserEvalOnly(benchmark::State& state)
 {
-    Rig rig(Type::Vector3, Type::Float, "length([0]) * speed + length([1])");
-    Measure(state, "compute_length", [&] { rig.op->Compute(); });
-    if (rig.result.floatVar != 20)
-        state.SkipWithError("wrong length");
+    SumRatio(state, false);
 }
 
-void BM_Ratios(benchmark::State& state)
+void BM_VectorComputeVsMuparser(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-    }
-    auto& m = Means();
-    if (m.count("assign_sum") && m.count("compute_sum"))
-        state.counters["sum_vs_assign"] = m["compute_sum"] / m["assign_sum"];
-    if (m.count("assign_length") && m.count("compute_length"))
-        state.counters["vector_vs_assign"] = m["compute_length"] / m["assign_length"];
+    Rig rig(Type::Vector3, Type::Float, "length([0]) * speed + length([1])");
+    Muparser mu("length(ax, ay, az) * speed + length(bx, by, bz)");
+    GameObjectValue& reference = rig.Add(Type::Float);
+    const auto parses = Engine::Expr::Expression::Parses();
+    PairedRatio(
+        state, "compute",
+        [&]
+        {
+            for (int i = 0; i < Batch; ++i)
+            {
+                rig.a.vector3Var.x = static_cast<float>(i & 7);
+                rig.op->Compute();
+            }
+        },
+        "muparser",
+        [&]
+        {
+            for (int i = 0; i < Batch; ++i)
+            {
+                rig.a.vector3Var.x = static_cast<float>(i & 7);
+                mu.ax = rig.a.vector3Var.x, mu.ay = rig.a.vector3Var.y, mu.az = rig.a.vector3Var.z;
+                mu.bx = rig.b.vector3Var.x, mu.by = rig.b.vector3Var.y, mu.bz = rig.b.vector3Var.z;
+                reference.AssignFloat(static_cast<float>(mu.parser.Eval()));
+            }
+        });
+    state.counters["parses"] = static_cast<double>(Engine::Expr::Expression::Parses() - parses);
 }
 
 } // namespace
 
-BENCHMARK(BM_AssignSum);
-BENCHMARK(BM_ComputeSum);
-BENCHMARK(BM_AssignLength);
-BENCHMARK(BM_ComputeLength);
-BENCHMARK(BM_Ratios)->Iterations(1);
+BENCHMARK(BM_ComputeVsMuparser)->MinTime(1.0);
+BENCHMARK(BM_ComputeVsMuparserEvalOnly)->MinTime(1.0);
+BENCHMARK(BM_VectorComputeVsMuparser)->MinTime(1.0);

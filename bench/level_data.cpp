@@ -1,14 +1,15 @@
-// A state change of a level: a named trigger that changes one state and settles the tree, on trees of 10, 100
-// and 1,000 tasks, with and without the level data file's durable write; the serialization alone; a document
-// tree serializer for comparison; and the raw atomic write of the same bytes. BM_Goals, run last, reports the
-// ratios the level logic is held to:
-//   change_vs_serialize  trigger + settle + serialize over the streaming serialization alone      (<= 2)
-//   durable_vs_raw       the whole change with its durable write over the raw atomic write        (<= 1.5)
+// A state change of a level: a named trigger that changes one state and settles the tree, on trees of 10, 100,
+// 1,000, 10,000 and 15,000 tasks, with and without handing the level data file to the file writer; the whole
+// record's serialization; a document tree serializer for comparison; and the raw atomic write of the same
+// bytes. BM_Goals, run last, reports the ratios the level logic is held to:
+//   change_vs_serialize  trigger + settle + the file's text (kept in pieces) over serializing the whole record
+//   durable_vs_raw       the main thread's part of a change handed to the file writer over the raw atomic write
 //   condition_parses     parses of condition texts during the timed changes, after a first change   (0)
+//   change_ms            main-thread milliseconds of a change without its write   (under 2 at 10,000 tasks)
 #include "engine/core/Files.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "engine/expr/ExpressionCache.h"
+#include "engine/expr/Expression.h"
 #include "leveldata/LevelData.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,7 @@ using Oskelle::TaskData;
 namespace
 {
 
-const int Sizes[] = {10, 100, 1000};
+const int Sizes[] = {10, 100, 1000, 10000, 15000};
 
 /// Mean seconds per iteration of each measurement, by name and tree size, for BM_Goals.
 std::map<std::pair<std::string, int>, double>& Means()
@@ -112,12 +113,20 @@ template <typename Body> void Measure(benchmark::State& state, const char* name,
         Means()[{name, static_cast<int>(state.range(0))}] = elapsed.count() / static_cast<double>(state.iterations());
 }
 
+/// The whole record written by the streaming writer: what a change cost before the file's text was kept in pieces.
 void BM_Serialize(benchmark::State& state)
 {
     LevelData level = MakeLevel(static_cast<int>(state.range(0)));
-    Measure(state, "serialize", [&] { benchmark::DoNotOptimize(level.ToJson().data()); });
-    state.counters["bytes"] = static_cast<double>(level.ToJson().size());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * level.ToJson().size()));
+    Engine::JsonWriter writer;
+    Measure(state, "serialize",
+            [&]
+            {
+                writer.Clear();
+                Engine::JsonRecord::Write(writer, level);
+                benchmark::DoNotOptimize(writer.Text().data());
+            });
+    state.counters["bytes"] = static_cast<double>(writer.Text().size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * writer.Text().size()));
 }
 
 /// Writes a record into a JSON document tree, keeping the field order, the way a serializer without
@@ -163,22 +172,21 @@ void BM_TriggerSettleSerialize(benchmark::State& state)
 {
     LevelData level = MakeLevel(static_cast<int>(state.range(0)));
     size_t bytes = 0;
-    level.fileWriter = [&](const std::filesystem::path&, std::string_view text)
+    level.fileWriter = [&](const std::filesystem::path&, const Engine::TextPieces& text)
     {
-        bytes = text.size();
+        bytes = text.Size();
         return true;
     };
     bool on = false;
     Flip(level, on);
-    auto& cache = Engine::Expr::ExpressionCache::Shared();
-    size_t parses = cache.Parses();
+    const auto parses = Engine::Expr::Expression::Parses();
     Measure(state, "change",
             [&]
             {
                 if (!Flip(level, on))
                     state.SkipWithError("the trigger did not change the lever");
             });
-    Means()[{"parses", static_cast<int>(state.range(0))}] = static_cast<double>(cache.Parses() - parses);
+    Means()[{"parses", static_cast<int>(state.range(0))}] = static_cast<double>(Engine::Expr::Expression::Parses() - parses);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
@@ -221,6 +229,7 @@ void BM_Goals(benchmark::State& state)
     if (mean("raw") > 0)
         state.counters["durable_vs_raw"] = mean("durable") / mean("raw");
     state.counters["condition_parses"] = mean("parses");
+    state.counters["change_ms"] = mean("change") * 1000;
 }
 
 void Sized(benchmark::internal::Benchmark* b)

@@ -35,4 +35,8 @@ foreach(_i RANGE ${_font_last})
     endif()
 endforeach()
 
+# The manifest goes beside the files it names: a run whose assets folder has no font manifest of its own (a
+# partial assets folder, as the tests use) reads the build's.
+file(CREATE_LINK "${_font_manifest}" "${OSKELLE_FONTS_DIR}/fonts.json" SYMBOLIC COPY_ON_ERROR)
+
 target_compile_definitions(oskelle_engine PRIVATE OSKELLE_FONTS_DIR="${OSKELLE_FONTS_DIR}")

@@ -742,6 +742,50 @@ def puzzle_art():
     svg_sprite("Items", "KEY", 120, 60, key(), sprite_dir=RESOURCES)
 
 
+# The bedroom's dialogue: the sparrow that talks with the child at the window, the mark over whoever speaks and
+# the paper bubble the lines are written in.
+def sparrow():
+    """96 x 84, perched on its feet, facing left: a round brown sparrow with a pale belly and a short beak."""
+    pen = Pen(130)
+    b = shape(pen.ellipse(48, 80, 26, 4, wobble=0.0), fill=FLOOR_SHADE, stroke=None, opacity=0.7)
+    for x in (42, 56):
+        b += shape(pen.line([(x, 66), (x - 2, 78), (x - 8, 80)], wobble=0.2), width=2.5)
+    b += shape(pen.smooth([(70, 40), (94, 30), (90, 44), (74, 54)]), fill=WOOD_DARK)
+    b += shape(pen.ellipse(50, 50, 28, 22), fill=WOOD)
+    b += shape(pen.ellipse(44, 56, 17, 12, wobble=0.03), fill=WHITE, stroke=None)
+    b += shape(pen.smooth([(52, 40), (72, 44), (66, 58), (50, 54)]), fill=WOOD_DARK, width=2.5)
+    b += shape(pen.ellipse(30, 28, 17, 16), fill=WOOD)
+    b += shape(pen.line([(14, 26), (2, 30), (14, 33)], closed=True, wobble=0.2), fill=STAR, width=2)
+    b += shape(pen.ellipse(25, 24, 4.5, 5, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.ellipse(24, 22.5, 1.4, 1.4, wobble=0.0), fill=WHITE, stroke=None)
+    b += shape(pen.ellipse(33, 33, 4, 2.6, wobble=0.0), fill=CHEEK, stroke=None, opacity=0.6)
+    return b
+
+
+def talk_mark():
+    """64 x 48: three dots in a small paper cloud, shown over the one whose turn it is to speak."""
+    pen = Pen(140)
+    b = shape(pen.smooth([(8, 20), (16, 6), (34, 4), (50, 8), (58, 22), (50, 34), (30, 36), (22, 46), (20, 36),
+                          (10, 32)]), fill=WHITE)
+    for x in (20, 33, 46):
+        b += shape(pen.ellipse(x, 21, 3.5, 3.5, wobble=0.0), fill=INK, stroke=None)
+    return b
+
+
+def speech_bubble():
+    """200 x 200, sliced with a border of 60: the paper bubble of dialogue lines, a soft shadow below it."""
+    pen = Pen(150)
+    b = shape(pen.rounded(10, 14, 194, 196, 46, wobble=0.3), fill=PAPER_SHADE, stroke=None)
+    b += shape(pen.rounded(6, 6, 190, 188, 46, wobble=0.4), fill=WHITE)
+    return b
+
+
+def dialogue_art():
+    svg_sprite("Intro", "Sparrow", 96, 84, sparrow(), pivot=(0.5, 0.02))
+    svg_sprite("Intro", "TalkMark", 64, 48, talk_mark(), pivot=(0.5, 0))
+    svg_sprite("UI", "SpeechBubble", 200, 200, speech_bubble())
+
+
 # The screens between and around levels: round ink icons in the frame of the menu button, the score bar's parts
 # and one picture per chapter.
 NIGHT = (58, 66, 112, 255)
@@ -922,6 +966,211 @@ def night_art():
     svg_sprite("Night", "LampGlow", 200, 200, lamp_glow())
 
 
+def garden():
+    """1680 x 720 (21:9 at 720p): the sky over the garden, far hedges and the lawn the letter shelf stands on."""
+    pen = Pen(200)
+    b = shape("M0,0 H1680 V720 H0 Z", fill=SKY, stroke=None)
+    hills = [(0, 470)] + [(x, 430 + 30 * math.sin(x / 170)) for x in range(0, 1681, 120)] + [(1680, 470)]
+    b += shape(pen.smooth(hills + [(1680, 720), (0, 720)]), fill=SAGE, stroke=None)
+    b += shape(pen.line([(0, 560), (1680, 560), (1680, 720), (0, 720)], closed=True, wobble=1.5), fill=SAGE_DARK,
+               stroke=None)
+    for x in range(40, 1680, 150):
+        b += shape(pen.line([(x, 610), (x + 8, 596), (x + 16, 610)], wobble=0.5), width=2.5)
+    return b
+
+
+def cloud():
+    """320 x 140: one cloud of the drifting sky band."""
+    pen = Pen(210)
+    pts = [(30, 110), (20, 80), (60, 52), (100, 30), (160, 20), (215, 38), (260, 44), (300, 78), (292, 112)]
+    return shape(pen.smooth(pts), fill=WHITE)
+
+
+def bird():
+    """80 x 48: a small bird in flight, two strokes."""
+    pen = Pen(220)
+    return shape(pen.smooth([(6, 30), (22, 12), (40, 28), (58, 10), (74, 28)], closed=False), width=4)
+
+
+def kite():
+    """90 x 130: a diamond kite with its tail, hanging from its top."""
+    pen = Pen(230)
+    b = shape(pen.smooth([(45, 70), (52, 90), (40, 104), (50, 126)], closed=False), width=2.5)
+    b += shape(pen.line([(45, 4), (84, 38), (45, 72), (6, 38)], closed=True, wobble=0.6), fill=SCARF)
+    b += shape(pen.line([(45, 4), (45, 72)], wobble=0.3), width=2)
+    return b
+
+
+def balloon():
+    """60 x 110: a blue balloon on its string."""
+    pen = Pen(240)
+    b = shape(pen.smooth([(30, 66), (26, 84), (34, 96), (28, 108)], closed=False), width=2)
+    b += shape(pen.ellipse(30, 34, 25, 31), fill=BLUE)
+    return b
+
+
+def sun():
+    """180 x 180: the morning sun."""
+    pen = Pen(250)
+    b = ""
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        b += shape(pen.line([(90 + 58 * math.cos(a), 90 + 58 * math.sin(a)),
+                             (90 + 82 * math.cos(a), 90 + 82 * math.sin(a))], wobble=0.4), width=4)
+    b += shape(pen.ellipse(90, 90, 48, 48), fill=STAR)
+    return b
+
+
+def sun_glow():
+    """260 x 260: the sun's warm halo, flat, without ink; shown on the music's beats."""
+    pen = Pen(251)
+    return shape(pen.ellipse(130, 130, 124, 124), fill=STAR, stroke=None, opacity=0.45)
+
+
+def shelf():
+    """1400 x 90: the wooden shelf the row of letters stands on."""
+    pen = Pen(260)
+    b = shape(pen.rounded(6, 14, 1394, 58, 10), fill=WOOD)
+    b += shape(pen.line([(20, 40), (1380, 40)], wobble=0.8), stroke=WOOD_DARK, width=3)
+    for x in (120, 1280):
+        b += shape(pen.rect(x - 14, 58, x + 14, 86), fill=WOOD_DARK)
+    return b
+
+
+def letter_card():
+    """64 x 64: the paper card a falling letter is printed on."""
+    pen = Pen(270)
+    return shape(pen.rounded(4, 4, 60, 60, 12, wobble=0.4), fill=WHITE)
+
+
+def basket():
+    """180 x 150, standing on its bottom: the basket wrong letters are dragged into."""
+    pen = Pen(280)
+    b = shape(pen.line([(14, 30), (166, 30), (144, 146), (36, 146)], closed=True), fill=WOOD)
+    for x in (56, 90, 124):
+        b += shape(pen.line([(x, 32), (x - (x - 90) * 0.2, 144)], wobble=0.5), stroke=WOOD_DARK, width=3)
+    b += shape(pen.rounded(6, 16, 174, 38, 10), fill=WOOD_DARK)
+    return b
+
+
+def magnifier():
+    """112 x 112: the close-up button, a round frame with a magnifying glass."""
+    pen = Pen(290)
+    b = shape(pen.ellipse(56, 56, 50, 50), fill=WHITE)
+    b += shape(pen.line([(66, 66), (86, 86)], wobble=0.2), width=9)
+    b += shape(pen.ellipse(50, 50, 20, 20), fill=SKY, width=5)
+    return b
+
+
+def close_up_frame():
+    """760 x 480: the paper frame around the close-up; its window (720 x 405 at 20, 20) stays clear."""
+    pen = Pen(300)
+    outer = pen.rounded(4, 4, 756, 476, 24)
+    inner = "M20,20 H740 V425 H20 Z"
+    b = f'<path d="{outer} {inner}" fill="{hx(WHITE)}" fill-rule="evenodd" stroke="{hx(INK)}" ' \
+        f'stroke-width="{STROKE}" stroke-linejoin="round"/>\n'
+    b += shape(pen.line([(20, 20), (740, 20), (740, 425), (20, 425)], closed=True, wobble=0.4))
+    return b
+
+
+def letters_art():
+    svg_sprite("Letters", "Garden", 1680, 720, garden())
+    svg_sprite("Letters", "Cloud", 320, 140, cloud())
+    svg_sprite("Letters", "Bird", 80, 48, bird())
+    svg_sprite("Letters", "Kite", 90, 130, kite(), pivot=(0.5, 1))
+    svg_sprite("Letters", "Balloon", 60, 110, balloon(), pivot=(0.5, 1))
+    svg_sprite("Letters", "Sun", 180, 180, sun())
+    svg_sprite("Letters", "SunGlow", 260, 260, sun_glow())
+    svg_sprite("Letters", "Shelf", 1400, 90, shelf(), pivot=(0.5, 1))
+    svg_sprite("Letters", "LetterCard", 64, 64, letter_card())
+    svg_sprite("Letters", "Basket", 180, 150, basket(), pivot=(0.5, 0))
+    svg_sprite("Letters", "Magnifier", 112, 112, magnifier())
+    svg_sprite("Letters", "CloseUpFrame", 760, 480, close_up_frame(), pivot=(0.5, 0.5))
+
+
+def leaf(back):
+    """500 x 560, its spine on the left edge: one leaf of the catalog book, paper on its front, a shade darker
+    with a sprig of rapeseed on its back (drawn mirrored, since the back shows on the left of the spine)."""
+    pen = Pen(300 + back)
+    fill = PAPER_SHADE if back else WHITE
+    b = shape(pen.line([(2, 4), (470, 4), (496, 30), (496, 556), (2, 556)], closed=True, wobble=0.6), fill=fill)
+    b += shape(pen.line([(470, 4), (472, 28), (496, 30)], wobble=0.3), fill=PAPER, width=2)
+    if back:
+        for x, y in ((360, 300), (320, 380), (390, 420)):
+            b += shape(pen.line([(x, y + 10), (x - 20, 520)], wobble=0.6), stroke=SAGE_DARK, width=4)
+            for dx, dy in ((-9, 0), (9, 0), (0, -9), (0, 9)):
+                b += shape(pen.ellipse(x + dx, y + dy, 8, 8), fill=STAR, width=2)
+    else:
+        for y in range(470, 540, 22):
+            b += shape(pen.line([(40, y), (450, y)], wobble=0.5), stroke=PAPER_SHADE, width=2)
+    return b
+
+
+def book_base():
+    """1060 x 600: the open hard cover under the leaves, two boards meeting at the spine in the middle."""
+    pen = Pen(310)
+    b = shape(pen.rounded(4, 4, 1056, 596, 18), fill=SCARF_DARK)
+    b += shape(pen.line([(530, 10), (530, 590)], wobble=0.4), stroke=INK, width=4)
+    for x0 in (22, 536):
+        b += shape(pen.rect(x0, 22, x0 + 502, 578, wobble=0.5), fill=PAPER_SHADE, width=2)
+    return b
+
+
+def bookmark():
+    """40 x 160, hanging from its top: the ribbon that marks the chosen chapter."""
+    pen = Pen(320)
+    return shape(pen.line([(6, 2), (34, 2), (34, 156), (20, 140), (6, 156)], closed=True, wobble=0.4), fill=SCARF)
+
+
+def rapeseed():
+    """64 x 64: a rapeseed flower, one mark of a progress meter; white-centred so its renderer's colour shows."""
+    pen = Pen(330)
+    b = ""
+    for dx, dy in ((-13, 0), (13, 0), (0, -13), (0, 13)):
+        b += shape(pen.ellipse(32 + dx, 32 + dy, 12, 12), fill=STAR, width=3)
+    return b + shape(pen.ellipse(32, 32, 7, 7), fill=WOOD, width=2)
+
+
+def wash():
+    """8 x 8 white without ink: the soft wash behind the book, tinted by its renderer."""
+    return shape("M0,0 L8,0 L8,8 L0,8 Z", fill=WHITE, stroke=None)
+
+
+def heart(pen, filled):
+    pts = [(48, 72), (26, 54), (22, 38), (32, 28), (44, 30), (48, 38), (52, 30), (64, 28), (74, 38), (70, 54)]
+    return shape(pen.smooth(pts), fill=SCARF if filled else WHITE, width=5)
+
+
+def unread_dot():
+    """32 x 32: the mark of an unread mail and the badge behind the unread count."""
+    pen = Pen(340)
+    return shape(pen.ellipse(16, 16, 13, 13), fill=SCARF, width=2)
+
+
+def mail_icon(pen):
+    b = shape(pen.rect(24, 32, 72, 66, wobble=0.3), fill=WHITE, width=5)
+    return b + shape(pen.line([(24, 32), (48, 52), (72, 32)], wobble=0.3), width=5)
+
+
+def close_icon(pen):
+    b = shape(pen.line([(32, 32), (64, 64)], wobble=0.3), width=6)
+    return b + shape(pen.line([(64, 32), (32, 64)], wobble=0.3), width=6)
+
+
+def catalog_art():
+    svg_sprite("Catalog", "Leaf", 500, 560, leaf(False), pivot=(0.0, 0.5))
+    svg_sprite("Catalog", "LeafBack", 500, 560, leaf(True), pivot=(0.0, 0.5))
+    svg_sprite("Catalog", "BookBase", 1060, 600, book_base())
+    svg_sprite("Catalog", "Bookmark", 40, 160, bookmark(), pivot=(0.5, 1.0))
+    svg_sprite("Catalog", "Rapeseed", 64, 64, rapeseed())
+    svg_sprite("Catalog", "Wash", 8, 8, wash())
+    svg_sprite("UI", "LikeIcon", 96, 96, round_icon(350, lambda pen: heart(pen, False)))
+    svg_sprite("UI", "LikedIcon", 96, 96, round_icon(351, lambda pen: heart(pen, True)))
+    svg_sprite("UI", "UnreadDot", 32, 32, unread_dot())
+    svg_sprite("UI", "MailIcon", 96, 96, round_icon(352, mail_icon))
+    svg_sprite("UI", "CloseIcon", 96, 96, round_icon(353, close_icon))
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -953,8 +1202,11 @@ def main():
     beep(os.path.join(SOUNDS, "Beep.wav"))
     intro_art()
     puzzle_art()
+    dialogue_art()
     screens_art()
     night_art()
+    letters_art()
+    catalog_art()
 
 
 if __name__ == "__main__":

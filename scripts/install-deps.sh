@@ -4,15 +4,16 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   libicu-dev unicode-data
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  libmuparser-dev
   default-jdk-headless
   graphviz sox python3 fonts-noto-cjk fonts-dejavu-core
-  fluidsynth fluid-soundfont-gm librsvg2-bin
+  fluidsynth fluid-soundfont-gm librsvg2-bin espeak-ng
   fonts-comic-neue fonts-lxgw-wenkai fonts-seto fonts-arphic-ukai
 )
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Lays out the screens between and around levels as scene and template files: the chapter screen
-(assets/Scenes/GameChapter.scene.json), the game-over screen (GameOver.scene.json), the level HUD with its pause
-menu (assets/Resources/UI/LevelHud.template.json, placed by level scenes with "template") and the game-wide
-overlay (assets/Resources/GlobalCanvas.template.json).
+"""Lays out the screens between and around levels as scene and template files: the first scene
+(assets/Scenes/Launch.scene.json), the start-up screen (StartUp.scene.json), the home screen (HomeScene.scene.json),
+the options screen (OptionScene.scene.json), the privacy policy the desktop shows over them
+(assets/Resources/UI/PrivacyPolicy.template.json), the chapter screen (GameChapter.scene.json), the game-over screen
+(GameOver.scene.json), the level HUD with its pause menu (assets/Resources/UI/LevelHud.template.json, placed by
+level scenes with "template") and the game-wide overlay (assets/Resources/GlobalCanvas.template.json).
 
 Interfaces are laid out on a 1280 x 720 canvas that follows the screen's height, so 4:3 screens show 960 units
 across and 19.5:9 phones 1560: what matters sits within the middle 900 units or is anchored to a corner. Buttons
@@ -146,6 +148,234 @@ def share_parts(screen):
         panel("sharing", rect((420, 96), (0, 40), (0.5, 0), (0.5, 0)), [
             text("sharingNote", "kShare", stretch(), 32)], active=False),
     ]
+
+
+def font_only(id_):
+    """A Localization that gives its object's text the current language's font and leaves the text alone (texts
+    set by code, such as a drop-down's caption)."""
+    return {"type": "Localization", "id": id_, "fields": {"OnLanguageTrigger": [
+        [{"target": id_, "method": "SetTextFont", "text": font}] for font in FONTS]}}
+
+
+def plain_text(id_, layout, size=32, align="MiddleLeft"):
+    """A text shown as code or a widget sets it, in the current language's font."""
+    return {"id": id_, "name": id_[0].upper() + id_[1:], "components": [
+        layout,
+        {"type": "Text", "id": id_ + "Text", "fields": {
+            "text": "", "font": "Fonts/DK Crayon Crumble", "fontSize": size, "color": INK, "alignment": align,
+            "raycastTarget": False}},
+        font_only(id_ + "Fonts")]}
+
+
+def toggle(id_, key, layout, on_change):
+    """A check box with its label on the right; `on_change` gets the toggle."""
+    return {"id": id_, "name": id_[0].upper() + id_[1:], "components": [
+        layout, {"type": "Image", "fields": {"color": [0, 0, 0, 0]}},
+        {"type": "Toggle", "id": id_ + "Toggle", "fields": {
+            "graphic": id_ + "Check", "targetGraphic": id_ + "Box", "onValueChanged": on_change}}],
+        "children": [
+            {"name": "Box", "components": [
+                rect((56, 56), (0, 0), (0, 0.5)),
+                {"type": "Image", "id": id_ + "Box", "fields": {"sprite": "Sprites/UI/Panel", "type": "Sliced",
+                                                                "border": [32, 32, 32, 32], "color": "#FFFAF0"}}],
+             "children": [{"name": "Check", "components": [
+                 rect((28, 28)), {"type": "Image", "id": id_ + "Check", "fields": {"color": INK}}]}]},
+            text(id_ + "Label", key, rect((0, 56), (72, 0), (0, 0.5), (0, 0.5), (1, 0.5)), 30, "MiddleLeft")]}
+
+
+def slider(id_, layout, on_change, low=0.0, high=1.0):
+    """A horizontal slider: a track, its honey fill and a round handle; `on_change` gets the slider."""
+    return {"id": id_, "name": id_[0].upper() + id_[1:], "components": [
+        layout, {"type": "Image", "fields": {"color": [0, 0, 0, 0]}},
+        {"type": "Slider", "id": id_ + "Slider", "fields": {
+            "minValue": low, "maxValue": high, "fillRect": id_ + "Fill", "handleRect": id_ + "Handle",
+            "targetGraphic": id_ + "HandleImage", "onValueChanged": on_change}}],
+        "children": [
+            {"name": "Track", "components": [
+                {"type": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+                                                     "sizeDelta": [0, 20]}},
+                {"type": "Image", "fields": {"sprite": "Sprites/UI/BarFrame", "type": "Sliced",
+                                             "border": [22, 22, 22, 22], "color": "#E6D5B3"}}]},
+            {"name": "Fill Area", "components": [
+                {"type": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+                                                     "sizeDelta": [-8, 12]}}],
+             "children": [{"id": id_ + "Fill", "name": "Fill", "components": [
+                 {"type": "RectTransform", "fields": {"sizeDelta": [0, 0]}},
+                 {"type": "Image", "fields": {"color": HONEY}}]}]},
+            {"name": "Handle Slide Area", "components": [stretch()], "children": [
+                {"id": id_ + "Handle", "name": "Handle", "components": [
+                    {"type": "RectTransform", "fields": {"sizeDelta": [40, 0]}},
+                    {"type": "Image", "id": id_ + "HandleImage", "fields": {
+                        "sprite": "Sprites/UI/Panel", "type": "Sliced", "border": [32, 32, 32, 32],
+                        "color": "#FFFAF0"}}]}]}]}
+
+
+def dropdown(id_, layout, options, on_change=()):
+    """A drop-down of `options` (texts, or keys that code replaces by their texts); its list opens below it."""
+    return {"id": id_, "name": id_[0].upper() + id_[1:], "components": [
+        layout,
+        {"type": "Image", "fields": {"sprite": "Sprites/UI/Panel", "type": "Sliced", "border": [32, 32, 32, 32],
+                                     "color": "#FFFAF0"}},
+        {"type": "Dropdown", "id": id_ + "Dropdown", "fields": {
+            "template": id_ + "Template", "captionText": id_ + "CaptionText", "itemText": id_ + "ItemText",
+            "options": [{"text": o} for o in options], "onValueChanged": list(on_change)}}],
+        "children": [
+            plain_text(id_ + "Caption", {"type": "RectTransform", "fields": {
+                "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [-12, 0], "sizeDelta": [-64, 0]}}, 30),
+            {"name": "Arrow", "components": [
+                rect((28, 28), (-24, 0), (1, 0.5)), {"type": "Image", "fields": {
+                    "sprite": "Sprites/UI/NextIcon", "raycastTarget": False}}]},
+            {"id": id_ + "Template", "name": "Template", "active": False, "components": [
+                {"type": "RectTransform", "fields": {
+                    "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 1], "sizeDelta": [0, 56]}},
+                {"type": "Image", "fields": {"sprite": "Sprites/UI/Panel", "type": "Sliced",
+                                             "border": [32, 32, 32, 32], "color": "#FFFAF0"}}],
+             "children": [{"name": "Item", "components": [
+                 {"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                      "sizeDelta": [0, 56]}},
+                 {"type": "Image", "fields": {"color": [0.96, 0.78, 0.37, 0]}},
+                 {"type": "Toggle", "fields": {"graphic": id_ + "ItemMark"}}],
+                 "children": [
+                     {"name": "Mark", "components": [
+                         {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                              "sizeDelta": [-12, -8]}},
+                         {"type": "Image", "id": id_ + "ItemMark", "fields": {"color": [0.96, 0.78, 0.37, 0.6],
+                                                                              "raycastTarget": False}}]},
+                     plain_text(id_ + "Item", {"type": "RectTransform", "fields": {
+                         "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, 0]}}, 30)]}]}]}
+
+
+def launch():
+    ui = {"name": "Screen", "layer": "UI", "components": [canvas_component(), {"type": "StartUpBefore"}],
+          "children": [text("title", "kGameTitle", rect((900, 120), (0, 20)), 72)]}
+    write("assets/Scenes/Launch.scene.json", {"objects": [camera(), ui]},
+          "The first scene of the game: the title on paper for half a second, then the start-up screen.")
+
+
+def start_up():
+    def splash(id_):
+        return group(id_, stretch(), [
+            {"name": "Child", "components": [rect((300, 300), (0, 70)), {"type": "Image", "fields": {
+                "sprite": "Sprites/Intro/ChildAsleep", "preserveAspect": True, "raycastTarget": False}}]},
+            text(id_ + "Title", "kGameTitle", rect((900, 100), (0, -130)), 72),
+            text(id_ + "Tagline", "kSplashMade", rect((900, 56), (0, -200)), 34)], active=False)
+    screen = {"type": "StartUp", "fields": {"english": "english", "simpleChinese": "simpleChinese",
+                                            "traditionChinese": "traditionChinese", "warning": "warning"}}
+    ui = {"name": "Screen", "layer": "UI", "components": [canvas_component(), screen], "children": [
+        splash("english"), splash("simpleChinese"), splash("traditionChinese"),
+        text("warning", "kHealthNotice", rect((1100, 96), (0, 24), (0.5, 0), (0.5, 0)), 26, active=False)]}
+    write("assets/Scenes/StartUp.scene.json", {"objects": [camera(), ui]},
+          "The start-up screen: the splash of the player's language, the health notice in Simplified Chinese; "
+          "the privacy policy on a first launch, then the home screen.")
+
+
+def home():
+    screen = {"type": "HomeScene", "id": "screen", "fields": {
+        "tgConversation": "conversationToggle", "tgDisplayUI": "displayUIToggle",
+        "tgEnableUmeng": "enableUmengToggle", "publicTestCanvas": "testMenu",
+        "FirstLevelUnlockedTrigger": [call("continue", "SetActive", flag=True)]}}
+    # Continue sits first: on a first launch, while it is hidden, the menu simply starts a row lower.
+    buttons = [("continue", "kContinue", "OnContinue", HONEY), ("newGame", "kNewGame", "OnNewGame", HONEY),
+               ("catalog", "kCatalog", "OnCatalog", "#FFFAF0"), ("mail", "kMail", "OnMail", "#FFFAF0"),
+               ("option", "kOption", "OnOption", "#FFFAF0")]
+    column = []
+    for i, (id_, key, method, color) in enumerate(buttons):
+        b = text_button(id_, key, rect((300, 72), (0, -80 * i), (0.5, 1)), [call("screen", method)], color=color)
+        if id_ == "continue":
+            b["active"] = False
+        column.append(b)
+    languages = [text_button(f"language{i}", key, rect((180, 72), (-24 - 192 * (2 - i), -24), (1, 1)),
+                             [call("screen", "SetLanguage", int=i)], color="#FFFAF0")
+                 for i, key in enumerate(["kLanguageEnglish", "kLanguageSimpleChinese", "kLanguageTraditionalChinese"])]
+    test_panel = panel("testPanel", rect((460, 400), (24, 120), (0, 0)), [
+        text("testTitle", "kTestMenu", rect((400, 56), (0, 150)), 36),
+        toggle("conversation", "kConversation", rect((400, 64), (0, 80)), [call("screen", "OnValueChanged",
+                                                                                 firing=True)]),
+        toggle("displayUI", "kDisplayUI", rect((400, 64), (0, 8)), [call("screen", "OnValueChanged", firing=True)]),
+        toggle("enableUmeng", "kEnableUmeng", rect((400, 64), (0, -64)),
+               [call("screen", "OnValueChanged", firing=True)]),
+        text_button("deleteData", "kDeleteStoredPreferences", rect((420, 72), (0, -150)),
+                    [call("screen", "DeleteStoredPreferences")], color="#FFFAF0")], active=False)
+    test_menu = group("testMenu", stretch(), [
+        text_button("openTest", "kTestMenu", rect((220, 64), (24, 24), (0, 0)),
+                    [call("testPanel", "SetActive", flag=True), call("screen", "OnOpenPublicTestMenu"),
+                     call("screen", "OnAutoTest")], color="#FFFAF0"),
+        test_panel], active=False)
+    ui = {"name": "Screen", "layer": "UI", "components": [canvas_component(), screen], "children": [
+        text("title", "kGameTitle", rect((560, 120), (0, -104), (0.5, 1)), 88),
+        group("menu", rect((300, 392), (0, -236), (0.5, 1)), column),
+        *languages,
+        text_button("aboutMe", "kAboutMe", rect((220, 72), (24, 24), (0, 0)), [call("screen", "OnAboutMe")],
+                    color="#FFFAF0"),
+        text_button("more", "kMore", rect((220, 72), (256, 24), (0, 0)), [call("screen", "OnMore")],
+                    color="#FFFAF0"),
+        text_button("quit", "kQuit", rect((96, 72), (-24, 24), (1, 0)), [call("screen", "OnQuit")], color="#FFFAF0"),
+        test_menu]}
+    child = {"name": "Child", "position": [-4.2, -1.2, 0], "scale": [1.3, 1.3, 1], "components": [
+        {"type": "SpriteRenderer", "fields": {"sprite": "Sprites/Intro/ChildAsleep"}}]}
+    write("assets/Scenes/HomeScene.scene.json", {"objects": [camera(), child, ui]},
+          "The home screen: a new game, continuing (once the first level is open), the chapters, mail, options, "
+          "the language buttons, about us, more games, quitting and the test menu of test builds.")
+
+
+def options():
+    screen = {"type": "OptionScene", "id": "screen", "fields": {
+        "dLanguage": "languageDropdown", "dDisplay": "displayDropdown", "dQuality": "qualityDropdown",
+        "sVolumeBGM": "musicSlider", "sVolumeSFX": "effectsSlider", "sVolumeVoice": "voiceSlider",
+        "sTextScale": "textScaleSlider", "sDialogueSpeed": "dialogueSpeedSlider", "tgSubtitles": "subtitlesToggle",
+        "tgReducedShake": "reducedShakeToggle", "tgReducedFlashes": "reducedFlashesToggle"}}
+
+    def labelled(id_, key, x, y, widget):
+        return [text(id_ + "Title", key, rect((360, 44), (x, y + 52), (0.5, 0.5)), 30, "MiddleLeft"), widget]
+
+    volume = [call("screen", "OnVulomeChanged", firing=True)]
+    reading = [call("screen", "OnAccessibilitySliderChanged", firing=True)]
+    comfort = [call("screen", "OnAccessibilityToggled", firing=True)]
+    left, middle, right = -410, 0, 410
+    rows = [
+        *labelled("language", "kLanguage", left, 140, dropdown(
+            "language", rect((360, 64), (left, 140)),
+            ["kLanguageEnglish", "kLanguageSimpleChinese", "kLanguageTraditionalChinese"])),
+        *labelled("display", "kDisplay", left, 10, dropdown(
+            "display", rect((360, 64), (left, 10)), ["kDisplayFullScreen", "kDisplayWindow"])),
+        *labelled("quality", "kQuality", left, -120, dropdown("quality", rect((360, 64), (left, -120)), [])),
+        *labelled("music", "kVolumeBGM", middle, 140, slider("music", rect((360, 56), (middle, 140)), volume)),
+        *labelled("effects", "kVolumeSFX", middle, 10, slider("effects", rect((360, 56), (middle, 10)), volume)),
+        *labelled("voice", "kVolumeVoice", middle, -120, slider("voice", rect((360, 56), (middle, -120)), volume)),
+        *labelled("textScale", "kTextScale", right, 140, slider(
+            "textScale", rect((360, 56), (right, 140)), reading, 0.75, 1.5)),
+        *labelled("dialogueSpeed", "kDialogueSpeed", right, 10, slider(
+            "dialogueSpeed", rect((360, 56), (right, 10)), reading, 0.5, 2.0)),
+        toggle("subtitles", "kSubtitles", rect((360, 56), (right, -80)), comfort),
+        toggle("reducedShake", "kReducedShake", rect((360, 56), (right, -148)), comfort),
+        toggle("reducedFlashes", "kReducedFlashes", rect((360, 56), (right, -216)), comfort),
+    ]
+    ui = {"name": "Screen", "layer": "UI", "components": [canvas_component(), screen], "children": [
+        text("title", "kOptionTitle", rect((900, 80), (0, -28), (0.5, 1)), 52),
+        text("accessibility", "kAccessibility", rect((360, 44), (right, 250)), 32),
+        *rows,
+        icon_button("home", "HomeIcon", rect((96, 96), (32, 32), (0, 0)), [call("screen", "GotoHome")])]}
+    # The drop-downs come last, so their opened lists lie over the widgets below them.
+    ui["children"].sort(key=lambda o: o.get("id", "").endswith("Dropdown") or o.get("id") in
+                        ("language", "display", "quality"))
+    write("assets/Scenes/OptionScene.scene.json", {"objects": [camera(), ui]},
+          "The options screen: language, display mode and resolution, the three volumes and the reader's "
+          "settings, each stored and applied at once.")
+
+
+def privacy_policy():
+    root = {"id": "policy", "name": "PrivacyPolicy", "layer": "UI", "components": [
+        canvas_component(200), {"type": "PrivacyPolicy", "id": "policyAnswer"}], "children": [
+        {"name": "Shade", "components": [stretch(), {"type": "Image", "fields": {"color": [0.23, 0.18, 0.16, 0.55]}}]},
+        panel("policyPanel", rect((980, 470), (0, -100)), [
+            text("policyTitle", "kPolicyTitle", rect((900, 64), (0, 184)), 44),
+            text("policyText", "kPolicyText", rect((880, 220), (0, 24)), 28, "UpperLeft"),
+            text_button("agree", "kAgree", rect((260, 88), (150, -162)), [call("policyAnswer", "Agree")]),
+            text_button("decline", "kDecline", rect((260, 88), (-150, -162)), [call("policyAnswer", "Decline")],
+                        color="#FFFAF0")])]}
+    write("assets/Resources/UI/PrivacyPolicy.template.json", {"object": root},
+          "The privacy policy the desktop shows over the start-up screen on a first launch, in the player's "
+          "language: agreeing goes on, declining closes the game.")
 
 
 def dumps(value, indent=0):
@@ -298,9 +528,10 @@ def level_hud():
             icon_button("hintButton", "HintIcon", rect((88, 88), (-128, -24), (1, 1)), [call("menu", "ShowHint")],
                         active=False),
             score_card(),
-            text("textCenter", "", rect((1000, 80), (0, 0)), 36, color=[0, 0, 0, 0], active=False),
+            # The backdrop of conversations and dialogues lies under the centred text that shows them.
             {"id": "whiteScreen", "name": "WhiteScreen", "active": False, "components": [
                 stretch(), {"type": "Image", "fields": {"color": [1, 1, 1, 0.85], "raycastTarget": False}}]},
+            text("textCenter", "", rect((1000, 160), (0, 0)), 36, color=[0, 0, 0, 0], active=False),
             {"id": "focus", "name": "Focus", "active": False, "components": [
                 stretch(), {"type": "Image", "fields": {"color": [0.1, 0.12, 0.28, 0.35], "raycastTarget": False}}]},
             {"id": "hintEffect", "name": "HintEffect", "active": False, "components": [
@@ -408,6 +639,11 @@ def global_canvas():
 
 
 if __name__ == "__main__":
+    launch()
+    start_up()
+    home()
+    options()
+    privacy_policy()
     game_chapter()
     game_over()
     level_hud()

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "services/Accessibility.h"
 
 namespace Oskelle
 {
@@ -61,6 +62,8 @@ void GameObjectShake::Shake(float d, float f, float m)
 Engine::Routine GameObjectShake::coShake(float d, float f, float m)
 {
     _animating = true;
+    // A reader who asked for reduced shake sees the same rhythm over a fifth of the distance.
+    m *= Accessibility::ShakeFactor();
     int c = static_cast<int>(f);
     const float s = c > 0 ? d / static_cast<float>(c * 2) : 0;
     auto wait = [this, s] { return UpdateMode == eUpdateMode::Normal ? New_WaitForSeconds(s) : New_WaitForSecondsUnScaledTime(s); };

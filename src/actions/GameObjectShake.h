@@ -55,7 +55,8 @@ private:
 
     Engine::Vector3 _offset[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
     float _rot[2] = {-1, 1};
-    int _currentId = 0;
+    /// Kept as the component has it; nothing reads it.
+    [[maybe_unused]] int _currentId = 0;
     bool _animating = false;
     Engine::Quaternion _initRotation = Engine::Quaternion::Identity();
     Engine::Vector3 _initPosition;

@@ -55,7 +55,8 @@ public:
     void Update() override;
 
 private:
-    float _t = 0;
+    /// Kept as the component has it; nothing reads it.
+    [[maybe_unused]] float _t = 0;
 };
 
 } // namespace Oskelle

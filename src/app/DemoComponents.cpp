@@ -7,6 +7,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/world/World.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 namespace Oskelle
 {
 
@@ -21,10 +25,25 @@ void DemoBeacon::Bind(Engine::TypeBuilder<DemoBeacon>& t)
         .Method<float>("SetPeriod", &DemoBeacon::SetPeriod);
 }
 
-void DemoBeacon::Start() { _beating = StartRoutine(coBeat()); }
+bool DemoBeacon::IsValidPeriod(float seconds, std::string_view otherwise) const
+{
+    if (seconds > 0 && std::isfinite(seconds))
+        return true;
+    Log::Warning("DemoBeacon of \"{}\": a period of {} s is not above 0; {}", gameObject().Path(), seconds,
+                 otherwise);
+    return false;
+}
+
+void DemoBeacon::Start()
+{
+    if (IsValidPeriod(period, "the beacon does not beat"))
+        _beating = StartRoutine(coBeat());
+}
 
 void DemoBeacon::SetPeriod(float seconds)
 {
+    if (!IsValidPeriod(seconds, fmt::format("the beacon keeps its period of {} s", period)))
+        return;
     period = seconds;
     StopRoutine(_beating);
     _beating = StartRoutine(coBeat());

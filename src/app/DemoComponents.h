@@ -7,11 +7,14 @@
 #include "engine/world/Behaviour.h"
 #include "engine/world/SceneFile.h"
 
+#include <string_view>
+
 namespace Oskelle
 {
 
 /// The demo scene's clock: every `period` seconds of game time it logs a beat, places a spark from its
-/// template and fires `onBeat`. `beats` above 0 stops it after that many.
+/// template and fires `onBeat`. `beats` above 0 stops it after that many. A period of 0 or less is refused
+/// with a warning: loaded, the beacon does not beat; set while beating, it keeps its period.
 class DemoBeacon : public Engine::Behaviour
 {
 public:
@@ -27,10 +30,12 @@ public:
 
     static void Bind(Engine::TypeBuilder<DemoBeacon>& t);
     void Start() override;
-    /// Restarts the beat with a new period in seconds.
+    /// Restarts the beat with a new period in seconds; a period of 0 or less is refused (logged) and the beat
+    /// goes on as it was.
     void SetPeriod(float seconds);
 
 private:
+    bool IsValidPeriod(float seconds, std::string_view otherwise) const;
     Engine::Routine coBeat();
     Engine::RoutineRef _beating;
 };

@@ -1,12 +1,16 @@
 #include "app/InstallGame.h"
 
+#include "engine/net/NetSubsystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/CommandConsole.h"
 #include "engine/ui/UISubsystem.h"
 #include "engine/world/Subsystem.h"
 #include "engine/world/World.h"
 #include "leveldata/LevelData.h"
 #include "native/NativeSubsystem.h"
 #include "services/GlobalObject.h"
+#include "ui/DebugOverlay.h"
+#include "ui/TaskInspector.h"
 
 #include <utility>
 
@@ -21,7 +25,8 @@ namespace
 class GameSubsystem : public Engine::Subsystem
 {
 public:
-    explicit GameSubsystem(Engine::World& world) : _previous(std::move(LevelData::platform))
+    GameSubsystem(Engine::World& world, const GameOptions& options)
+        : _previous(std::move(LevelData::platform)), _window(options.window), _language(options.language)
     {
         LevelData::platform = {.inPlay = true,
                                .activeSceneName = [&world]
@@ -37,12 +42,20 @@ public:
         if (_servicesStarted)
             return;
         _servicesStarted = true;
-        GlobalObject::Instance();
+        GlobalObject* services = GlobalObject::Instance();
+        if (!services)
+            return;
+        if (_window)
+            services->SetDisplayMode(*_window);
+        if (_language && services->localizationManager)
+            services->localizationManager->SetCurrentLanguage(*_language);
     }
 
 private:
     LevelData::Platform _previous;
     bool _servicesStarted = false;
+    std::optional<bool> _window;
+    std::optional<LocalizationManager::eSupportLanguage> _language;
 };
 
 } // namespace
@@ -51,8 +64,16 @@ void InstallGame(Engine::World& world, const GameOptions& options)
 {
     Engine::InstallMediaSubsystems(world, options.media);
     Engine::InstallUISubsystem(world);
+    Engine::InstallNetSubsystem(world);
     world.AddSubsystem<NativeSubsystem>();
-    world.AddSubsystem<GameSubsystem>(world);
+    world.AddSubsystem<GameSubsystem>(world, options);
+    if (options.tools.made)
+    {
+        TaskInspector::Create(world, options.tools.showInspector);
+        DebugOverlay::Create(world, options.tools.showOverlays);
+        if (options.tools.console)
+            Engine::CommandConsole::Create(world);
+    }
 }
 
 bool StartLevel(Engine::World& world, const std::string& levelName)

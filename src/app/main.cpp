@@ -2,7 +2,9 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/math/Random.h"
 #include "engine/world/HeadlessRunner.h"
+#include "engine/world/QuitSignals.h"
 #include "engine/world/World.h"
 #include "native/DesktopNativeLayer.h"
 #include "native/NativeBridge.h"
@@ -21,7 +23,8 @@ namespace
 
 const char* const usage = R"(usage: oskelle [options]
   --headless          run the frame loop without a window (also when no display is available)
-  --scene <name>      the scene to play, by name or as a path to a .scene.json file (default Demo)
+  --scene <name>      the scene to play, by name or as a path to a .scene.json file (default Launch, the
+                      game's first scene; Demo is the engine's demo scene)
   --level <name>      start on a level by its data name ("intro_task"): the game loads the level's scene
   --frames <n>        frames to run at most (default 300)
   --delta <seconds>   real seconds each frame takes (default 1/60)
@@ -34,8 +37,19 @@ const char* const usage = R"(usage: oskelle [options]
   --screenshots <s>   headless: a screenshot every this many seconds into <out>/screenshots (default 1; 0: none)
   --locale <name>     headless: the system language the game sees ("en", "zh-CN", "zh-TW")
   --display <w>x<h>   headless: the display size the game sees
-  --agree-privacy-policy  agree to the privacy policy without a dialog (headless runs)
+  --fullscreen        play full screen (remembered, as the options screen's display mode)
+  --windowed          play in a window (remembered, as the options screen's display mode)
+  --lang <language>   the game's language, remembered: en, zh-Hans (Simplified Chinese) or zh-Hant
+                      (Traditional Chinese)
+  --record <file>     keep every input event with its frame in <file>
+  --replay <file>     play the input recorded in <file> (headless or in a window) in place of the devices'
+  --speed <n>         in a window: play a script, a record or a replay <n> times as fast (same fixed steps)
+  --inspector         show the task inspector from the start (in a window F1 shows and hides it)
+  --overlays          show the colliders, touch targets, touch marker, path graphs and walkable polygons
+                      from the start (in a window F2 shows and hides them)
+  --agree-privacy-policy  agree to the privacy policy without showing it
   --help              this text
+In a window the key left of 1 (`) opens the command console, which runs script commands ("print Lamp").
 )";
 
 bool HasDisplay()
@@ -70,16 +84,29 @@ int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner:
         std::filesystem::create_directories(options.outFolder);
         Engine::Log::SetFile((options.outFolder / "oskelle.log").string());
     }
-    Engine::World world({.frameDelta = 0});
+    Engine::QuitSignals quitSignals; // before the media start, so SDL leaves the quit signals to the loop
+    // A script, a record or a replay steps by the fixed frame delta and draws the same random numbers, so
+    // that it plays the same in a window as headless; otherwise the frames take real time.
+    const bool repeatable = Engine::IsRepeatableRun(options);
+    if (repeatable)
+        Engine::Random::InitState(1);
+    Engine::World world({.frameDelta = repeatable ? options.frameDelta : 0});
     install(world);
+    std::optional<Engine::CommandScript> script = Engine::LoadRunScript(world, options);
+    if (!script || !Engine::BeginRun(world, options))
+        return 2;
     if (!Engine::StartRun(world, options))
         return 1;
-    // Vsync paces a GPU window; the sleep keeps a software-drawn window near 60 frames a second too.
-    const auto frame = std::chrono::microseconds(16'667);
+    bool going = script->RunDue(world);
+    // Vsync paces a GPU window; the sleep keeps a software-drawn window near 60 frames a second too, or
+    // `speed` times that for a repeatable run.
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(repeatable ? options.frameDelta / options.speed : 1.0 / 60.0));
     auto next = std::chrono::steady_clock::now();
-    while (!world.quitRequested())
+    while (going && !world.quitRequested())
     {
         world.Frame();
+        going = script->RunDue(world);
         next += frame;
         auto now = std::chrono::steady_clock::now();
         if (next > now)
@@ -96,7 +123,10 @@ int RunWindowed(const Engine::RunOptions& options, const Engine::HeadlessRunner:
 int main(int argc, char** argv)
 {
     Engine::RunOptions options;
+    options.scene = "Launch";
+    Oskelle::GameOptions game;
     Engine::MediaOptions media;
+    Oskelle::DesignerTools tools;
     media.screenshotInterval = 1.0;
     bool headless = false;
     bool sceneGiven = false;
@@ -177,6 +207,48 @@ int main(int argc, char** argv)
         }
         else if (arg == "--locale")
             media.systemLocale = value();
+        else if (arg == "--fullscreen" || arg == "--windowed")
+        {
+            if (game.window && *game.window != (arg == "--windowed"))
+            {
+                std::fprintf(stderr, "oskelle: give either --fullscreen or --windowed\n");
+                return 2;
+            }
+            game.window = arg == "--windowed";
+        }
+        else if (arg == "--lang")
+        {
+            std::string_view v = value();
+            if (v == "en")
+                game.language = Oskelle::LocalizationManager::English;
+            else if (v == "zh-Hans")
+                game.language = Oskelle::LocalizationManager::SimpleChinese;
+            else if (v == "zh-Hant")
+                game.language = Oskelle::LocalizationManager::TraditionalChinese;
+            else
+            {
+                std::fprintf(stderr, "oskelle: --lang takes en, zh-Hans or zh-Hant, not \"%.*s\"\n", int(v.size()),
+                             v.data());
+                return 2;
+            }
+        }
+        else if (arg == "--record")
+            options.recordFile = value();
+        else if (arg == "--replay")
+            options.replayFile = value();
+        else if (arg == "--speed")
+        {
+            const char* v = value();
+            if (!ParseNumber(v, options.speed) || !(options.speed > 0) || options.speed > 64)
+            {
+                std::fprintf(stderr, "oskelle: --speed takes a factor above 0 and at most 64, not \"%s\"\n", v);
+                return 2;
+            }
+        }
+        else if (arg == "--inspector")
+            tools.showInspector = true;
+        else if (arg == "--overlays")
+            tools.showOverlays = true;
         else if (arg == "--agree-privacy-policy")
             continue; // read by the desktop native layer
         else if (arg == "--help" || arg == "-h")
@@ -204,12 +276,21 @@ int main(int argc, char** argv)
     if (!options.dataFolder.empty())
         Engine::DataFolder::Set(options.dataFolder); // the native layer reads its settings from it
     Oskelle::NativeBridge::Main().Install<Oskelle::DesktopNativeLayer>(
-        Oskelle::DesktopNativeLayer::Options::FromArguments(argc, argv, window));
+        Oskelle::DesktopNativeLayer::Options::FromArguments(argc, argv));
     if (window)
     {
         media.screenshotInterval = 0;
-        return RunWindowed(options, Oskelle::GameInstallation({.media = media}));
+        // Vsync would hold a faster run to the display's rate; the loop's own sleep paces it instead.
+        if (options.speed > 1)
+            media.vsync = false;
+        tools.made = tools.console = true;
+        game.media = media;
+        game.tools = tools;
+        return RunWindowed(options, Oskelle::GameInstallation(game));
     }
     media.headless = true;
-    return Engine::HeadlessRunner(options, Oskelle::GameInstallation({.media = media})).Run();
+    tools.made = tools.showInspector || tools.showOverlays;
+    game.media = media;
+    game.tools = tools;
+    return Engine::HeadlessRunner(options, Oskelle::GameInstallation(game)).Run();
 }

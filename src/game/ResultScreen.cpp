@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "native/NativeCodes.h"
 #include "native/NativeLayer.h"
+#include "services/Accessibility.h"
 #include "services/GlobalObject.h"
 #include "services/Helper.h"
 #include "triggers/ListEventTrigger.h"
@@ -123,11 +124,13 @@ Engine::Routine ResultScreen::coShare()
         flash->SetActive(true);
     if (Engine::GameObject* shown = snapshotShow.Get())
         shown->SetActive(true);
-    auto paint = [this](float v)
+    // A reader who asked for reduced flashes sees a quarter of the white.
+    const float strength = Accessibility::FlashFactor();
+    auto paint = [this, strength](float v)
     {
         Engine::GameObject* flash = snapshotEffect.Get();
         if (Engine::Image* image = flash ? flash->GetComponent<Engine::Image>() : nullptr)
-            image->color = Engine::Color{v, v, v, v};
+            image->color = Engine::Color{v * strength, v * strength, v * strength, v * strength};
     };
     paint(1);
     double elapsed = 0;

@@ -259,6 +259,7 @@ void LevelTask::TestThisState(LevelData* levelData, TaskData* taskData, const st
     if (!levelData || !taskData)
         return;
     taskData->currentStateID = stateID;
+    levelData->TreeChanged();
     levelData->UpdateAutoTrasitionStateDataAll({});
     levelData->Save();
 }
@@ -511,6 +512,7 @@ void LevelTask::DeteteTaskDataAll()
     levelData->currentHistory = StateHistory{};
     levelData->historyList.clear();
     levelData->rootTask.childrenTaskData.clear();
+    levelData->TreeChanged();
     levelData->Save();
 }
 

@@ -1,6 +1,7 @@
 #include "level/LevelTracker.h"
 
 #include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -29,12 +30,19 @@ std::string CurrentLevelName()
 }
 
 /// The tracking data a text holds: an object with a list of levels, each of the record types.
-bool Parse(std::string_view text, LevelTracker::LevelTrackingData& out)
+bool Parse(std::string_view text, LevelTracker::LevelTrackingData& out, std::string* problem = nullptr)
 {
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object() || !json.contains("levels") || !json["levels"].is_array())
-        return false;
-    return Engine::JsonRecord::ReadOver(json, out);
+    std::string reason;
+    auto json = Engine::Json::Parse(text, &reason);
+    if (!json)
+        reason = "not valid JSON: " + reason;
+    else if (!json->is_object() || !json->contains("levels") || !(*json)["levels"].is_array())
+        reason = "it has no list of levels";
+    else if (Engine::JsonRecord::ReadOver(*json, out, &reason))
+        return true;
+    if (problem)
+        *problem = std::move(reason);
+    return false;
 }
 
 LevelTracker::LevelEntry* EntryOf(LevelTracker::LevelTrackingData& data, const std::string& levelName)
@@ -216,29 +224,44 @@ void LevelTracker::ResetTracking(const std::string& levelName)
 LevelTracker::LevelTrackingData LevelTracker::LoadTrackingData()
 {
     const std::filesystem::path path = TrackingFilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !std::filesystem::exists(Engine::Files::PreviousVersion(path), ec))
+    auto record = Engine::Files::ReadRecord(path, [](std::string_view text, std::string& problem)
+                                            {
+                                                LevelTrackingData probe;
+                                                return Parse(text, probe, &problem);
+                                            });
+    using From = Engine::Files::Record::From;
+    LevelTrackingData data;
+    switch (record.from)
     {
+    case From::Missing:
         Engine::Log::Info("No tracking file found at " + path.string() + ". Creating new data.");
         return {};
-    }
-    LevelTrackingData data;
-    const auto text = Engine::Files::ReadTextOrPrevious(path,
-                                                        [](std::string_view t)
-                                                        {
-                                                            LevelTrackingData probe;
-                                                            return Parse(t, probe);
-                                                        });
-    if (text && Parse(*text, data))
+    case From::File:
+        Parse(record.text, data);
+        break;
+    case From::Previous:
+    case From::Nothing:
     {
-        Engine::Log::Info("Loaded tracking data from {0}. Levels: {1}", path.string(), data.levels.size());
-        return data;
+        // Damage: the file was moved aside, never to be written over or to become the previous version.
+        const std::string keptAs = record.keptAs ? record.keptAs->string() : std::string("it is (it could not be moved)");
+        if (record.from == From::Nothing)
+        {
+            Engine::Log::Error("The tracking file {} is unusable ({}); it is kept as {}", path.string(), record.problem,
+                               keptAs);
+            Engine::Log::Warning("Tracking data at " + path.string() + " was empty or invalid. Returning new data.");
+            return {};
+        }
+        Engine::Log::Error("The tracking file {} is unusable ({}); it is kept as {} and tracking goes on from its "
+                           "previous version",
+                           path.string(), record.problem, keptAs);
+        Parse(record.text, data);
+        // The previous version takes the file's place, so a run that only reads it loses nothing.
+        WriteTrackingFile(record.text);
+        break;
     }
-    Engine::Log::Warning("Tracking data at " + path.string() + " was empty or invalid. Returning new data.");
-    // The next save writes new data; what could not be read is kept beside it rather than replaced.
-    if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0)
-        Engine::Files::KeepAside(path);
-    return {};
+    }
+    Engine::Log::Info("Loaded tracking data from {0}. Levels: {1}", path.string(), data.levels.size());
+    return data;
 }
 
 LevelTracker::LevelRecord LevelTracker::LoadLevelData(const std::string& levelName)

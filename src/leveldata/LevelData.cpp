@@ -1,10 +1,12 @@
 #include "leveldata/LevelData.h"
 
 #include "engine/core/Log.h"
-#include "engine/expr/ExpressionCache.h"
+#include "leveldata/LevelDataIndex.h"
 
 #include <algorithm>
+#include <cassert>
 #include <deque>
+#include <utility>
 
 using Engine::Log;
 
@@ -141,6 +143,29 @@ ConditionScratch& Scratch()
     return scratch;
 }
 
+/// EvaluateExpression of an expression parsed from `expression`'s evaluator form.
+bool EvaluateAssignment(const Engine::Expr::Expression& parsed, std::string_view expression,
+                        const std::set<std::string>& trueVariables, const std::set<std::string>& falseVariables)
+{
+    Engine::Expr::Parameters parameters;
+    for (const std::string& n : trueVariables)
+        parameters.Set(LevelData::MakeComputerable(n), true);
+    for (const std::string& n : falseVariables)
+        parameters.Set(LevelData::MakeComputerable(n), false);
+    Engine::Expr::Result result = parsed.Evaluate(parameters);
+    if (!result)
+    {
+        Log::Error("the expression \"{}\" cannot be evaluated: {}", expression, result.error);
+        return false;
+    }
+    if (!result.value->IsBoolean())
+    {
+        Log::Warning("Expression does not evaluate to a boolean value.");
+        return false;
+    }
+    return result.value->AsBoolean();
+}
+
 template <typename Node, typename Visit> void Traverse(Node* root, Visit&& visit)
 {
     if (!root)
@@ -236,6 +261,7 @@ TaskData& LevelData::FindOrCreateParentTask(const std::vector<std::string>& path
             created.taskID = pathSegments[i];
             created.parentPath = GetPath(node);
             children.push_back(std::move(created));
+            TreeChanged();
             node = &children.back();
         }
         else
@@ -259,6 +285,7 @@ void LevelData::SetTaskDataToPath(TaskData taskData, std::string_view path)
         children.erase(it);
     }
     children.push_back(std::move(taskData));
+    TreeChanged();
 }
 
 void LevelData::RemoveTaskDataFromPath(std::string_view path)
@@ -271,11 +298,13 @@ void LevelData::RemoveTaskDataFromPath(std::string_view path)
     auto it = std::find_if(children.begin(), children.end(), [&](const TaskData& c) { return &c == node; });
     if (it != children.end())
         children.erase(it);
+    TreeChanged();
 }
 
 void LevelData::BreadthFirstTraversal(TaskData* root, const std::function<void(TaskData&)>& visitAction)
 {
     Traverse(root, visitAction);
+    TreeChanged(); // the visitor may have changed the tasks
 }
 
 void LevelData::BreadthFirstTraversal(const TaskData* root,
@@ -354,6 +383,7 @@ std::vector<std::string> LevelData::AllInventoryTaskID()
 void LevelData::DeteteTransitionAll()
 {
     Traverse(&rootTask, [](TaskData& t) { t.transitionList.clear(); });
+    TreeChanged();
 }
 
 const TaskData::State* LevelData::GetState(const TaskData* taskData, std::string_view stateID)
@@ -410,10 +440,11 @@ TaskData::Transition LevelData::Candidate::Copy() const
     return t;
 }
 
-void LevelData::CollectCandidates(const TaskData& taskData, std::string_view stateID, bool leaving,
-                                  std::vector<Candidate>& out) const
+bool LevelData::CollectCandidates(const TaskData& taskData, std::string_view stateID, bool leaving,
+                                  std::vector<Candidate>& out, bool quiet) const
 {
     out.clear();
+    bool deadLock = false;
     for (const TaskData::Transition& t : taskData.transitionList)
     {
         const std::string& from = leaving ? t.prevStateID : t.nextStateID;
@@ -432,6 +463,9 @@ void LevelData::CollectCandidates(const TaskData& taskData, std::string_view sta
             out.push_back({&t, true});
             continue;
         }
+        deadLock = true;
+        if (quiet)
+            continue;
         // The reverse runs from the forward target back to the forward source.
         if (leaving)
             Log::Error("{}:transition: {}<->{}is auto mutal trigger that may caluse dead lock ", GetPath(&taskData),
@@ -440,16 +474,38 @@ void LevelData::CollectCandidates(const TaskData& taskData, std::string_view sta
             Log::Error("{} transition: {}<->{} is auto mutal trigger that may caluse dead lock ", GetPath(&taskData),
                        t.nextStateID, t.prevStateID);
     }
+    return deadLock;
 }
 
-void LevelData::SortedNextCandidates(const TaskData& taskData, std::vector<Candidate>& out) const
+void LevelData::SortCandidates(std::vector<Candidate>& candidates)
 {
-    CollectCandidates(taskData, taskData.currentStateID, true, out);
     // A stable insertion sort, highest priority first: the lists are a few entries long and this allocates
     // nothing.
-    for (size_t i = 1; i < out.size(); ++i)
-        for (size_t j = i; j > 0 && out[j - 1].Priority() < out[j].Priority(); --j)
-            std::swap(out[j - 1], out[j]);
+    for (size_t i = 1; i < candidates.size(); ++i)
+        for (size_t j = i; j > 0 && candidates[j - 1].Priority() < candidates[j].Priority(); --j)
+            std::swap(candidates[j - 1], candidates[j]);
+}
+
+const std::vector<LevelData::Candidate>& LevelData::SortedNextCandidates(const TaskData& taskData,
+                                                                         std::vector<Candidate>& scratch) const
+{
+    if (const Index::Node* node = Compiled()->Find(&taskData); node && node->current >= 0)
+    {
+        const Index::Leaving& leaving = node->leaving[static_cast<size_t>(node->current)];
+        if (!leaving.logs)
+            return leaving.candidates;
+    }
+    CollectCandidates(taskData, taskData.currentStateID, true, scratch);
+    SortCandidates(scratch);
+    return scratch;
+}
+
+bool LevelData::CandidateHolds(const TaskData* taskData, const Candidate& candidate) const
+{
+    const Index& index = *Compiled();
+    if (const Index::Condition* condition = index.ConditionOf(taskData, candidate))
+        return index.Holds(*this, taskData, candidate, *condition);
+    return ConditionHolds(taskData, candidate.Condition(), candidate.Next());
 }
 
 std::vector<TaskData::Transition> LevelData::CopyCandidates(const TaskData* taskData, std::string_view stateID,
@@ -604,49 +660,68 @@ std::vector<LevelData::StringBool> LevelData::GetAllStateVariables() const
     return vars;
 }
 
-std::optional<bool> LevelData::StateVariable(std::string_view fullName) const
+const TaskData::State* LevelData::FindStateVariable(std::string_view fullName, const TaskData** task) const
 {
     // The name of a state is its task's path, ".", and the state ID with "THIS" made the task's ID; task paths
     // and state IDs hold no ".", so the name splits at its only ".".
     size_t dot = fullName.find('.');
     if (dot == std::string_view::npos || fullName.find('.', dot + 1) != std::string_view::npos)
-        return std::nullopt;
+        return nullptr;
     std::string_view path = fullName.substr(0, dot);
     std::string_view state = fullName.substr(dot + 1);
     const TaskData* node = GetTaskDataFromPath(path);
     if (!node || (node != &rootTask && !IsPathOf(*node, path)))
-        return std::nullopt;
+        return nullptr;
     for (const TaskData::State& s : node->states)
     {
         bool match = s.stateID.find("THIS") == std::string::npos ? s.stateID == state
                                                                  : ReplaceAll(s.stateID, "THIS", node->taskID) == state;
         if (match)
-            return node->currentStateID == s.stateID;
+        {
+            *task = node;
+            return &s;
+        }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-bool LevelData::ConditionHolds(const TaskData* t, std::string_view condition, std::string_view nextStateID) const
+std::optional<bool> LevelData::StateVariable(std::string_view fullName) const
 {
-    if (condition.empty())
-        return true;
-    ConditionScratch& sc = Scratch();
-    sc.resolved.clear();
-    sc.ids.clear();
-    sc.idSpans.clear();
+    const TaskData* node = nullptr;
+    const TaskData::State* s = FindStateVariable(fullName, &node);
+    if (!s)
+        return std::nullopt;
+    return node->currentStateID == s->stateID;
+}
+
+void LevelData::ResolveCondition(const TaskData* t, std::string_view condition, std::string& resolved,
+                                 std::string& ids, std::vector<std::pair<size_t, size_t>>& idSpans) const
+{
+    resolved.clear();
+    ids.clear();
+    idSpans.clear();
     size_t last = 0;
     ForEachIdentifier(condition,
                       [&](size_t b, size_t e)
                       {
-                          sc.resolved.append(condition.substr(last, b - last));
-                          size_t start = sc.ids.size();
-                          AppendValidVariableString(t, condition.substr(b, e - b), sc.ids);
-                          sc.idSpans.emplace_back(start, sc.ids.size() - start);
-                          sc.resolved.append(sc.ids, start, std::string::npos);
+                          resolved.append(condition.substr(last, b - last));
+                          size_t start = ids.size();
+                          AppendValidVariableString(t, condition.substr(b, e - b), ids);
+                          idSpans.emplace_back(start, ids.size() - start);
+                          resolved.append(ids, start, std::string::npos);
                           last = e;
                       });
-    sc.resolved.append(condition.substr(last));
-    MakeComputerableInPlace(sc.resolved);
+    resolved.append(condition.substr(last));
+    MakeComputerableInPlace(resolved);
+}
+
+bool LevelData::ConditionHolds(const TaskData* t, std::string_view condition, std::string_view nextStateID,
+                               const Engine::Expr::Expression* parsed) const
+{
+    if (condition.empty())
+        return true;
+    ConditionScratch& sc = Scratch();
+    ResolveCondition(t, condition, sc.resolved, sc.ids, sc.idSpans);
 
     sc.parameters.Clear();
     for (auto [start, length] : sc.idSpans)
@@ -675,13 +750,16 @@ bool LevelData::ConditionHolds(const TaskData* t, std::string_view condition, st
         sc.parameters.Set(sc.name, *value);
     }
 
-    auto expression = Engine::Expr::ExpressionCache::Shared().Get(sc.resolved);
-    if (!expression->IsValid())
+    // A condition that is not part of the compiled tree (a copy of a transition) is parsed for this call.
+    std::optional<Engine::Expr::Expression> own;
+    if (!parsed)
+        parsed = &own.emplace(Engine::Expr::Expression::Parse(sc.resolved));
+    if (!parsed->IsValid())
     {
-        Log::Error("{}: the condition \"{}\" cannot be parsed: {}", GetPath(t), condition, expression->Error());
+        Log::Error("{}: the condition \"{}\" cannot be parsed: {}", GetPath(t), condition, parsed->Error());
         return false;
     }
-    Engine::Expr::Result result = expression->Evaluate(sc.parameters);
+    Engine::Expr::Result result = parsed->Evaluate(sc.parameters);
     if (!result)
     {
         Log::Error("{}: the condition \"{}\" cannot be evaluated: {}", GetPath(t), condition, result.error);
@@ -697,6 +775,22 @@ bool LevelData::ConditionHolds(const TaskData* t, std::string_view condition, st
 
 bool LevelData::ComputeStateCondition(const TaskData* taskData, const TaskData::Transition& transition) const
 {
+    VerifyCompiled();
+    // A transition of the tree has its condition compiled; a copy is matched to it by its texts.
+    const Index& index = *Compiled();
+    if (const Index::Node* node = index.Find(taskData))
+    {
+        const auto& list = taskData->transitionList;
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            if (&list[i] == &transition ||
+                (list[i].condition == transition.condition && list[i].nextStateID == transition.nextStateID))
+                return index.Holds(*this, taskData, {&list[i], false}, node->forward[i]);
+            if (list[i].mutual && list[i].condition1 == transition.condition &&
+                list[i].prevStateID == transition.nextStateID)
+                return index.Holds(*this, taskData, {&list[i], true}, node->reverse[i]);
+        }
+    }
     return ConditionHolds(taskData, transition.condition, transition.nextStateID);
 }
 
@@ -705,24 +799,8 @@ bool LevelData::EvaluateExpression(std::string_view expression, const std::set<s
 {
     if (expression.empty())
         return true;
-    Engine::Expr::Parameters parameters;
-    for (const std::string& n : trueVariables)
-        parameters.Set(MakeComputerable(n), true);
-    for (const std::string& n : falseVariables)
-        parameters.Set(MakeComputerable(n), false);
-    auto parsed = Engine::Expr::ExpressionCache::Shared().Get(MakeComputerable(expression));
-    Engine::Expr::Result result = parsed->Evaluate(parameters);
-    if (!result)
-    {
-        Log::Error("the expression \"{}\" cannot be evaluated: {}", expression, result.error);
-        return false;
-    }
-    if (!result.value->IsBoolean())
-    {
-        Log::Warning("Expression does not evaluate to a boolean value.");
-        return false;
-    }
-    return result.value->AsBoolean();
+    return EvaluateAssignment(Engine::Expr::Expression::Parse(MakeComputerable(expression)), expression,
+                              trueVariables, falseVariables);
 }
 
 std::vector<std::set<std::string>> LevelData::ExtractTrueVariables(const TaskData* taskData,
@@ -733,9 +811,10 @@ std::vector<std::set<std::string>> LevelData::ExtractTrueVariables(const TaskDat
     if (names.size() >= 31)
         return assignments;
     std::string resolved = GetValidCondition(taskData, expression);
+    std::optional<Engine::Expr::Expression> parsed;
     if (!resolved.empty())
     {
-        auto parsed = Engine::Expr::ExpressionCache::Shared().Get(MakeComputerable(resolved));
+        parsed = Engine::Expr::Expression::Parse(MakeComputerable(resolved));
         if (!parsed->IsValid())
         {
             Log::Error("the expression \"{}\" cannot be parsed: {}", resolved, parsed->Error());
@@ -748,7 +827,7 @@ std::vector<std::set<std::string>> LevelData::ExtractTrueVariables(const TaskDat
         std::set<std::string> trueSet, falseSet;
         for (size_t i = 0; i < names.size(); ++i)
             ((mask >> i) & 1u ? trueSet : falseSet).insert(names[i]);
-        if (EvaluateExpression(resolved, trueSet, falseSet))
+        if (!parsed || EvaluateAssignment(*parsed, resolved, trueSet, falseSet))
             assignments.push_back(std::move(trueSet));
     }
     return assignments;
@@ -757,6 +836,8 @@ std::vector<std::set<std::string>> LevelData::ExtractTrueVariables(const TaskDat
 bool LevelData::Trigger(const TaskData* sender, std::string_view vairable, bool force,
                         const StateCallback& doStateUpdateCallBack0, const StateCallback& doStateUpdateCallBack1)
 {
+    ChangeScope change(*this);
+    VerifyCompiled();
     std::string full = GetValidVariableString(sender, vairable);
     std::vector<std::string_view> parts = Split(full, '.');
     TaskData* target = GetTaskDataFromPath(parts[0]);
@@ -774,8 +855,9 @@ bool LevelData::Trigger(const TaskData* sender, std::string_view vairable, bool 
                    sender ? sender->taskID : std::string(), vairable);
         return false;
     }
-    std::vector<Candidate> candidates;
-    SortedNextCandidates(*target, candidates);
+    // The change's callbacks may change the tree, and with it the compiled candidates: the loop ends with it.
+    std::vector<Candidate> scratch;
+    const std::vector<Candidate>& candidates = SortedNextCandidates(*target, scratch);
     bool blocked = false;
     std::string candidateName;
     for (const Candidate& c : candidates)
@@ -784,8 +866,10 @@ bool LevelData::Trigger(const TaskData* sender, std::string_view vairable, bool 
         AppendValidVariableString(target, c.Next(), candidateName);
         if (candidateName != full)
             continue;
-        if (ConditionHolds(target, c.Condition(), c.Next()))
+        if (CandidateHolds(target, c))
         {
+            if (platform.stateChanged)
+                _changeCause = StateChange::Cause::Trigger, _changeDetail = full;
             DoUpdateState(target, c.Next(), doStateUpdateCallBack0);
             UpdateAutoTrasitionStateDataAll(doStateUpdateCallBack1);
             return true;
@@ -796,6 +880,8 @@ bool LevelData::Trigger(const TaskData* sender, std::string_view vairable, bool 
         return false;
     if (force)
     {
+        if (platform.stateChanged)
+            _changeCause = StateChange::Cause::ForcedTrigger, _changeDetail = full;
         DoUpdateState(target, requested, doStateUpdateCallBack0);
         UpdateAutoTrasitionStateDataAll(doStateUpdateCallBack1);
         return true;
@@ -807,12 +893,13 @@ bool LevelData::Trigger(const TaskData* sender, std::string_view vairable, bool 
 bool LevelData::Trigger(TaskData* td, bool force, const StateCallback& doStateUpdateCallBack0,
                         const StateCallback& doStateUpdateCallBack1)
 {
+    VerifyCompiled();
     if (!td)
         return false;
-    std::vector<Candidate> candidates;
-    SortedNextCandidates(*td, candidates);
-    for (const Candidate& c : candidates)
-        if (c.transition->triggerType == TaskData::Event && ConditionHolds(td, c.Condition(), c.Next()))
+    ChangeScope change(*this);
+    std::vector<Candidate> scratch;
+    for (const Candidate& c : SortedNextCandidates(*td, scratch))
+        if (c.transition->triggerType == TaskData::Event && CandidateHolds(td, c))
         {
             std::string next = c.Next();
             return Trigger(td, next, force, doStateUpdateCallBack0, doStateUpdateCallBack1);
@@ -837,46 +924,84 @@ void LevelData::DoUpdateState(TaskData* taskData, std::string nextStateID, const
         PushHistory(Snapshot(GetValidVariableString(taskData, nextStateID)), historyList);
     taskData->prevStateID = taskData->currentStateID;
     taskData->currentStateID = nextStateID;
+    if (_index.held)
+        _index.held->StateChanged(taskData);
     if (platform.inPlay && IsStateContainTag(taskData, nextStateID, "score"))
         currentHistory = Snapshot(GetValidVariableString(taskData, nextStateID));
     // The callback may change the tree under the task, so everything the log line needs is taken now.
     std::string logLine =
         fmt::format("State Update: {}[{}->{}]", GetPath(taskData), taskData->prevStateID, taskData->currentStateID);
+    std::optional<StateChange> change;
+    if (platform.stateChanged)
+        change = StateChange{GetPath(taskData), taskData->prevStateID, taskData->currentStateID,
+                             std::exchange(_changeCause, StateChange::Cause::Set), std::exchange(_changeDetail, {})};
     if (doStateUpdateCallBack)
         doStateUpdateCallBack(*taskData, nextStateID);
     Save();
     Log::Info(logLine);
+    if (change && platform.stateChanged)
+        platform.stateChanged(*this, *change);
+}
+
+bool LevelData::SettleTask(const std::string& path, const StateCallback& doStateUpdateCallBack)
+{
+    TaskData* t = GetTaskDataFromPath(path);
+    if (!t)
+    {
+        Log::Error("path {} is invalid ", path);
+        return false;
+    }
+    std::vector<Candidate> scratch;
+    for (const Candidate& c : SortedNextCandidates(*t, scratch))
+    {
+        if (c.transition->triggerType != TaskData::Auto || !CandidateHolds(t, c))
+            continue;
+        if (platform.stateChanged)
+            _changeCause = StateChange::Cause::Automatic, _changeDetail = c.Condition();
+        DoUpdateState(t, c.Next(), doStateUpdateCallBack);
+        return true;
+    }
+    return false;
 }
 
 void LevelData::UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpdateCallBack)
 {
-    const std::vector<std::string> paths = GetAllPaths();
-    std::vector<Candidate> candidates;
+    // A pass fires the first enabled automatic transition in breadth-first order of the paths taken at the
+    // start. The compiled tree knows which tasks are enabled and works out again only those whose conditions
+    // read a changed task; tasks whose look logs something are looked at in every pass, in their place. When
+    // a callback changes the tree's shape, the remaining passes look at every path as written.
+    ChangeScope change(*this);
+    VerifyCompiled();
+    const std::shared_ptr<Index> index = Compiled();
+    const std::vector<Index::Entry>& paths = index->Entries();
     int passes = 0;
     bool changed = true;
     while (changed)
     {
         changed = false;
-        for (const std::string& path : paths)
+        if (index == _index.held)
         {
-            TaskData* t = GetTaskDataFromPath(path);
-            if (!t)
+            index->Refresh(*this);
+            std::int32_t first = index->FirstEnabled();
+            changed = index->ForEachLiveBefore(first, [&](std::int32_t entry)
+                                               { return SettleTask(paths[static_cast<size_t>(entry)].path,
+                                                                   doStateUpdateCallBack); });
+            if (!changed && first >= 0)
             {
-                Log::Error("path {} is invalid ", path);
-                continue;
-            }
-            SortedNextCandidates(*t, candidates);
-            for (const Candidate& c : candidates)
-            {
-                if (c.transition->triggerType != TaskData::Auto || !ConditionHolds(t, c.Condition(), c.Next()))
-                    continue;
-                DoUpdateState(t, c.Next(), doStateUpdateCallBack);
+                Index::Node& node = index->NodeAt(paths[static_cast<size_t>(first)].node);
+                if (platform.stateChanged)
+                    _changeCause = StateChange::Cause::Automatic, _changeDetail = node.enabled->Condition();
+                DoUpdateState(node.task, node.enabled->Next(), doStateUpdateCallBack);
                 changed = true;
-                break;
             }
-            if (changed)
-                break;
         }
+        else
+            for (const Index::Entry& entry : paths)
+                if (SettleTask(entry.path, doStateUpdateCallBack))
+                {
+                    changed = true;
+                    break;
+                }
         if (passes == 100)
         {
             Log::Warning("Too many loop count, maybe there is dead luck in task states.");
@@ -884,6 +1009,27 @@ void LevelData::UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpda
         }
         ++passes;
     }
+}
+
+void LevelData::TreeChanged()
+{
+    _index.held.reset();
+    _text.held.reset();
+}
+
+void LevelData::VerifyCompiled() const
+{
+#ifndef NDEBUG
+    assert((!_index.held || _index.held->Matches(*this)) &&
+           "tasks were changed through their fields without TreeChanged()");
+#endif
+}
+
+const std::shared_ptr<LevelData::Index>& LevelData::Compiled() const
+{
+    if (!_index.held)
+        _index.held = std::make_shared<Index>(*this);
+    return _index.held;
 }
 
 } // namespace Oskelle

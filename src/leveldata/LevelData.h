@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/core/JsonWriter.h"
+#include "engine/core/TextPieces.h"
+#include "engine/expr/Expression.h"
 #include "leveldata/HoldItem.h"
 #include "leveldata/SceneData.h"
 #include "leveldata/StateHistory.h"
@@ -9,10 +10,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Oskelle
@@ -29,6 +32,12 @@ namespace Oskelle
 /// The whole record is written to the level data file (the data folder, the asset's name, ".json") after
 /// every state change. Main thread only. Callbacks run inside a change, before the file is written, and may
 /// trigger other changes: every operation here tolerates that re-entry.
+///
+/// The tree is compiled on first use after a change of its shape: every condition into a program over state
+/// slots, every task's candidates sorted, and which conditions read which task, so that a change re-checks
+/// only the transitions whose conditions name a changed task. The operations here keep the compiled tree up
+/// to date; code that changes tasks through the record's fields instead (a state, a transition, a child)
+/// calls TreeChanged() afterwards.
 class LevelData
 {
 public:
@@ -43,6 +52,23 @@ public:
         bool operator==(const StringBool&) const = default;
     };
 
+    /// One state change as Platform::stateChanged reports it.
+    struct StateChange
+    {
+        enum class Cause
+        {
+            Trigger,       ///< a named or next trigger along a transition; `detail` the state asked for
+            ForcedTrigger, ///< a forced trigger without a transition; `detail` the state asked for
+            Automatic,     ///< settling; `detail` the automatic transition's condition (may be empty)
+            Set,           ///< a direct DoUpdateState
+        };
+        std::string path;
+        std::string from;
+        std::string to;
+        Cause cause = Cause::Set;
+        std::string detail;
+    };
+
     /// What the level logic asks of the running game. Level-editing tools run outside play and leave it as
     /// it is; the game sets `inPlay` when its frame loop starts and `activeSceneName` to the scene manager's.
     struct Platform
@@ -51,6 +77,8 @@ public:
         bool inPlay = false;
         /// The active scene's name, recorded in snapshots; none gives an empty name.
         std::function<std::string()> activeSceneName;
+        /// Told after every state change, once the file is written. Designer tools watch the logic through it.
+        std::function<void(const LevelData&, const StateChange&)> stateChanged;
     };
     static Platform platform;
 
@@ -80,9 +108,9 @@ public:
 
     /// The asset's name ("intro_task"); names the level data file.
     std::string name;
-    /// Writes the level data file; unset means an atomic replacement through Engine::Files. Benchmarks set it
-    /// to measure the serialization without the disk.
-    std::function<bool(const std::filesystem::path&, std::string_view)> fileWriter;
+    /// Writes the level data file; unset means an atomic replacement by Engine::Files' file writer. Benchmarks
+    /// set it to measure the main thread's part without the disk, tests to keep the texts in memory.
+    std::function<bool(const std::filesystem::path&, const Engine::TextPieces&)> fileWriter;
 
     template <typename Self, typename Field> static void Fields(Self& self, Field&& field)
     {
@@ -196,20 +224,34 @@ public:
     /// Settles the whole tree: one automatic transition a pass, each pass from the root, at most 101 passes.
     void UpdateAutoTrasitionStateDataAll(const StateCallback& doStateUpdateCallBack);
 
+    /// Forgets the compiled tree after tasks were changed through their fields; it is compiled again on next
+    /// use. Not needed after the operations of this class, which keep it up to date.
+    void TreeChanged();
+
     /// data folder / name + ".json".
     std::filesystem::path FilePath() const;
-    /// Writes the whole record to the level data file, replacing it atomically.
+    /// Writes the whole record to the level data file, replacing it atomically. Inside a change (a trigger
+    /// and its settling, callbacks included) the write waits for the change to end, so the file only ever
+    /// holds settled states: one write per settled change.
     void Save();
     void Save(const std::filesystem::path& savePath);
     void Load();
-    /// Reads the file over this record when it carries this record's version; otherwise (no file, another
-    /// version) writes this record to it. A file of the right version that cannot be used is kept aside and
-    /// the level goes on from the file's previous version, else from this record.
+    /// Reads the file over this record when it carries this record's version, and settles it (a run may
+    /// have ended in the middle of a change); otherwise (no file, another version) writes this record to it.
+    /// A file that cannot be read or is not a level record (IsLevelRecord) is damage, not a version: it is
+    /// kept aside, an error names it, and the level goes on from the file's previous version when that is a
+    /// good record of this version, else from this record.
     LevelData& Load(const std::filesystem::path& loadPath);
+    /// Whether the text is a level record: a JSON object with a text "version" whose fields have their
+    /// types. False with the reason otherwise.
+    static bool IsLevelRecord(std::string_view text, std::string* error = nullptr);
     /// The text between the quotes after the first "\"version\":"; none without that marker.
     static std::optional<std::string> ExtractVersionFromJson(std::string_view json);
-    /// The record as the compact text of the level data file. Valid until the next call or Save.
+    /// The record as the compact text of the level data file. Valid until the next call.
     std::string_view ToJson() const;
+    /// The same text in pieces, as Save hands it over: only the pieces of the tasks and snapshots that changed
+    /// since the last call are made again. Valid until the next call or Save.
+    const Engine::TextPieces& ToJsonPieces() const;
     /// Reads a level record over this one (fields missing from the text keep their values). All or nothing:
     /// false, with the reason, for a text that is not JSON or not a level record.
     bool ReadJson(std::string_view text, std::string* error = nullptr);
@@ -238,7 +280,8 @@ public:
     static bool CheckValidCurrentStateID(const TaskData* taskData);
     /// False, with an error naming each duplicated ID, when two states share an ID.
     static bool CheckStateDuplicated(const TaskData* taskData);
-    /// Every resolved name of the condition, "_prev_equal" names aside, is an existing state.
+    /// Every resolved name of the condition, "_prev_equal" names aside, is an existing state, and the game's
+    /// parser reads the condition.
     bool CheckValidCondition(const TaskData* taskData, std::string_view condition) const;
     /// All checks over one task; logs the first failure.
     bool CheckValidTaskData(const TaskData* taskData) const;
@@ -258,23 +301,89 @@ private:
         TaskData::Transition Copy() const;
     };
 
-    /// The candidates leaving (or entering) `stateID` in list order, logging the dead-lock errors.
-    void CollectCandidates(const TaskData& taskData, std::string_view stateID, bool leaving,
-                           std::vector<Candidate>& out) const;
+    /// The candidates leaving (or entering) `stateID` in list order, logging the dead-lock errors unless
+    /// `quiet`. True when there was a dead-lock error.
+    bool CollectCandidates(const TaskData& taskData, std::string_view stateID, bool leaving,
+                           std::vector<Candidate>& out, bool quiet = false) const;
     /// Copies of the candidates, reverses made into transitions of their own.
     std::vector<TaskData::Transition> CopyCandidates(const TaskData* taskData, std::string_view stateID,
                                                      bool leaving) const;
-    /// CollectCandidates leaving the current state, stably sorted by priority, highest first.
-    void SortedNextCandidates(const TaskData& taskData, std::vector<Candidate>& out) const;
+    /// Stably sorts candidates by priority, highest first.
+    static void SortCandidates(std::vector<Candidate>& candidates);
     /// Appends the full name that GetValidVariableString gives.
     void AppendValidVariableString(const TaskData* taskData, std::string_view name, std::string& out) const;
+    /// The state that a state variable's full name names, with its task; null when no state has that name.
+    const TaskData::State* FindStateVariable(std::string_view fullName, const TaskData** task) const;
     /// The value of a state variable by its full name; none when no state has that name.
     std::optional<bool> StateVariable(std::string_view fullName) const;
-    /// ComputeStateCondition for a condition text and the target state it guards.
-    bool ConditionHolds(const TaskData* taskData, std::string_view condition, std::string_view nextStateID) const;
+    /// ComputeStateCondition for a condition text and the target state it guards, read afresh from the tree;
+    /// `parsed`, when given, is the parsed form of the condition's resolved text.
+    bool ConditionHolds(const TaskData* taskData, std::string_view condition, std::string_view nextStateID,
+                        const Engine::Expr::Expression* parsed = nullptr) const;
+    /// The resolved text of a condition in the form the evaluator reads, and its identifiers' full names.
+    void ResolveCondition(const TaskData* taskData, std::string_view condition, std::string& resolved,
+                          std::string& ids, std::vector<std::pair<size_t, size_t>>& idSpans) const;
+    /// Whether a candidate's condition holds, through its compiled form when the task has one.
+    bool CandidateHolds(const TaskData* taskData, const Candidate& candidate) const;
+    /// The candidates leaving the task's current state, sorted: the compiled list when there is one that
+    /// logs nothing, else made afresh into `scratch`. Valid until the tree changes.
+    const std::vector<Candidate>& SortedNextCandidates(const TaskData& taskData, std::vector<Candidate>& scratch) const;
+    /// One task of a settling pass, looked up by its path: fires its first enabled automatic transition.
+    bool SettleTask(const std::string& path, const StateCallback& doStateUpdateCallBack);
     StateHistory Snapshot(std::string_view historyName) const;
 
-    mutable Engine::JsonWriter _writer;
+    /// Marks a change in progress for its lifetime; the outermost one writes the file if a save waited.
+    class ChangeScope
+    {
+    public:
+        explicit ChangeScope(LevelData& level) : _level(level) { ++_level._changeDepth; }
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        LevelData& _level;
+    };
+
+    /// The cause DoUpdateState reports to Platform::stateChanged; set by the triggers and settling just before.
+    StateChange::Cause _changeCause = StateChange::Cause::Set;
+    std::string _changeDetail;
+    class Index;
+    class FileText;
+    /// Holds what is made from the tree and points into it (the compiled tree, the file's text). A copy or a
+    /// moved-to record starts without one, since what it holds points into the tree it was made from.
+    template <typename T> struct Unshared
+    {
+        std::shared_ptr<T> held;
+        Unshared() = default;
+        Unshared(const Unshared&) {}
+        Unshared(Unshared&&) noexcept {}
+        Unshared& operator=(const Unshared&)
+        {
+            held.reset();
+            return *this;
+        }
+        Unshared& operator=(Unshared&&) noexcept
+        {
+            held.reset();
+            return *this;
+        }
+    };
+    /// In debug builds, asserts that the tree was not changed behind the compiled tree's back.
+    void VerifyCompiled() const;
+    /// The compiled tree, made when there is none.
+    const std::shared_ptr<Index>& Compiled() const;
+
+    /// The file's text, kept in pieces between writes; made on first use.
+    FileText& Text() const;
+
+    mutable Unshared<Index> _index;
+    mutable Unshared<FileText> _text;
+    /// The whole text ToJson() gives.
+    mutable std::string _joined;
+    /// ChangeScopes open; a save asked for inside one waits for the outermost to end.
+    int _changeDepth = 0;
+    bool _savePending = false;
 };
 
 } // namespace Oskelle

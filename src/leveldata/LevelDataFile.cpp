@@ -4,6 +4,8 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "leveldata/LevelData.h"
+#include "leveldata/LevelDataFileText.h"
+#include "leveldata/LevelDataIndex.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,27 +40,53 @@ std::filesystem::path LevelData::FilePath() const
 
 void LevelData::Save()
 {
+    if (_changeDepth > 0)
+    {
+        _savePending = true;
+        return;
+    }
     Save(FilePath());
+}
+
+LevelData::ChangeScope::~ChangeScope()
+{
+    if (--_level._changeDepth == 0 && _level._savePending)
+    {
+        _level._savePending = false;
+        _level.Save();
+    }
 }
 
 void LevelData::Save(const std::filesystem::path& savePath)
 {
-    std::string_view text = ToJson();
+    const Engine::TextPieces& text = ToJsonPieces();
     if (fileWriter)
         fileWriter(savePath, text);
-    else
-        Files::WriteText(savePath, text); // a failure is logged there; play goes on with the data in memory
+    else // the writer thread logs a failure and tries again; play goes on with the data in memory
+        Files::WriteTextInBackground(savePath, text);
+}
+
+LevelData::FileText& LevelData::Text() const
+{
+    if (!_text.held)
+        _text.held = std::make_shared<FileText>();
+    return *_text.held;
+}
+
+const Engine::TextPieces& LevelData::ToJsonPieces() const
+{
+    return Text().Make(*this);
 }
 
 std::string_view LevelData::ToJson() const
 {
-    _writer.Clear();
-    Engine::JsonRecord::Write(_writer, *this);
-    return _writer.Text();
+    ToJsonPieces().JoinInto(_joined);
+    return _joined;
 }
 
 bool LevelData::ReadJson(std::string_view text, std::string* error)
 {
+    TreeChanged();
     std::string reason;
     auto doc = Engine::Json::Parse(text, &reason);
     if (!doc)
@@ -97,40 +125,57 @@ void LevelData::Load()
     Load(FilePath());
 }
 
+bool LevelData::IsLevelRecord(std::string_view text, std::string* error)
+{
+    std::string reason;
+    auto doc = Engine::Json::Parse(text, &reason);
+    if (!doc)
+        reason = "not valid JSON: " + reason;
+    else if (!doc->is_object() || !doc->contains("version") || !(*doc)["version"].is_string())
+        reason = "not a level record: it has no version";
+    else
+    {
+        LevelData probe;
+        if (Engine::JsonRecord::ReadOver(*doc, probe, &reason))
+            return true;
+        reason = "not a level record: " + reason;
+    }
+    if (error)
+        *error = std::move(reason);
+    return false;
+}
+
 LevelData& LevelData::Load(const std::filesystem::path& loadPath)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(loadPath, ec))
+    auto record = Files::ReadRecord(loadPath, [](std::string_view text, std::string& problem)
+                                    { return IsLevelRecord(text, &problem); });
+    using From = Files::Record::From;
+    bool read = false;
+    switch (record.from)
     {
-        Save(loadPath);
-        return *this;
+    case From::Missing:
+        break;
+    case From::File:
+        // A record of another version (its marker unreadable included) is replaced by the asset.
+        read = ExtractVersionFromJson(record.text) == version && ReadJson(record.text);
+        break;
+    case From::Previous:
+    case From::Nothing:
+        // Damage, not a version: the file was kept aside, and the level goes on from the version the last
+        // write replaced when that one is a good record of this version, else from the data in memory.
+        read = record.from == From::Previous && ExtractVersionFromJson(record.text) == version &&
+               ReadJson(record.text);
+        Log::Error("The level data file {} is unusable ({}); it is kept as {} and the level goes on from {}",
+                   loadPath.string(), record.problem,
+                   record.keptAs ? record.keptAs->string() : std::string("it is (it could not be moved)"),
+                   read ? "its previous version" : "the level's built-in data");
+        break;
     }
-    auto text = Files::ReadText(loadPath);
-    if (!text)
-    {
-        // Unreadable (permissions, I/O): keep the file as it is and play from the data in memory.
-        Log::Error("The level data file {} cannot be read; the level goes on without it", loadPath.string());
-        return *this;
-    }
-    if (ExtractVersionFromJson(*text) != version)
-    {
+    if (!read || record.from != From::File)
         Save(loadPath);
-        return *this;
-    }
-    std::string reason;
-    if (ReadJson(*text, &reason))
-        return *this;
-
-    // The right version but unusable content: keep it aside, then go on from the version the last write
-    // replaced when that one is good, else from the data in memory.
-    auto aside = Files::KeepAside(loadPath);
-    auto previous = Files::ReadText(Files::PreviousVersion(loadPath));
-    bool recovered = previous && ExtractVersionFromJson(*previous) == version && ReadJson(*previous);
-    Log::Error("The level data file {} is corrupt ({}); it is kept as {} and the level goes on from {}",
-               loadPath.string(), reason, aside ? aside->string() : std::string("(it could not be moved)"),
-               recovered ? "its previous version" : "the level's built-in data");
-    if (aside)
-        Save(loadPath);
+    // A run that ended in the middle of a change may have left a record that is not settled.
+    if (read)
+        UpdateAutoTrasitionStateDataAll(nullptr);
     return *this;
 }
 
@@ -149,10 +194,14 @@ std::optional<LevelData> LevelData::FromAsset(std::string_view assetName, std::s
 
 std::optional<LevelData> LevelData::LoadAssetFile(const std::filesystem::path& file)
 {
-    auto text = Files::ReadText(file);
+    Files::ReadProblem problem;
+    auto text = Files::ReadText(file, &problem);
     if (!text)
     {
-        Log::Error("The level data asset {} cannot be found", file.string());
+        if (problem.missing)
+            Log::Error("The level data asset {} cannot be found", file.string());
+        else
+            Log::Error("The level data asset {} cannot be read: {}", file.string(), problem.reason);
         return std::nullopt;
     }
     return FromAsset(file.stem().string(), *text);
@@ -253,6 +302,8 @@ void LevelData::RecoverHistory(const StateHistory& history)
                                   }
                                   t.prevStateID = std::string(before.substr(prefix.size()));
                                   t.currentStateID = std::string(after.substr(prefix.size()));
+                                  if (_index.held)
+                                      _index.held->StateChanged(&t);
                                   break;
                               }
                           });
@@ -307,7 +358,9 @@ bool LevelData::CheckValidCondition(const TaskData* taskData, std::string_view c
     for (const std::string& id : GetValidDependentVariableStrings(taskData, condition))
         if (id.find("_prev_equal") == std::string::npos && !StateVariable(id))
             return false;
-    return true;
+    // The condition must also be one the game can read: the same parser as in play.
+    return condition.empty() ||
+           Engine::Expr::Expression::Parse(MakeComputerable(GetValidCondition(taskData, condition))).IsValid();
 }
 
 bool LevelData::CheckValidTaskData(const TaskData* taskData) const

@@ -14,6 +14,11 @@ void ConfineToPolygon::Bind(Engine::TypeBuilder<ConfineToPolygon>& t)
     t.Field("polygonCollider", &ConfineToPolygon::polygonCollider);
 }
 
+Engine::PolygonCollider2D* ConfineToPolygon::polygon() const
+{
+    return polygonCollider.Get();
+}
+
 void ConfineToPolygon::Update()
 {
     const Engine::PolygonCollider2D* polygon = polygonCollider.Get();

@@ -21,6 +21,8 @@ public:
     static void Bind(Engine::TypeBuilder<ConfineToPolygon>& t);
 
     void Update() override;
+    /// The region it keeps its object in; null without one.
+    Engine::PolygonCollider2D* polygon() const;
 
 private:
     /// The region to stay in; nothing happens without it or while it is not live.

@@ -1,12 +1,16 @@
 #include "native/DesktopNativeLayer.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/world/SceneFile.h"
+#include "engine/world/SceneManager.h"
+#include "engine/world/World.h"
 #include "native/NativeCodes.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <fmt/chrono.h>
 #include <unistd.h>
@@ -23,16 +27,6 @@ namespace
 
 using Engine::Log;
 using OrderedJson = nlohmann::ordered_json;
-
-// SDL's message boxes do not wrap, so the lines are kept short.
-constexpr const char* PolicyText = "Oskelle keeps your progress and settings in files on this computer.\n"
-                                   "\n"
-                                   "This desktop build sends nothing over the network: the analytics\n"
-                                   "events a phone build would report are written only to the file\n"
-                                   "analytics.jsonl in the game's data folder, and shared pictures\n"
-                                   "stay on this computer.\n"
-                                   "\n"
-                                   "Do you agree to this privacy policy? Declining closes the game.";
 
 std::string Dump(const OrderedJson& json, int indent = -1)
 {
@@ -87,40 +81,35 @@ bool AppendLine(const std::filesystem::path& file, std::string line)
     return ok;
 }
 
-std::optional<bool> ShowPolicyDialog()
+/// The in-game policy screen over the running scene; false (logged) when it cannot be made.
+bool ShowPolicyScreen()
 {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Decline"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Agree"},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardFocus() : nullptr;
-    box.title = "Privacy Policy";
-    box.message = PolicyText;
-    box.numbuttons = SDL_arraysize(buttons);
-    box.buttons = buttons;
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) < 0)
+    Engine::World* world = Engine::World::Current();
+    if (!world || !world->scenes().activeScene())
     {
-        Log::Error("Cannot show the privacy policy: {}; start with {} to agree", SDL_GetError(),
+        Log::Error("The privacy policy cannot be shown: no scene is running; start with {} to agree",
                    DesktopNativeLayer::AgreeSwitch);
-        return std::nullopt;
+        return false;
     }
-    return pressed == 1; // closing the box declines
+    std::string error;
+    auto screen = Engine::Assets::Load<Engine::ObjectTemplate>(DesktopNativeLayer::PolicyTemplate, &error);
+    Engine::GameObject* shown = screen ? world->Instantiate(*screen) : nullptr;
+    if (!shown)
+    {
+        Log::Error("The privacy policy cannot be shown: {}; start with {} to agree", error,
+                   DesktopNativeLayer::AgreeSwitch);
+        return false;
+    }
+    shown->SetName("PrivacyPolicy"); // the name scripts and tests reach it by
+    return true;
 }
 
 void RequestQuit()
 {
-    if (!SDL_WasInit(SDL_INIT_EVENTS))
-    {
-        Log::Error("Cannot ask the application to quit: SDL's event queue is not running");
-        return;
-    }
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    if (SDL_PushEvent(&quit) < 0)
-        Log::Error("Cannot ask the application to quit: {}", SDL_GetError());
+    if (Engine::World* world = Engine::World::Current())
+        world->Quit();
+    else
+        Log::Error("Cannot ask the application to quit: no game is running");
 }
 
 void ReadSwitches(const nlohmann::json& json, std::string_view name, std::map<std::string, bool, std::less<>>& into,
@@ -150,9 +139,9 @@ std::string NativeKey(std::string_view key)
 
 } // namespace
 
-DesktopNativeLayer::Options DesktopNativeLayer::Options::FromArguments(int argc, const char* const* argv, bool window)
+DesktopNativeLayer::Options DesktopNativeLayer::Options::FromArguments(int argc, const char* const* argv)
 {
-    Options options{.window = window};
+    Options options;
     for (int i = 1; i < argc; ++i)
         if (argv[i] && argv[i] == AgreeSwitch)
             options.agreePrivacyPolicy = true;
@@ -226,15 +215,20 @@ void DesktopNativeLayer::showPolicy(std::string_view text)
         Send(NativeCallback::PolicyDidAgree);
         return;
     }
-    if (!_options.window)
+    if (_policyShown)
+        return; // already on screen, waiting for the player
+    _policyShown = _options.policyScreen ? _options.policyScreen(*this) : ShowPolicyScreen();
+}
+
+void DesktopNativeLayer::AnswerPolicy(bool agreed)
+{
+    if (!_policyShown)
     {
-        Log::Warning("The privacy policy cannot be shown without a window; start with {} to agree", AgreeSwitch);
+        Log::Warning("A privacy policy answer came with no policy shown; ignored");
         return;
     }
-    std::optional<bool> agreed = _options.policyDialog ? _options.policyDialog() : ShowPolicyDialog();
-    if (!agreed)
-        return;
-    if (*agreed)
+    _policyShown = false;
+    if (agreed)
     {
         Log::Info("Privacy policy agreed");
         Send(NativeCallback::PolicyDidAgree);

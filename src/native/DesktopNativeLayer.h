@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +18,9 @@ namespace Oskelle
 ///   the data folder (written with the defaults when missing);
 /// - analytics events are appended to "analytics.jsonl", one JSON object a line;
 /// - shared content is written to "shared_content.json" and logged;
-/// - the privacy policy is an agree/decline dialog in a window build, and is agreed by the command-line
-///   switch "--agree-privacy-policy" (the only way in a headless run);
+/// - the privacy policy is an in-game screen in the player's language (the object template "UI/PrivacyPolicy",
+///   whose PrivacyPolicy component answers through AnswerPolicy), shown over the running scene in a window and
+///   headless alike; the command-line switch "--agree-privacy-policy" agrees without showing it;
 /// - the banner, interstitials, leaderboard, "more" and messages are logged;
 /// - the integer store lives in the engine's PrefsStore under keys prefixed "Native.";
 /// - the uninstall count is 0.
@@ -29,18 +29,16 @@ class DesktopNativeLayer : public NativeLayer
 public:
     struct Options
     {
-        /// A window build asks about the privacy policy in a dialog; a headless run has no dialog.
-        bool window = false;
         /// Agree to the privacy policy without asking.
         bool agreePrivacyPolicy = false;
-        /// Shows the policy and returns true for agree, false for decline, none when it could not be shown.
-        /// Empty: the SDL message box.
-        std::function<std::optional<bool>()> policyDialog;
+        /// Shows the policy for the player, whose answer comes later through AnswerPolicy; false when it could
+        /// not be shown. Empty: the in-game screen made from the object template PolicyTemplate.
+        std::function<bool(DesktopNativeLayer&)> policyScreen;
         /// Called when the player declines. Empty: the application is asked to quit (an SDL quit event).
         std::function<void()> onPolicyDeclined;
 
         /// Options of a run with these command-line arguments ("--agree-privacy-policy").
-        static Options FromArguments(int argc, const char* const* argv, bool window);
+        static Options FromArguments(int argc, const char* const* argv);
     };
 
     /// What "native_settings.json" holds; members not in the file keep these defaults.
@@ -60,6 +58,7 @@ public:
     static constexpr std::string_view SharedContentFileName = "shared_content.json";
     static constexpr std::string_view KeyPrefix = "Native.";
     static constexpr std::string_view AgreeSwitch = "--agree-privacy-policy";
+    static constexpr std::string_view PolicyTemplate = "UI/PrivacyPolicy";
 
     /// Reads the settings from the current data folder.
     explicit DesktopNativeLayer(Options options);
@@ -88,6 +87,12 @@ public:
     void nativeAskForUseCoin(std::string_view code) override;
     void NativeShowMessage(std::string_view message) override;
 
+    /// The player's answer to the policy shown: agreeing sends onNativePolicyDidAgree, declining calls
+    /// onPolicyDeclined. An answer with no policy shown is logged and ignored.
+    void AnswerPolicy(bool agreed);
+    /// Whether a policy shown waits for its answer.
+    bool PolicyShown() const { return _policyShown; }
+
     /// Answers the coin requests whose delay has run out: onNativeRewardDidClose, then the coin answer.
     void Update(float unscaledDeltaSeconds) override;
 
@@ -107,6 +112,7 @@ private:
 
     Options _options;
     Settings _settings;
+    bool _policyShown = false;
     std::vector<PendingCoin> _pendingCoins;
 };
 

@@ -23,6 +23,7 @@
 #include "engine/world/World.h"
 #include "native/NativeBridge.h"
 #include "native/NativeCodes.h"
+#include "services/Accessibility.h"
 
 #include <algorithm>
 #include <charconv>
@@ -138,6 +139,9 @@ void GlobalObject::Bind(Engine::TypeBuilder<GlobalObject>& t)
         .Method<float>("SetBGMScaler", &GlobalObject::SetBGMScaler)
         .Method<float>("SetSFXScaler", &GlobalObject::SetSFXScaler)
         .Method<float>("SetVoiceScaler", &GlobalObject::SetVoiceScaler)
+        .Method<float>("ApplyBGMScaler", &GlobalObject::ApplyBGMScaler)
+        .Method<float>("ApplySFXScaler", &GlobalObject::ApplySFXScaler)
+        .Method<float>("ApplyVoiceScaler", &GlobalObject::ApplyVoiceScaler)
         .Function<std::string>("PlayEffect", [](GlobalObject& g, const std::string& name) { g.PlayEffect(name, 1); })
         .Method("StopEffect", &GlobalObject::StopEffect)
         .Method("pauseEffect", &GlobalObject::pauseEffect)
@@ -212,18 +216,11 @@ void GlobalObject::Initialize()
 
     InitializeLanguage();
 
-    std::string quality = Engine::PrefsStore::GetString("Quality");
-    std::size_t x = quality.find('x');
-    int width = 0, height = 0;
-    if (x != std::string::npos)
-    {
-        std::from_chars(quality.data(), quality.data() + x, width);
-        std::from_chars(quality.data() + x + 1, quality.data() + quality.size(), height);
-    }
-    if (width > 0 && height > 0)
-        ApplyResolution(width, height);
-    else
-        Engine::Log::Warning("Stored \"Quality\" '{}' is not a resolution; the screen keeps its size.", quality);
+    // The stored resolution, in the stored display mode: a player who chose a window keeps it on the next launch.
+    if (!SetQuality(Engine::PrefsStore::GetString("Quality"), Engine::PrefsStore::GetString("Display") != "Window"))
+        Engine::Log::Warning("Stored \"Quality\" '{}' is not a resolution; the screen keeps its size.",
+                             Engine::PrefsStore::GetString("Quality"));
+    Accessibility::Apply();
 
     BGMScaler = StoredScaler("BGMScaler", 1.0f);
     SFXScaler = StoredScaler("SFXScaler", 0.75f);
@@ -264,7 +261,7 @@ void GlobalObject::Initialize()
     };
     for (const auto& [name, handler] : callbacks)
         bridge.On(name,
-                  [self = Engine::Ref<GlobalObject>(this), handler](std::string_view text)
+                  [self = Engine::Ref<GlobalObject>(this), handler = handler](std::string_view text)
                   {
                       if (GlobalObject* g = self.Get())
                           (g->*handler)(text);
@@ -309,8 +306,35 @@ void GlobalObject::InitializeLanguage()
         language = LocalizationManager::SimpleChinese;
     else if (system == Engine::SystemLanguage::ChineseTraditional)
         language = LocalizationManager::TraditionalChinese;
-    if (localizationManager)
+    if (!localizationManager)
+        return;
+    // The language a player chose is kept across launches; until one is stored (a first launch, or after a
+    // reset of stored data) the game follows the system's language.
+    if (Engine::PrefsStore::HasKey("Language"))
+        localizationManager->InitializeFromStorage();
+    else
         localizationManager->Initialize(language);
+}
+
+bool GlobalObject::SetQuality(std::string_view quality, bool fullScreen)
+{
+    std::size_t x = quality.find('x');
+    int width = 0, height = 0;
+    if (x == std::string_view::npos)
+        return false;
+    auto w = std::from_chars(quality.data(), quality.data() + x, width);
+    auto h = std::from_chars(quality.data() + x + 1, quality.data() + quality.size(), height);
+    if (w.ec != std::errc() || w.ptr != quality.data() + x || h.ec != std::errc() ||
+        h.ptr != quality.data() + quality.size() || width <= 0 || height <= 0)
+        return false;
+    Engine::Screen::SetResolution(width, height, fullScreen);
+    return true;
+}
+
+void GlobalObject::SetDisplayMode(bool window)
+{
+    Engine::PrefsStore::SetString("Display", window ? "Window" : "FullScreen");
+    Engine::Screen::SetResolution(Engine::Screen::width(), Engine::Screen::height(), !window);
 }
 
 void GlobalObject::ApplyResolution(int width, int height)
@@ -724,6 +748,39 @@ void GlobalObject::SetVoiceScaler(float scaler)
     Engine::PrefsStore::SetFloat("VoiceScaler", scaler);
 }
 
+namespace
+{
+/// A player's present volume carried from the old scaler to the new one: a fade or a designer's level below the
+/// scaler keeps its share of it.
+void Rescale(Engine::AudioSource* player, float oldScaler, float newScaler)
+{
+    if (!player)
+        return;
+    player->SetVolume(oldScaler > 0 ? player->volume() * newScaler / oldScaler : newScaler);
+}
+} // namespace
+
+void GlobalObject::ApplyBGMScaler(float scaler)
+{
+    float old = BGMScaler;
+    SetBGMScaler(scaler);
+    Rescale(audioBGM(), old, BGMScaler);
+}
+
+void GlobalObject::ApplySFXScaler(float scaler)
+{
+    float old = SFXScaler;
+    SetSFXScaler(scaler);
+    Rescale(audioEffect(), old, SFXScaler);
+}
+
+void GlobalObject::ApplyVoiceScaler(float scaler)
+{
+    float old = VoiceScaler;
+    SetVoiceScaler(scaler);
+    Rescale(voice(), old, VoiceScaler);
+}
+
 void GlobalObject::PlayEffect(const std::string& fileName, float volume)
 {
     Engine::AudioSource* player = audioEffect();
@@ -816,7 +873,8 @@ void GlobalObject::ShakeCamera(int times, float duration)
 
 Engine::Routine GlobalObject::coShakeCamera(int times, float duration)
 {
-    const Engine::Vector3 offsets[] = {{0.5f, 0, 0}, {-0.5f, 0, 0}};
+    const float reach = 0.5f * Accessibility::ShakeFactor();
+    const Engine::Vector3 offsets[] = {{reach, 0, 0}, {-reach, 0, 0}};
     Engine::Camera* camera = Engine::Camera::main();
     Engine::Ref<Engine::GameObject> cameraObject(camera ? &camera->gameObject() : nullptr);
     if (!cameraObject)

@@ -151,6 +151,15 @@ public:
     void SetBGMScaler(float scaler);
     void SetSFXScaler(float scaler);
     void SetVoiceScaler(float scaler);
+    /// Set…Scaler, and the player's present volume follows at once in proportion (from the scaler itself when
+    /// the old one was 0): the options screen's sliders, heard while they move.
+    void ApplyBGMScaler(float scaler);
+    void ApplySFXScaler(float scaler);
+    void ApplyVoiceScaler(float scaler);
+    /// Sets the resolution given as "<width>x<height>" (decimal), full screen or windowed; false for any other text.
+    bool SetQuality(std::string_view quality, bool fullScreen);
+    /// Windowed ("Display" = "Window") or exclusive full screen ("FullScreen") at the present resolution.
+    void SetDisplayMode(bool window);
     void PlayEffect(const std::string& fileName, float volume);
     void StopEffect();
     void pauseEffect();

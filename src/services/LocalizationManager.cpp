@@ -3,6 +3,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/text/Utf8.h"
 
 #include <algorithm>
 
@@ -75,6 +76,15 @@ void LocalizationManager::Dirty()
     font = Engine::Font::Load(FontPathOf(_currentLanguage));
     auto language = static_cast<Engine::TextLanguage>(std::clamp<std::int32_t>(_currentLanguage, English, Japanese));
     Engine::Fonts::SetLanguage(language);
+    // Only the registered manager speaks for the game; a stray one changes nothing on screen.
+    if (&Instance() == this)
+        LanguageChanged().Invoke();
+}
+
+Engine::Delegate<>& LocalizationManager::LanguageChanged()
+{
+    static Engine::Delegate<> changed;
+    return changed;
 }
 
 LocalizationManager::TextTable LocalizationManager::GenerateTextDict(std::string_view csvFile) const
@@ -118,11 +128,19 @@ LocalizationManager::TextTable LocalizationManager::ParseTable(std::string_view 
                 Engine::Log::Warning("{}: row {} has fewer than four fields and is ignored", source, rowNumber);
             continue;
         }
+        // A table saved in another encoding (UTF-16 has a zero byte in every Latin letter) gives no texts.
+        if (!Engine::Utf8::IsValid(row) || row.find('\0') != std::string_view::npos)
+        {
+            Engine::Log::Warning("{}: row {} is not UTF-8 text and is ignored", source, rowNumber);
+            continue;
+        }
         auto [it, added] = table.try_emplace(std::string(fields[0]), Unescape(fields[column]));
         if (!added)
             Engine::Log::Warning("{}: the key \"{}\" is given again in row {}; the first row's text is kept", source,
                                  fields[0], rowNumber);
     }
+    if (table.empty())
+        Engine::Log::Error("{} holds no texts; every text shows its key", source);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Delegate.h"
 #include "engine/text/Font.h"
 
 #include <cstdint>
@@ -58,8 +59,11 @@ public:
     /// The full change to the stored "Language" (English unless it names one of the Chinese languages).
     LocalizationManager& InitializeFromStorage();
     /// Rebuilds the table of the current language from "MyLocalization", loads its font and sets the text engine's
-    /// language. Components already showing texts keep them; they translate again when they start again.
+    /// language, then, for the registered manager, tells LanguageChanged, so every live text translates again.
     void Dirty();
+    /// Told after each full change of the registered manager's language (Dirty); the Localization components
+    /// listen while enabled.
+    static Engine::Delegate<>& LanguageChanged();
     /// The table of the current language read from the named text asset; empty (and logged) when the asset is
     /// missing. A key given again in a later row is not taken: the first row wins, with a warning naming it.
     TextTable GenerateTextDict(std::string_view csvFile) const;

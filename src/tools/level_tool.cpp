@@ -5,6 +5,12 @@
 //                                   failed, 2 when a file cannot be read or is not a level record.
 //   level_tool dot FILE [OUT.dot]   writes the task tree as a Graphviz DOT graph to OUT.dot (or prints it);
 //                                   render it with: dot -Tsvg OUT.dot -o OUT.svg
+//   level_tool solve [--max-states N] FILE...
+//                                   searches what a player can reach from the reset tree, event triggers as
+//                                   moves: every "score" state reachable or not, the shortest trigger sequence
+//                                   that finishes the level, and the dead ends (states from which the level
+//                                   can no longer be finished). Exit 0 when every file is sound, 1 when one
+//                                   is not, 2 when a file cannot be read, 3 when the search hit its bound.
 //   level_tool paths SCENE [OUT.dot]
 //                                   loads a scene file and draws the path graphs of its PathFinder components
 //                                   (nodes at their places, paths with their costs, one-way paths as arrows)
@@ -20,12 +26,14 @@
 #include "engine/world/World.h"
 #include "leveldata/LevelData.h"
 #include "leveldata/LevelDataDot.h"
+#include "leveldata/LevelSolver.h"
 #include "motion/PathGraphDot.h"
 
 #include <filesystem>
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -43,6 +51,7 @@ int Usage()
 {
     std::fputs("usage: level_tool check FILE...\n"
                "       level_tool dot FILE [OUT.dot]\n"
+               "       level_tool solve [--max-states N] FILE...\n"
                "       level_tool paths SCENE [OUT.dot]\n",
                stderr);
     return 2;
@@ -129,6 +138,44 @@ int Dot(const std::string& file, const std::string& out)
     return Emit(file, Oskelle::LevelDataDot::Write(*level), out);
 }
 
+int Solve(std::vector<std::string> args)
+{
+    Oskelle::LevelSolver::Options options;
+    if (args.size() >= 2 && args[0] == "--max-states")
+    {
+        const std::string& n = args[1];
+        std::size_t bound = 0;
+        auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), bound);
+        if (ec != std::errc() || end != n.data() + n.size() || bound == 0)
+        {
+            fmt::print(stderr, "level_tool: --max-states takes a number above 0, not \"{}\"\n", n);
+            return 2;
+        }
+        options.maxStates = bound;
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty())
+        return Usage();
+    int result = 0;
+    for (const std::string& file : args)
+    {
+        auto level = Open(file);
+        if (!level)
+        {
+            result = std::max(result, 2);
+            continue;
+        }
+        level->name = file;
+        Oskelle::LevelSolver::Solution solution = Oskelle::LevelSolver::Solve(*level, options);
+        std::fputs(solution.Report().c_str(), stdout);
+        if (solution.cut)
+            result = std::max(result, 3);
+        else if (!solution.IsSound() && result < 2)
+            result = 1;
+    }
+    return result;
+}
+
 int Paths(const std::string& file, const std::string& out)
 {
     Engine::World world;
@@ -168,6 +215,8 @@ int main(int argc, char** argv)
         return Check({args.begin() + 1, args.end()});
     if ((args.size() == 2 || args.size() == 3) && args[0] == "dot")
         return Dot(args[1], args.size() == 3 ? args[2] : std::string());
+    if (args.size() >= 2 && args[0] == "solve")
+        return Solve({args.begin() + 1, args.end()});
     if ((args.size() == 2 || args.size() == 3) && args[0] == "paths")
         return Paths(args[1], args.size() == 3 ? args[2] : std::string());
     return Usage();

@@ -48,12 +48,17 @@ void Spawner::Bind(Engine::TypeBuilder<Spawner>& t)
         .Field("minCount", &S::minCount)
         .Field("maxCount", &S::maxCount)
         .Field("trackItem", &S::trackItem)
+        .Field("_trackCount", &S::_trackCount)
+        .Field("_maxCount", &S::_maxCount)
         .Field("imediate", &S::imediate)
         .Field("root", &S::root)
+        .Field("_count", &S::_count)
+        .Field("_clone", &S::_clone)
         .Field("OnSpawnBegan", &S::OnSpawnBegan)
         .Field("OnSpawnEnd", &S::OnSpawnEnd)
         .Field("OnSpawnReachMaxCount", &S::OnSpawnReachMaxCount)
         .Field("OnAllItemDestroy", &S::OnAllItemDestroy)
+        .Field("_currentId", &S::_currentId)
         .Method("Play", &S::Play)
         .Method<int>("Play", &S::Play)
         .Method<int>("SetId", &S::SetId)
@@ -142,6 +147,8 @@ void Spawner::Spawn()
 
     const Engine::Transform& from = original->transform();
     Engine::GameObject* copy = world().Instantiate(*original, &transform());
+    if (!copy)
+        return; // the world refused the copy and logged why
     Engine::Transform& t = copy->transform();
     t.SetLocalPosition(from.localPosition());
     t.SetLocalScale(from.localScale());

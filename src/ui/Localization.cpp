@@ -45,7 +45,18 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 
 void Localization::OnEnable()
 {
+    LocalizationManager::LanguageChanged().Add(this,
+                                               [self = Engine::Ref<Localization>(this)]
+                                               {
+                                                   if (Localization* live = self.Get())
+                                                       live->TriggerTranslation();
+                                               });
     TriggerTranslation();
+}
+
+void Localization::OnDisable()
+{
+    LocalizationManager::LanguageChanged().Remove(this);
 }
 
 void Localization::TriggerTranslation()

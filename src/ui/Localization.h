@@ -15,7 +15,8 @@ namespace Oskelle
 ///
 /// Each time it is enabled it fires the entry of OnLanguageTrigger at the current language's value; those lists
 /// call the operations below with the arguments of their language (the font, the text component, the sprite
-/// renderer). A change of language reaches a component when it is enabled again (as when its scene loads).
+/// renderer). A full change of language (LocalizationManager::Dirty) reaches every enabled component at once; a
+/// disabled one translates when it is enabled again.
 ///
 /// It works on the engine's text and sprite components through their typed operations: an interface Text, a
 /// world TextMesh (both an Engine::TextDisplay, which gives and takes the text and the font), an advanced text
@@ -31,6 +32,7 @@ public:
     std::vector<TriggerEvent> OnLanguageTrigger;
 
     void OnEnable() override;
+    void OnDisable() override;
 
     /// Fires the entry of OnLanguageTrigger at the current language, when the list is that long.
     void TriggerTranslation();

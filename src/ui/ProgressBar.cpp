@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/AssetRef.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "leveldata/LevelData.h"
 
@@ -57,6 +58,16 @@ void ProgressBar::Show(const LevelData* data)
     {
         Engine::Vector3 at = moving->localPosition();
         at.x = std::clamp((1 - percent) * -BarLength, -BarLength, 0.0f);
+        // An interface layout places the anchor from its anchored position every frame, so the move is made there,
+        // such that the layout puts it where it is set now.
+        if (auto* r = moving->gameObject().GetComponent<Engine::RectTransform>())
+        {
+            Engine::Vector2 anchored = r->anchoredPosition;
+            anchored.x = 0;
+            r->SetAnchoredPosition(anchored);
+            anchored.x = at.x - r->PositionIn(r->ParentRect()).x;
+            r->SetAnchoredPosition(anchored);
+        }
         moving->SetLocalPosition(at);
     }
     if (Engine::Text* value = tValue.Get())

@@ -371,30 +371,28 @@ bool GenericData::Save(const std::filesystem::path& savePath) const
 
 bool GenericData::Load(const std::filesystem::path& loadPath)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(loadPath, ec))
-        return Save(loadPath);
-
-    auto text = Engine::Files::ReadText(loadPath);
-    if (!text)
-    {
-        Engine::Log::Error("Value file {} could not be read; the values of {} stay as they were", loadPath.string(),
-                           name);
-        return false;
-    }
-
-    std::string error;
-    auto doc = ParseValueFile(*text, &error);
+    std::optional<nlohmann::json> doc;
     GenericData stored;
-    if (!doc || !ReadOver(*doc, stored, &error))
+    auto record = Engine::Files::ReadRecord(loadPath,
+                                            [&](std::string_view text, std::string& problem)
+                                            {
+                                                stored = GenericData();
+                                                doc = ParseValueFile(text, &problem);
+                                                return doc && ReadOver(*doc, stored, &problem);
+                                            });
+    using From = Engine::Files::Record::From;
+    if (record.from == From::Missing)
+        return Save(loadPath);
+    if (record.from != From::File)
     {
-        // Moved out of the way, so that the next save does not replace what may still be recovered by hand.
-        auto aside = Engine::Files::KeepAside(loadPath);
-        Engine::Log::Error("Value file {} is not a valid value file ({}); kept aside as {}; the values of {} stay "
-                           "as they were",
-                           loadPath.string(), error, aside ? aside->string() : std::string("(could not be moved)"),
-                           name);
-        return false;
+        // The damaged file was moved out of the way, so that no save replaces what may still be recovered by
+        // hand; the values go on from the version the last save replaced when that one is good.
+        Engine::Log::Error("Value file {} is unusable ({}); kept aside as {}; the values of {} {}", loadPath.string(),
+                           record.problem,
+                           record.keptAs ? record.keptAs->string() : std::string("(could not be moved)"), name,
+                           record.from == From::Previous ? "go on from its previous version" : "stay as they were");
+        if (record.from == From::Nothing)
+            return false;
     }
 
     if (stored.version < version && !Save(loadPath))

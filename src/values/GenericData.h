@@ -123,9 +123,10 @@ public:
     bool Save(const std::filesystem::path& savePath) const;
     /// Reads the value file at `loadPath` into this asset: a missing file is created with the current
     /// contents; a file of an older version (by text comparison) is first rewritten with the current
-    /// contents; then the stored values replace the lists the file holds (the stored version too). False (and
-    /// logged) when the file cannot be read or written or is not a valid value file; the asset then keeps
-    /// its contents, and an invalid file is kept aside under a distinct name so that no later save replaces it.
+    /// contents; then the stored values replace the lists the file holds (the stored version too). A file
+    /// that cannot be read or is not a valid value file is kept aside under a distinct name, so that no
+    /// later save replaces it, and its previous version is read in its place when that one is valid. False
+    /// (and logged) when neither can be used or the file cannot be written; the asset then keeps its contents.
     bool Load(const std::filesystem::path& loadPath);
 
     /// The value file's text.

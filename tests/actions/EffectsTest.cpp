@@ -139,7 +139,7 @@ TEST_F(EffectsTest, AColorSetterColoursEveryListedRendererOnlyForExactlyWhite)
     painter.SetColor(std::string("white"));
     EXPECT_EQ(colours(), std::vector<Engine::Color>(3, Engine::Color::White()));
     painter.SetColor(Object("Painter")->GetComponent<GameObjectValue>());
-    EXPECT_EQ(colours(), std::vector<Engine::Color>(3, Engine::Color(0.2f, 0.4f, 0.6f, 1)));
+    EXPECT_EQ(colours(), std::vector<Engine::Color>(3, Engine::Color{0.2f, 0.4f, 0.6f, 1}));
 }
 
 } // namespace

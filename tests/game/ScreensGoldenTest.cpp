@@ -1,14 +1,16 @@
-// The golden pictures live in tests/fixtures/game/screens.png. After a deliberate change to the screens or how
-// they are drawn, run this test with OSKELLE_UPDATE_GOLDEN=1 in the environment to write it again, and look at it
-// before committing it.
+// The golden pictures live in tests/fixtures/game/screens.png and home-screens.png. After a deliberate change to the
+// screens or how they are drawn, run this test with OSKELLE_UPDATE_GOLDEN=1 in the environment to write it again, and
+// look at it before committing it.
 #include "../engine/render/RenderTestSupport.h"
 #include "ScreensTestSupport.h"
 
+#include "engine/core/PrefsStore.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Transform.h"
 #include "engine/text/TextLayout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/world/SceneFile.h"
 #include "services/LocalizationManager.h"
 #include "ui/GameMenu.h"
 
@@ -146,5 +148,63 @@ TEST_P(ScreensLayout, EveryTextFitsAndEveryButtonIsOnTheScreenAndLargeEnough)
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensLayout,
                          ::testing::Values(std::pair{1280, 720}, std::pair{960, 720}, std::pair{2340, 1080}));
+
+/// The screens before the first level: the start-up splash, the privacy policy over it, home and options.
+class HomeScreensGolden : public ScreensGolden, public ::testing::WithParamInterface<std::pair<int, int>>
+{
+protected:
+    HomeScreensGolden() : ScreensGolden(GetParam().first, GetParam().second) {}
+
+    template <typename Each> void VisitHomeScreens(Each&& each)
+    {
+        Engine::PrefsStore::SetString("FirstLaunch", "yes");
+        Open("StartUp");
+        each("start-up");
+        auto policy = Engine::Assets::Load<Engine::ObjectTemplate>("UI/PrivacyPolicy");
+        ASSERT_TRUE(policy);
+        Engine::GameObject* shown = world.Instantiate(*policy);
+        Frames(1);
+        each("policy");
+        Engine::Destroy(shown);
+        Open("HomeScene");
+        each("home");
+        Open("OptionScene");
+        each("options");
+    }
+};
+
+TEST_P(HomeScreensGolden, InThreeLanguagesEveryTextFitsAndEveryButtonIsLargeEnough)
+{
+    const int width = GetParam().first, height = GetParam().second; // plain names: the lambda below captures them
+    const bool golden = width == Width && height == Height;
+    Engine::Picture sheet(golden ? width * 4 : 1, golden ? height * 3 : 1);
+    const LocalizationManager::eSupportLanguage languages[] = {
+        LocalizationManager::English, LocalizationManager::SimpleChinese, LocalizationManager::TraditionalChinese};
+    for (int l = 0; l < 3; ++l)
+    {
+        services->localizationManager->SetCurrentLanguage(languages[l]);
+        int column = 0;
+        VisitHomeScreens(
+            [&](const std::string& screen)
+            {
+                const std::string where = screen + " in language " + std::to_string(l);
+                ExpectTextsFit(world, where);
+                ExpectButtonsReachable(world, where, height);
+                if (!golden)
+                    return;
+                const auto shot = Engine::Screen::Capture();
+                ASSERT_TRUE(shot);
+                for (int y = 0; y < height; ++y)
+                    std::memcpy(sheet.Pixel(width * column, height * l + y), shot->Pixel(0, y), std::size_t(width) * 4);
+                ++column;
+            });
+    }
+    services->localizationManager->SetCurrentLanguage(LocalizationManager::English);
+    if (golden)
+        Testing::ExpectMatchesGolden(sheet, "game/home-screens.png", 48, sheet.pixels.size() / 4 / 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HomeScreensGolden,
+                         ::testing::Values(std::pair{480, 270}, std::pair{960, 720}, std::pair{2340, 1080}));
 
 } // namespace

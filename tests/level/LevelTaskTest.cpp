@@ -1,5 +1,6 @@
 #include "level/LevelTask.h"
 #include "app/InstallGame.h"
+#include "engine/core/JsonRecord.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "level/Task.h"
@@ -229,8 +230,12 @@ TEST_F(LevelTaskTest, TheLevelEditingOperationsReshapeTheLevelData)
     EXPECT_EQ(level().launchScene, "tally_1");
     controller().DeleteTransitionAll();
     EXPECT_THAT(level().GetTaskDataFromPath("a")->transitionList, IsEmpty());
+    level().UpdateAutoTrasitionStateDataAll({}); // the tree is compiled
     controller().DeteteTaskDataAll();
     EXPECT_THAT(level().rootTask.childrenTaskData, IsEmpty());
+    // The compiled tree and the file's text take in the emptied tree.
+    level().UpdateAutoTrasitionStateDataAll({});
+    EXPECT_EQ(level().ToJson(), Engine::JsonRecord::ToJson(level()));
     EXPECT_THAT(level().historyList, IsEmpty());
     EXPECT_EQ(level().currentHistory, StateHistory{});
 }

@@ -142,6 +142,37 @@ TEST_F(LevelTrackerTest, AnUnreadableFileGivesNewDataAndIsKeptAside)
     EXPECT_EQ(keptAside, 3u);
 }
 
+TEST_F(LevelTrackerTest, ADamagedFileGoesOnFromItsPreviousVersionWhichTheDamageNeverReplaces)
+{
+    tracker.StartTracking();
+    now = 7;
+    tracker.StopTracking();
+    const std::string good = File();
+    const auto tracking = LevelTracker::TrackingFilePath();
+    // The newest version is damaged (say, a disk that lost its last write); the one before is good.
+    ASSERT_TRUE(Engine::Files::WriteText(tracking, std::string(64, '\0')));
+    log.Clear();
+
+    // Only reading: the previous version takes the damaged file's place.
+    EXPECT_FLOAT_EQ(tracker.GetPlayTime("intro_task"), 7);
+    const auto errors = log.Texts(Log::Level::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("The tracking file " + Path() + " is unusable (not valid JSON: "));
+    EXPECT_THAT(errors[0], HasSubstr("; it is kept as " + Path() + ".corrupt-"));
+    EXPECT_THAT(errors[0], HasSubstr(" and tracking goes on from its previous version"));
+    EXPECT_EQ(File(), good);
+    EXPECT_EQ(Testing::ReadFile(Engine::Files::PreviousVersion(tracking)), good);
+
+    // The next run finds the good record, and its saves never rotate the damage into the previous version.
+    log.Clear();
+    tracker.StartTracking();
+    now = 10;
+    tracker.StopTracking();
+    EXPECT_FLOAT_EQ(StoredPlayTime(), 10);
+    EXPECT_EQ(Testing::ReadFile(Engine::Files::PreviousVersion(tracking)), good);
+    EXPECT_THAT(log.Texts(Log::Level::Error), IsEmpty());
+}
+
 TEST_F(LevelTrackerTest, AFailedWriteIsLoggedAndLeavesThePreviousFile)
 {
     tracker.StartTracking();

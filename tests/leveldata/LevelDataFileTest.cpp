@@ -1,7 +1,17 @@
 #include "engine/core/Files.h"
+#include "engine/core/JsonRecord.h"
 #include "leveldata/LevelTestSupport.h"
+#include "support/FileFaults.h"
 
+#include <cerrno>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 using Engine::Files;
 using Engine::Log;
@@ -13,6 +23,15 @@ namespace
 {
 
 using Strings = std::vector<std::string>;
+
+/// "PARENT.dark && PARENT.dark && ..." with 201 terms.
+std::string LongChain()
+{
+    std::string chain = "PARENT.dark";
+    for (int i = 1; i < 201; ++i)
+        chain += " && PARENT.dark";
+    return chain;
+}
 
 class LevelDataFile : public Testing::LevelTest
 {
@@ -36,8 +55,10 @@ protected:
             level.CreateHistory("room.lit", "demo_1", "Default", nullptr, &level.scoreTasks, nullptr, nullptr);
     }
 
+    /// Damage done to the file from outside, once the game's writes are on disk.
     static void Overwrite(const std::filesystem::path& file, const std::string& text)
     {
+        Files::FlushBackgroundWrites();
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
 
@@ -97,8 +118,6 @@ TEST_F(LevelDataFile, FileOfAnotherVersionIsReplacedByTheAsset)
     const char* files[] = {
         R"({"version":"0.9.0","status":2})",
         R"({"version": "1.0.0","status":2})", // a space after the colon reads as another version
-        R"({"status":2})",                    // no version marker
-        R"(not even json)",
     };
     Small();
     for (const char* text : files)
@@ -107,6 +126,8 @@ TEST_F(LevelDataFile, FileOfAnotherVersionIsReplacedByTheAsset)
         level.Load();
         EXPECT_EQ(level.status, 1) << text;
         EXPECT_EQ(Testing::ReadFile(level.FilePath()), level.ToJson()) << text;
+        // A readable record of another version is progress of its own: it becomes the previous version.
+        EXPECT_EQ(Testing::ReadFile(Files::PreviousVersion(level.FilePath())), text);
     }
     EXPECT_TRUE(log.Entries().empty());
 }
@@ -136,6 +157,7 @@ TEST_F(LevelDataFile, CorruptFileIsKeptAsideAndTheLevelGoesOnFromThePreviousVers
 {
     Small();
     level.Save();
+    Files::FlushBackgroundWrites(); // written before the next change, not replaced by it while waiting
     const std::string good(level.ToJson());
     At("room").currentStateID = "dark";
     level.Save(); // the good version above is now the previous one
@@ -151,7 +173,7 @@ TEST_F(LevelDataFile, CorruptFileIsKeptAsideAndTheLevelGoesOnFromThePreviousVers
     auto errors = log.Texts(Log::Level::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(
-        errors[0].starts_with("The level data file " + level.FilePath().string() + " is corrupt (not valid JSON: "))
+        errors[0].starts_with("The level data file " + level.FilePath().string() + " is unusable (not valid JSON: "))
         << errors[0];
     EXPECT_TRUE(
         errors[0].ends_with("); it is kept as " + aside.string() + " and the level goes on from its previous version"))
@@ -170,7 +192,7 @@ TEST_F(LevelDataFile, CorruptFileWithoutAGoodPreviousVersionGoesOnFromTheAsset)
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(log.Texts(Log::Level::Error),
               Strings{"The level data file " + level.FilePath().string() +
-                      " is corrupt (not a level record: status: expected a 32-bit integer); it is kept as " +
+                      " is unusable (not a level record: status: expected a 32-bit integer); it is kept as " +
                       aside.string() + " and the level goes on from the level's built-in data"});
 
     // A previous version of another version is not used either.
@@ -180,6 +202,89 @@ TEST_F(LevelDataFile, CorruptFileWithoutAGoodPreviousVersionGoesOnFromTheAsset)
     level.Load();
     EXPECT_EQ(level.ToJson(), asset);
     EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "the level goes on from the level's built-in data"));
+}
+
+TEST_F(LevelDataFile, AFileWithoutAReadableRecordIsDamageAndNeverBecomesThePreviousVersion)
+{
+    std::u16string utf16 = u"{\"version\":\"1.0.0\",\"status\":2}";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "not valid JSON: "},
+        {"zeros", std::string(4096, '\0'), "not valid JSON: "},
+        {"random", "\x8f\x13\xfe\xa0{\"\x01", "not valid JSON: "},
+        {"UTF-16", std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2), "not valid JSON: "},
+        {"no version", R"({"status":2})", "not a level record: it has no version"},
+        {"another document", R"([{"version":"1.0.0"}])", "not a level record: it has no version"},
+        {"a number for the version", R"({"version":1})", "not a level record: it has no version"},
+    };
+    Small();
+    level.Save();
+    At("room").currentStateID = "dark";
+    const std::string good(level.ToJson());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        At("room").currentStateID = "lit";
+        level.status = 1;
+        Files::WriteText(level.FilePath(), "{\"version\":\"1.0.0\"}");
+        Files::WriteText(Files::PreviousVersion(level.FilePath()), good);
+        Overwrite(level.FilePath(), c.text);
+
+        level.Load();
+        EXPECT_EQ(level.ToJson(), good) << "the level goes on from the previous version";
+        EXPECT_EQ(Testing::ReadFile(Files::PreviousVersion(level.FilePath())), good) << "the previous version stays";
+        std::filesystem::path aside = Aside();
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(Testing::ReadFile(aside), c.text);
+        auto errors = log.Texts(Log::Level::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].starts_with("The level data file " + level.FilePath().string() + " is unusable (" +
+                                          c.reason))
+            << errors[0];
+        EXPECT_TRUE(errors[0].ends_with("it is kept as " + aside.string() +
+                                        " and the level goes on from its previous version"))
+            << errors[0];
+        std::filesystem::remove(aside);
+    }
+}
+
+TEST_F(LevelDataFile, AnUnreadableFileIsKeptAsideAndNotWrittenOver)
+{
+    Small();
+    level.Save();
+    Files::FlushBackgroundWrites(); // on disk before the next save, which would otherwise replace it unwritten
+    const std::string good(level.ToJson());
+    At("room").currentStateID = "dark";
+    level.Save();
+    const std::string newest(level.ToJson());
+    At("room").currentStateID = "lit";
+    {
+        Testing::FileFaults faults;
+        faults.FailOpenForReading(level.FilePath(), EACCES);
+        level.Load();
+    }
+    EXPECT_EQ(level.ToJson(), good);
+    std::filesystem::path aside;
+    for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+        if (entry.path().filename().string().starts_with("test_level.json.unreadable-"))
+            aside = entry.path();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(Testing::ReadFile(aside), newest);
+    EXPECT_EQ(log.Texts(Log::Level::Error),
+              (Strings{"cannot read " + level.FilePath().string() + ": Permission denied",
+                       "The level data file " + level.FilePath().string() +
+                           " is unusable (it cannot be read: Permission denied); it is kept as " + aside.string() +
+                           " and the level goes on from its previous version"}));
+    // Play goes on and saves; the unreadable bytes stay where they were put.
+    level.Trigger(&At("room"), "dark", true);
+    EXPECT_EQ(Testing::ReadFile(aside), newest);
+    EXPECT_EQ(Testing::ReadFile(Files::PreviousVersion(level.FilePath())), good);
 }
 
 TEST_F(LevelDataFile, AssetsAreLevelRecordsWithComments)
@@ -305,6 +410,20 @@ TEST_F(LevelDataFile, RecoveringASnapshotRestoresStatesPlacementsAndScore)
     EXPECT_FALSE(std::filesystem::exists(level.FilePath()));
 }
 
+TEST_F(LevelDataFile, SettlingAfterARecoveredSnapshotReadsItsStates)
+{
+    Task("lamp", {"off", "on"});
+    Task("fan", {"still", "spinning"});
+    Add("fan", {.prevStateID = "still", .nextStateID = "spinning", .triggerType = TaskData::Auto, .condition = "lamp.on"});
+    WritesInMemory();
+    level.UpdateAutoTrasitionStateDataAll({});
+    ASSERT_EQ(level.GetTaskDataFromPath("fan")->currentStateID, "still");
+    level.RecoverHistory({.stateIDs = {"lamp.off;lamp.on"}});
+    level.UpdateAutoTrasitionStateDataAll({});
+    EXPECT_EQ(level.GetTaskDataFromPath("fan")->currentStateID, "spinning");
+    EXPECT_EQ(writes.back(), Engine::JsonRecord::ToJson(level));
+}
+
 TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
 {
     Task("room", {"dark"});
@@ -338,6 +457,16 @@ TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
          "shut",
          {{.prevStateID = "shut", .nextStateID = "open", .condition = "THIS._prev_equal || PARENT.dark"}},
          ""},
+        // What the game cannot parse fails the check, even without a name in it; a long flat chain parses.
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut", .nextStateID = "open", .condition = "(((("}},
+         "Invalid condition : room/door.shut.conditoin = (((("},
+        {{{"shut"}, {"open"}},
+         "shut",
+         {{.prevStateID = "shut", .nextStateID = "open", .condition = "key.taken &&"}},
+         "Invalid condition : room/door.shut.conditoin = key.taken &&"},
+        {{{"shut"}, {"open"}}, "shut", {{.prevStateID = "shut", .nextStateID = "open", .condition = LongChain()}}, ""},
         {{{"shut"}, {"open"}},
          "shut",
          {{.prevStateID = "shut", .nextStateID = "ajar"}},
@@ -377,6 +506,121 @@ TEST_F(LevelDataFile, TaskChecksReportTheFirstProblem)
     EXPECT_TRUE(level.CheckValidTaskData(&door));
     EXPECT_EQ(log.Texts(Log::Level::Error),
               Strings{"room/door:transition: open<->shutis auto mutal trigger that may caluse dead lock "});
+}
+
+} // namespace
+
+namespace
+{
+
+/// A disk whose every fsync takes 30 ms, as a phone's durable write does: the file layer's calls go through the
+/// fault shim, and the writes of the level data file wait on the writer thread.
+class SlowDiskLevel : public Testing::LevelTest
+{
+protected:
+    SlowDiskLevel()
+    {
+        disk.DelayEvery(Testing::FileFaults::Call::Fsync, std::chrono::milliseconds(30));
+        Task("lever", {"off", "on"});
+        Add("lever", {.prevStateID = "off", .nextStateID = "on", .mutual = true});
+        for (int i = 0; i < 200; ++i)
+            Task("room/t" + std::to_string(i), {"idle", "done:score"});
+    }
+    ~SlowDiskLevel() override { Files::FlushBackgroundWrites(); }
+
+    Testing::FileFaults disk;
+
+    /// Flips the lever, which changes one state and saves the level.
+    void Flip()
+    {
+        on = !on;
+        ASSERT_TRUE(level.Trigger(&level.rootTask, on ? "lever.on" : "lever.off", false));
+    }
+    bool on = false;
+};
+
+TEST_F(SlowDiskLevel, AStateChangeEveryFrameKeepsEveryFrameShortAndTheFileEndsAtTheLastState)
+{
+    // A frame that waited for the disk would take an fsync's 30 ms in every run; on a busy machine a frame of
+    // one run may lose its processor for as long, so the best of three runs of 40 frames is held to the goal.
+    double best = 1e9;
+    for (int run = 0; run < 3 && best >= 16.7; ++run)
+    {
+        double longest = 0;
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            Flip();
+            Files::ReportBackgroundWrites();
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            longest = std::max(longest, took.count());
+        }
+        best = std::min(best, longest);
+    }
+    EXPECT_LT(best, 16.7) << "a frame waited for the disk";
+    Files::FlushBackgroundWrites();
+    EXPECT_EQ(Testing::ReadFile(level.FilePath()), level.ToJson());
+}
+
+TEST_F(SlowDiskLevel, KilledAtAnyMomentTheFileIsAWholeStateTheLevelReached)
+{
+    // Each round a child plays changes, numbering them in the level's seed, and is killed at a random moment;
+    // the file must then read as a whole level, one the child handed over, and never an older one than the
+    // last the child had flushed.
+    level.seed = -1;
+    ASSERT_TRUE(Files::WriteText(level.FilePath(), level.ToJson()));
+    std::uint32_t random = 12345;
+    int flushed = -1;
+    for (int round = 0; round < 8; ++round)
+    {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const int first = round * 100000;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(pipeEnds[0]);
+            for (int k = first;; ++k)
+            {
+                level.seed = k;
+                level.Save();
+                if (k % 5 == 4)
+                    Files::FlushBackgroundWrites();
+                const int told[2] = {k, k % 5 == 4 ? 1 : 0};
+                if (::write(pipeEnds[1], told, sizeof told) != sizeof told)
+                    ::_exit(1);
+            }
+        }
+        ::close(pipeEnds[1]);
+        int last = -1;
+        auto hear = [&]
+        {
+            int told[2];
+            if (::read(pipeEnds[0], told, sizeof told) != sizeof told)
+                return false;
+            last = told[0];
+            if (told[1])
+                flushed = told[0];
+            return true;
+        };
+        ASSERT_TRUE(hear()) << "round " << round << ": the child made no change";
+        random = random * 1664525u + 1013904223u;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + (random >> 8) % 80));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        while (hear())
+        {
+        }
+        ::close(pipeEnds[0]);
+        std::ifstream in(level.FilePath(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        LevelData read;
+        ASSERT_TRUE(read.ReadJson(text)) << "round " << round << ": not a whole level";
+        EXPECT_LE(read.seed, last + 1) << "round " << round;
+        EXPECT_GE(read.seed, flushed) << "round " << round << ": older than a flushed state";
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "engine/expr/ExpressionCache.h"
+#include "engine/expr/Expression.h"
 #include "leveldata/LevelTestSupport.h"
 
 using Engine::Log;
@@ -49,8 +49,8 @@ TEST_F(LevelDataTrigger, ForcedTriggerWithoutTransitionSetsReportsAndSettles)
     EXPECT_EQ(changes1, Strings{"hall/lamp:on"});
     EXPECT_EQ(log.Texts(Log::Level::Info),
               (Strings{"State Update: room/door[shut->open]", "State Update: hall/lamp[off->on]"}));
-    // One whole-file write per change, each the record as it stood after that change.
-    ASSERT_EQ(writes.size(), 2u);
+    // One whole-file write for the whole change, once it has settled.
+    ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes.back(), level.ToJson());
 }
 
@@ -289,19 +289,23 @@ TEST_F(LevelDataTrigger, UndefinedNamesAndBrokenConditionsDoNotHold)
     EXPECT_FALSE(level.Trigger(&Door(), "open", true));
 }
 
-TEST_F(LevelDataTrigger, ConditionsAreParsedOncePerText)
+TEST_F(LevelDataTrigger, ConditionsAreParsedOnceWhenTheTreeIsCompiled)
 {
     Rooms();
-    auto& cache = Engine::Expr::ExpressionCache::Shared();
-    TaskData::Transition t{.prevStateID = "shut", .nextStateID = "open", .condition = "key.taken || PARENT.lit"};
-    level.ComputeStateCondition(&Door(), t);
-    size_t parses = cache.Parses();
+    Add("room/door", {.prevStateID = "shut", .nextStateID = "open", .condition = "key.taken || PARENT.lit"});
+    TaskData* door = level.GetTaskDataFromPath("room/door");
+    TaskData* key = level.GetTaskDataFromPath("room/key");
+    level.ComputeStateCondition(door, door->transitionList.back());
+    const auto parses = Engine::Expr::Expression::Parses();
     for (int i = 0; i < 5; ++i)
     {
-        At("room/key").currentStateID = i % 2 ? "taken" : "hidden";
-        EXPECT_EQ(level.ComputeStateCondition(&Door(), t), i % 2 == 1);
+        level.DoUpdateState(key, i % 2 ? "taken" : "hidden", {});
+        EXPECT_EQ(level.ComputeStateCondition(door, door->transitionList.back()), i % 2 == 1);
+        // A copy of the transition, as GetNextTransitions gives, finds the compiled condition by its texts.
+        const TaskData::Transition copy = door->transitionList.back();
+        EXPECT_EQ(level.ComputeStateCondition(door, copy), i % 2 == 1);
     }
-    EXPECT_EQ(cache.Parses(), parses);
+    EXPECT_EQ(Engine::Expr::Expression::Parses(), parses);
 }
 
 TEST_F(LevelDataTrigger, NextTriggerFollowsTheBestEnabledEventTransition)

@@ -39,16 +39,21 @@ protected:
         return *level.GetTaskDataFromPath(path);
     }
 
-    Oskelle::TaskData& At(const std::string& path) { return *level.GetTaskDataFromPath(path); }
+    /// The task at `path`, to be changed through its fields: the level's compiled tree is made again on next use.
+    Oskelle::TaskData& At(const std::string& path)
+    {
+        level.TreeChanged();
+        return *level.GetTaskDataFromPath(path);
+    }
 
     void Add(const std::string& path, Oskelle::TaskData::Transition t) { At(path).transitionList.push_back(t); }
 
     /// Keeps level data files in memory, for tests about the state machine rather than the file.
     void WritesInMemory()
     {
-        level.fileWriter = [this](const std::filesystem::path&, std::string_view text)
+        level.fileWriter = [this](const std::filesystem::path&, const Engine::TextPieces& text)
         {
-            writes.emplace_back(text);
+            writes.push_back(text.Join());
             return true;
         };
     }

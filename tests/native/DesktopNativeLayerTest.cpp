@@ -214,7 +214,7 @@ TEST_F(DesktopNativeLayerTest, NegativeOrMissingFrameTimeDoesNotRunTheCoinDelay)
 TEST_F(DesktopNativeLayerTest, PrivacyPolicyIsAgreedByTheCommandLineSwitch)
 {
     const char* argv[] = {"oskelle", "--headless", "--agree-privacy-policy"};
-    auto options = DesktopNativeLayer::Options::FromArguments(3, argv, false);
+    auto options = DesktopNativeLayer::Options::FromArguments(3, argv);
     EXPECT_TRUE(options.agreePrivacyPolicy);
     Start(options).showPolicy("");
     bridge.Update(0);
@@ -222,40 +222,41 @@ TEST_F(DesktopNativeLayerTest, PrivacyPolicyIsAgreedByTheCommandLineSwitch)
     EXPECT_TRUE(log.Has(Log::Level::Info, "Privacy policy agreed by --agree-privacy-policy"));
 }
 
-TEST_F(DesktopNativeLayerTest, HeadlessRunWithoutTheSwitchNeverAgrees)
+TEST_F(DesktopNativeLayerTest, WithoutARunningSceneThePolicyCannotBeShownAndNothingIsAgreed)
 {
     const char* argv[] = {"oskelle"};
-    Start(DesktopNativeLayer::Options::FromArguments(1, argv, false)).showPolicy("");
+    auto& native = Start(DesktopNativeLayer::Options::FromArguments(1, argv));
+    native.showPolicy("");
     bridge.Update(0);
     EXPECT_TRUE(received.empty());
-    EXPECT_TRUE(
-        log.Has(Log::Level::Warning,
-                "The privacy policy cannot be shown without a window; start with --agree-privacy-policy to agree"));
+    EXPECT_FALSE(native.PolicyShown());
+    EXPECT_TRUE(log.Has(Log::Level::Error,
+                        "The privacy policy cannot be shown: no scene is running; start with --agree-privacy-policy "
+                        "to agree"));
 }
 
-TEST_F(DesktopNativeLayerTest, PolicyDialogAnswers)
+// The policy screen is shown once however often it is asked for, and only its first answer counts.
+TEST_F(DesktopNativeLayerTest, PolicyScreenAnswers)
 {
-    struct Case
-    {
-        std::optional<bool> answer;
-        bool agreed;
-        bool declined;
-        const char* message;
-    };
-    for (const Case& c : {Case{true, true, false, "Privacy policy agreed"},
-                          Case{false, false, true, "Privacy policy declined"}, Case{std::nullopt, false, false, ""}})
+    for (bool agree : {true, false})
     {
         received.clear();
+        int shown = 0;
         bool declined = false;
-        Start({.window = true, .policyDialog = [&] { return c.answer; }, .onPolicyDeclined = [&] { declined = true; }})
-            .showPolicy("");
+        auto& native = Start({.policyScreen = [&](DesktopNativeLayer&) { return ++shown, true; },
+                              .onPolicyDeclined = [&] { declined = true; }});
+        native.showPolicy("");
+        native.showPolicy("");
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(native.PolicyShown());
+        native.AnswerPolicy(agree);
+        native.AnswerPolicy(!agree);
         bridge.Update(0);
-        EXPECT_EQ(received.size(), c.agreed ? 1u : 0u);
-        EXPECT_EQ(declined, c.declined);
-        if (*c.message)
-        {
-            EXPECT_TRUE(log.Has(Log::Level::Info, c.message));
-        }
+        const Received expected = agree ? Received{{"onNativePolicyDidAgree", ""}} : Received{};
+        EXPECT_EQ(received, expected);
+        EXPECT_EQ(declined, !agree);
+        EXPECT_TRUE(log.Has(Log::Level::Info, agree ? "Privacy policy agreed" : "Privacy policy declined"));
+        EXPECT_TRUE(log.Has(Log::Level::Warning, "A privacy policy answer came with no policy shown; ignored"));
     }
 }
 

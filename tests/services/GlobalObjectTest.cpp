@@ -18,9 +18,12 @@
 #include "engine/world/SceneManager.h"
 #include "native/NativeBridge.h"
 #include "native/RecordingNativeLayer.h"
+#include "services/Accessibility.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -308,6 +311,40 @@ TEST_F(GlobalObjectTest, ASecondShakeWhileOneRunsIsIgnoredAndTheCameraGoesBack)
     EXPECT_NE(during.x, 0);
     EXPECT_EQ(camera.position().x, 0);
     EXPECT_EQ(camera.position().z, -10);
+}
+
+// A reduced shake keeps its rhythm over a fifth of the distance.
+TEST_F(GlobalObjectTest, AReducedShakeMovesTheCameraAFifthAsFar)
+{
+    StoreCurrentVersion();
+    world.scenes().LoadScene("HomeScene");
+    Frames(1);
+    GlobalObject& g = Global();
+    Engine::Transform& camera = Engine::Camera::main()->transform();
+    for (bool reduced : {false, true})
+    {
+        Oskelle::Accessibility::SetReducedShake(reduced);
+        float widest = 0;
+        g.ShakeCamera(1, 0.4f);
+        for (int i = 0; i < 30; ++i, Frames(1))
+            widest = std::max(widest, std::abs(camera.position().x));
+        EXPECT_NEAR(widest, reduced ? 0.1f : 0.5f, 0.02f) << (reduced ? "reduced" : "full");
+    }
+}
+
+// The language a player chose is kept on the next launch, whatever the system's; the display mode too.
+TEST_F(GlobalObjectTest, AStoredLanguageAndDisplayModeAreKeptAtStartUp)
+{
+    StoreCurrentVersion();
+    Engine::Device::SetSystemLocale("en-US");
+    PrefsStore::SetString("Language", "TraditionalChinese");
+    PrefsStore::SetString("Display", "Window");
+    GlobalObject& g = Global();
+    EXPECT_EQ(g.localizationManager->currentLanguage(), Oskelle::LocalizationManager::TraditionalChinese);
+    EXPECT_EQ(g.localizationManager->GetLocalText("kGameTitle"), "月光小徑");
+    EXPECT_FALSE(Engine::Screen::fullScreen());
+    EXPECT_EQ(Engine::Screen::width(), 160);
+    Engine::Device::SetSystemLocale("");
 }
 
 TEST_F(GlobalObjectTest, DreamTransitionsSetEventIdAndCallTheActionLater)

@@ -1,6 +1,7 @@
 #include "services/LocalizationManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/text/Font.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ class LocalizationManagerTest : public Testing::EngineTest
 protected:
     LocalizationManagerTest()
     {
+        // The shipped font map, kept while the resources come from the fixture folder, which has none.
+        Engine::Fonts::SetFolders(Engine::Fonts::DefaultFolders());
         Engine::Assets::SetFolder(Testing::Fixture("localization"));
         LocalizationManager::SetInstance(&manager);
     }
@@ -80,6 +83,35 @@ TEST_F(LocalizationTable, AKeyGivenTwiceKeepsTheFirstRowAndTheRestOfTheTable)
         log.Texts(Log::Level::Warning),
         (std::vector<std::string>{"MyLocalization: the key \"a\" is given again in row 3; the first row's text is kept",
                                   "MyLocalization: row 5 has fewer than four fields and is ignored"}));
+}
+
+TEST_F(LocalizationTable, AnEmptyOrDamagedTableSaysSo)
+{
+    std::u16string utf16 = u"\xFEFFk,a,b,c\nj,a,b,d\n";
+    std::string asUtf16(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"# only a comment\n\n", {}},
+        {"k,a,b,\xff\xfe\n", {"T: row 1 is not UTF-8 text and is ignored"}},
+        {asUtf16,
+         {"T: row 1 is not UTF-8 text and is ignored", "T: row 2 is not UTF-8 text and is ignored",
+          "T: row 3 has fewer than four fields and is ignored"}},
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        EXPECT_TRUE(LocalizationManager::ParseTable(c.text, LocalizationManager::English, "T").empty());
+        EXPECT_EQ(log.Texts(Log::Level::Warning), c.warnings);
+        EXPECT_EQ(log.Texts(Log::Level::Error), std::vector<std::string>{"T holds no texts; every text shows its key"});
+    }
+    log.Clear();
+    EXPECT_EQ(LocalizationManager::ParseTable("k,\xe5\xbc\x80,b,c\n", LocalizationManager::English, "T").size(), 1u);
+    EXPECT_TRUE(log.Entries().empty());
 }
 
 TEST_F(LocalizationManagerTest, FullChangeLoadsTheTableAndFontOfTheLanguage)

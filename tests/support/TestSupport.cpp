@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -20,11 +22,23 @@ namespace Testing
 namespace
 {
 
-// Tests draw and play headless unless told otherwise: SDL's offscreen video and dummy audio drivers. (CTest's
-// discovered tests get only the first of the two variables it is given, so they are set here too.)
+// Tests draw and play headless unless told otherwise: SDL's offscreen video and dummy audio drivers, which CTest
+// sets and a test executable run by hand gets here.
 const bool headlessDrivers = [] {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Mesa's software rasterizer draws on the calling thread rather than on workers of its own, so no driver
+    // thread is still running when the leak checker stops the process at exit.
+    ::setenv("LP_NUM_THREADS", "0", 0);
+    return true;
+}();
+
+// Temporary files of the tests and of the programs they start go to the build's own folder, which CTest checks
+// is empty after the tests (tests/TemporaryFolder.cmake).
+const bool temporaryFolder = [] {
+    std::error_code ec;
+    std::filesystem::create_directories(OSKELLE_TEST_TMP, ec);
+    ::setenv("TMPDIR", OSKELLE_TEST_TMP, 1);
     return true;
 }();
 
@@ -58,14 +72,43 @@ TempDataFolder::TempDataFolder()
 
 TempDataFolder::~TempDataFolder()
 {
+    Engine::Files::FlushBackgroundWrites(); // nothing is written into the folder once it is gone
     Engine::PrefsStore::Reload();
     Engine::DataFolder::Reset();
     std::error_code ec;
     std::filesystem::remove_all(_path, ec);
 }
 
+const std::filesystem::path& ProcessFolder(const std::string& prefix)
+{
+    // Each folder lives in a static made here, so it is removed when the statics go; a handler registered
+    // while such a static is being made would run after it is gone and remove nothing.
+    struct Folder
+    {
+        std::filesystem::path path;
+        explicit Folder(std::filesystem::path p) : path(std::move(p))
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+            std::filesystem::create_directories(path);
+        }
+        ~Folder()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static std::map<std::string, std::unique_ptr<Folder>> folders;
+    auto& folder = folders[prefix];
+    if (!folder)
+        folder = std::make_unique<Folder>(std::filesystem::temp_directory_path() /
+                                          (prefix + "-" + std::to_string(::getpid())));
+    return folder->path;
+}
+
 std::string ReadFile(const std::filesystem::path& file)
 {
+    Engine::Files::FlushBackgroundWrites(); // read what the game has handed to the file writer
     std::ifstream in(file, std::ios::binary);
     EXPECT_TRUE(in.good()) << "cannot open " << file;
     std::ostringstream ss;

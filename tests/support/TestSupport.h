@@ -28,6 +28,10 @@ private:
     std::filesystem::path _path;
 };
 
+/// A folder "<prefix>-<pid>" in the temporary folder that lasts as long as the test process: made empty on the
+/// first call for a prefix, removed with the process's statics.
+const std::filesystem::path& ProcessFolder(const std::string& prefix);
+
 /// The folder of checked-in test fixtures.
 inline std::filesystem::path Fixture(const std::string& name) { return std::filesystem::path(OSKELLE_FIXTURES_DIR) / name; }
 

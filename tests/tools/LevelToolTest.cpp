@@ -41,6 +41,44 @@ TEST_F(LevelTool, ChecksTheShippedLevelAndDrawsItForDot)
     EXPECT_NE(svg.out.find("room/door"), std::string::npos);
 }
 
+// The shipped levels can each be finished, reach every score state and never dead-end; the report is the same on
+// every run. A bound too small for a level says so and ends with its own status.
+TEST_F(LevelTool, SolvesTheShippedLevels)
+{
+    const std::string folder = std::string(OSKELLE_ASSETS_DIR) + "/Resources/SceneData/";
+    const std::string files =
+        folder + "intro_task.json " + folder + "demo_task.json " + folder + "spacecraft_task.json";
+    Testing::ShellOutput solve = Testing::Shell(Tool() + " solve " + files);
+    EXPECT_EQ(solve.status, 0) << solve.out;
+    EXPECT_EQ(solve.out, folder +
+                             "intro_task.json: 6 tasks, 12 states reached\n"
+                             "  score bed.awake: reachable in 1 trigger: bed.awake\n"
+                             "  finish exit.done: 3 triggers: bed.awake, curtain.open, exit.done\n"
+                             "  dead ends: none\n" +
+                             folder +
+                             "demo_task.json: 10 tasks, 154 states reached\n"
+                             "  score intro.talked: reachable in 1 trigger: intro.talked\n"
+                             "  score room/key.taken: reachable in 2 triggers: room.lit, room/key.taken\n"
+                             "  score room/door.open: reachable in 4 triggers: room.lit, room/key.taken, "
+                             "room/door.unlocked, room/door.open\n"
+                             "  finish exit.done: 5 triggers: intro.talked, room.lit, room/key.taken, "
+                             "room/door.unlocked, room/door.open\n"
+                             "  dead ends: none\n" +
+                             folder +
+                             "spacecraft_task.json: 4 tasks, 3 states reached\n"
+                             "  score console.on: reachable in 1 trigger: console.on\n"
+                             "  finish launch.done: 2 triggers: console.on, hatch.fixed\n"
+                             "  dead ends: none\n");
+    EXPECT_EQ(Testing::Shell(Tool() + " solve " + files).out, solve.out);
+
+    Testing::ShellOutput bounded = Testing::Shell(Tool() + " solve --max-states 10 " + folder + "demo_task.json");
+    EXPECT_EQ(bounded.status, 3);
+    EXPECT_NE(bounded.out.find(": 10 tasks, 10 states reached, search stopped at the bound of 10 states\n"),
+              std::string::npos)
+        << bounded.out;
+    EXPECT_EQ(Testing::Shell(Tool() + " solve --max-states none " + DemoAsset + " 2>/dev/null").status, 2);
+}
+
 TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
 {
     Testing::ShellOutput check = Testing::Shell(Tool() + " check " + Testing::Fixture("leveldata/broken_level.json").string());
@@ -51,8 +89,9 @@ TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
                   ": twice: error: Erorr: Duplicate state names found:\n    a\n    b\n" + f +
                   ": ghostly: error: Invalid condition : ghostly.shut.conditoin = ghost.seen\n" + f +
                   ": nowhere: error: Invalid state in transitionList : nowhere.ajar\n" + f +
+                  ": garbled: error: Invalid condition : garbled.shut.conditoin = ((((\n" + f +
                   ": stuck: error: stuck:transition: b<->ais auto mutal trigger that may caluse dead lock \n" + f +
-                  ": 6 tasks checked, 4 invalid\n");
+                  ": 7 tasks checked, 5 invalid\n");
 
     std::filesystem::path notALevel = data.File("not_a_level.json");
     Engine::Files::WriteText(notALevel, R"({"rootTask": 3})");
@@ -61,6 +100,14 @@ TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
     EXPECT_NE(bad.out.find("not a level record: rootTask: expected an object"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("demo_task.json: 10 tasks checked, all valid"), std::string::npos) << bad.out;
     EXPECT_EQ(Testing::Shell(Tool() + " >/dev/null 2>&1").status, 2);
+
+    // A folder is no level file, and saying so is not "cannot be found".
+    const std::string folder = data.Path().string();
+    Testing::ShellOutput dir = Testing::Shell(Tool() + " check " + folder);
+    EXPECT_EQ(dir.status, 2);
+    EXPECT_EQ(dir.out, folder + ": (root): error: cannot read " + folder + ": it is a folder, not a file\n" + folder +
+                           ": (root): error: The level data asset " + folder +
+                           " cannot be read: it is a folder, not a file\n");
 }
 
 TEST_F(LevelTool, DotShowsStatesTransitionsAndCurrentStates)

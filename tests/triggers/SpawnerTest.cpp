@@ -132,6 +132,20 @@ TEST_F(SpawnerTest, TrackedCopiesReportWhenTheLastIsDestroyed)
     EXPECT_THAT(Calls(), ElementsAre("log:Say all gone"));
 }
 
+TEST_F(SpawnerTest, TrackedCopiesOutlivingTheirSpawnerTellNobody)
+{
+    maker.trackItem = true;
+    maker.imediate = true;
+    maker.Play();
+    ASSERT_EQ(pile.childCount(), 1u);
+    Engine::Destroy(Object("Maker"));
+    Frames(1);
+    Engine::Destroy(pile.GetChild(0));
+    Frames(1);
+    EXPECT_EQ(pile.childCount(), 0u);
+    EXPECT_THAT(Calls(), ElementsAre("log:Say began", "log:Say spawned"));
+}
+
 TEST_F(SpawnerTest, AMissingTemplateIsReportedAndSpawnsNothing)
 {
     struct Case
@@ -155,6 +169,36 @@ TEST_F(SpawnerTest, AMissingTemplateIsReportedAndSpawnsNothing)
     maker.PlayInEditor();
     EXPECT_TRUE(log.Has(Engine::Log::Level::Error,
                         "Maker in Editor Spawner using  PlayInEditor() is not used use Play() in stead!"));
+}
+
+// Enabled with PlayOnAwake and without a root: three copies a tenth of a second apart after a first delay, each at
+// its template's placement at the top level, then the end of the series, once.
+class SpawnerOnAwakeTest : public Testing::SceneTest
+{
+protected:
+    SpawnerOnAwakeTest() : SceneTest("triggers") { Load("SpawnersOnAwake"); }
+};
+
+TEST_F(SpawnerOnAwakeTest, StartsWhenEnabledAndPutsCopiesAtTheTopLevel)
+{
+    Frames(1);
+    EXPECT_FALSE(Object("Three/Pebble")->activeSelf());
+    EXPECT_THAT(Calls(), ElementsAre("log:Say three began"));
+    Frames(30);
+    EXPECT_THAT(Calls(), ElementsAre("log:Say three began", "log:Say three made", "log:Say three made",
+                                     "log:Say three made", "log:Say three done"));
+    EXPECT_EQ(Object("Three")->childCount(), 1u);
+    std::vector<Engine::GameObject*> copies;
+    for (Engine::GameObject* o : Object("Three")->scene().rootObjects())
+        if (o->name() == "Pebble(Clone)")
+            copies.push_back(o);
+    ASSERT_EQ(copies.size(), 3u);
+    for (Engine::GameObject* copy : copies)
+    {
+        EXPECT_TRUE(copy->activeSelf());
+        EXPECT_EQ(copy->transform().position(), (Engine::Vector3{2.5f, 1.5f, 0}));
+        EXPECT_EQ(copy->transform().localScale(), (Engine::Vector3{2, 2, 1}));
+    }
 }
 
 } // namespace

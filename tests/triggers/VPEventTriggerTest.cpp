@@ -23,7 +23,7 @@ const std::filesystem::path& VideoFolder()
 {
     static const std::filesystem::path folder = []
     {
-        auto made = std::filesystem::temp_directory_path() / ("oskelle-vp-" + std::to_string(::getpid()));
+        auto made = Testing::ProcessFolder("oskelle-vp");
         std::filesystem::create_directories(made / "Resources/Videos");
         std::filesystem::create_directories(made / "Scenes");
         std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=64x48:rate=10:duration=2 "
@@ -37,7 +37,6 @@ const std::filesystem::path& VideoFolder()
             { "type": "VPEventTrigger", "fields": {
                 "OnStartEvent": [ { "target": "log", "method": "Say", "text": "start" } ],
                 "OnStopEvent": [ { "target": "log", "method": "Say", "text": "stop" } ] } } ] } ] })"));
-        std::atexit([] { std::filesystem::remove_all(VideoFolder()); });
         return made;
     }();
     return folder;

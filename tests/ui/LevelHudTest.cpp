@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "level/LevelTask.h"
 #include "ui/Canvas.h"
+#include "ui/Conversation.h"
 #include "ui/GameMenu.h"
 
 #include <gmock/gmock.h>
@@ -171,6 +172,36 @@ TEST_F(LevelHudTest, TheCentredTextFadesInAndOutInBlack)
     Frames(14);
     EXPECT_FALSE(Shown("Hud/TextCenter"));
     EXPECT_EQ(text->color.a, 0);
+}
+
+// A narration given no text or backdrop of its own shows in the HUD's centred text, over its white screen (drawn
+// beneath the text), and hides both again when it ends.
+TEST_F(LevelHudTest, ANarrationWithoutItsOwnTextUsesTheCentredTextOverTheWhiteScreen)
+{
+    Engine::GameObject& holder = world.scenes().activeScene()->CreateObject("Narrator");
+    auto& narration = holder.AddComponent<Conversation>();
+    narration.KeyArray = {"intro_Window_Text"};
+    narration.ShowText(0);
+    EXPECT_TRUE(Shown("Hud/TextCenter"));
+    EXPECT_TRUE(Shown("Hud/WhiteScreen"));
+    EXPECT_LT(At("Hud/WhiteScreen")->siblingIndex(), At("Hud/TextCenter")->siblingIndex());
+    auto* text = At("Hud/TextCenter")->GetComponent<Engine::Text>();
+    EXPECT_EQ(text->color.a, 1);
+    EXPECT_EQ(text->text, "Tap tap tap! Something is at the window.");
+    EXPECT_EQ(services->freezeCount(), 1);
+
+    for (int i = 0; i < 2; ++i) // a tap after each typed sentence
+    {
+        Frames(60);
+        Engine::Input::InjectMouseButton(0, true, {10, 10});
+        Frames(1);
+        Engine::Input::InjectMouseButton(0, false, {10, 10});
+    }
+    Frames(6);
+    EXPECT_FALSE(narration.isShowing());
+    EXPECT_EQ(services->freezeCount(), 0);
+    EXPECT_FALSE(Shown("Hud/TextCenter"));
+    EXPECT_FALSE(Shown("Hud/WhiteScreen"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
+#include "engine/text/Font.h"
 #include "engine/text/TextDisplay.h"
 #include "engine/ui/Text.h"
 #include "engine/world/SceneManager.h"
@@ -63,6 +64,8 @@ protected:
     LocalizationTest()
     {
         RegisterTestTypes();
+        // The shipped font map, kept while the resources come from the fixture folder, which has none.
+        Engine::Fonts::SetFolders(Engine::Fonts::DefaultFolders());
         Engine::Assets::SetFolder(Testing::Fixture("localization"));
         LocalizationManager::SetInstance(&manager);
     }
@@ -153,7 +156,9 @@ TEST_F(LocalizationTest, TextsAreReachedAsTextDisplaysAndSpritesThroughTheRender
     EXPECT_TRUE(log.Has(Log::Level::Warning, "Localization on Sign: no SpriteRenderer to give a localized sprite"));
 }
 
-TEST_F(LocalizationTest, AComponentTranslatesWhenItIsEnabledAndPicksUpALanguageChangeOnlyThen)
+// A component translates when it is enabled and, while enabled, at every full change of language; setting only
+// the manager's language changes nothing shown, and a disabled component catches up when it is enabled again.
+TEST_F(LocalizationTest, AComponentTranslatesWhenEnabledAndAtEveryFullChangeWhileEnabled)
 {
     manager.Initialize(LocalizationManager::English);
     ASSERT_TRUE(world.scenes().LoadScene("Title"));
@@ -161,34 +166,35 @@ TEST_F(LocalizationTest, AComponentTranslatesWhenItIsEnabledAndPicksUpALanguageC
     Engine::Scene& title = *world.scenes().activeScene();
     Component& text = *title.Find("Title")->GetComponent("TextMesh");
     Component& sprite = *title.Find("Badge")->GetComponent("SpriteRenderer");
-    auto& titleLocalization = *title.Find("Title")->GetComponent<Localization>();
     auto& badgeLocalization = *title.Find("Badge")->GetComponent<Localization>();
     EXPECT_EQ(ShownText(text), "Play") << "translated when enabled";
     EXPECT_EQ(ShownFont(text), "Fonts/DK Crayon Crumble");
     EXPECT_EQ(ShownSprite(sprite), "Localized/start-en");
 
-    // Components that stay enabled keep what they show.
+    // A full change reaches every enabled component at once, translating from the key it first showed.
     manager.SetCurrentLanguage(LocalizationManager::SimpleChinese);
-    EXPECT_EQ(ShownText(text), "Play");
-    EXPECT_EQ(ShownSprite(sprite), "Localized/start-en");
-
-    // Enabled again, each fires its new language's list, translating from the key it first showed.
-    for (Localization* l : {&titleLocalization, &badgeLocalization})
-    {
-        l->SetEnabled(false);
-        l->SetEnabled(true);
-    }
     EXPECT_EQ(ShownText(text), "开始");
     EXPECT_EQ(ShownFont(text), "Fonts/XiaolaiSC-Regular");
     EXPECT_EQ(ShownSprite(sprite), "Localized/start-cn");
 
+    // The language alone (the property) changes nothing shown.
+    manager.currentLanguage(LocalizationManager::TraditionalChinese);
+    EXPECT_EQ(ShownText(text), "开始");
+
+    // A disabled component is left alone and follows when enabled again.
+    badgeLocalization.SetEnabled(false);
     manager.SetCurrentLanguage(LocalizationManager::TraditionalChinese);
-    badgeLocalization.gameObject().SetActive(false);
-    badgeLocalization.gameObject().SetActive(true);
+    EXPECT_EQ(ShownText(text), "開始");
+    EXPECT_EQ(ShownSprite(sprite), "Localized/start-cn");
+    badgeLocalization.SetEnabled(true);
     EXPECT_EQ(ShownSprite(sprite), "") << "there is no start-zh";
     EXPECT_TRUE(
         log.HasSubstring(Log::Level::Warning, "Localization on Badge: sprite \"Localized/start-zh\" cannot be used"));
-    EXPECT_EQ(ShownText(text), "开始") << "the title was not enabled again";
+
+    // A manager that is not the registered one changes nothing on screen.
+    LocalizationManager stray;
+    stray.SetCurrentLanguage(LocalizationManager::English);
+    EXPECT_EQ(ShownText(text), "開始");
 
     // A scene loaded after the change starts in the new language; a language without a list changes nothing.
     ASSERT_TRUE(world.scenes().LoadScene("Title"));
@@ -197,9 +203,6 @@ TEST_F(LocalizationTest, AComponentTranslatesWhenItIsEnabledAndPicksUpALanguageC
     EXPECT_EQ(ShownText(newText), "開始");
     EXPECT_EQ(ShownFont(newText), "Fonts/SetoFont");
     manager.SetCurrentLanguage(LocalizationManager::Japanese);
-    auto& newLocalization = *again.Find("Title")->GetComponent<Localization>();
-    newLocalization.SetEnabled(false);
-    newLocalization.SetEnabled(true);
     EXPECT_EQ(ShownText(newText), "開始");
 }
 

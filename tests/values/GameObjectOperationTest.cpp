@@ -419,3 +419,102 @@ TEST_F(GameObjectOperationTest, ComputesPerFrameAfterTheUpdates)
 }
 
 } // namespace
+
+namespace
+{
+
+/// The compiled formula against the formula's text: the same results and the same log, line for line, over
+/// formulas of every kind of reference, member, function and failure, inputs that are awkward as text, and
+/// changes of values, of an input's type and of the variables between computations.
+TEST_F(GameObjectOperationTest, CompiledFormulasActAsTheirTexts)
+{
+    const char* formulas[] = {
+        "[0] + [1]", "[0] * 0.5", "[0] - -[1] * 2", "[1] / [0]", "[0] % [1]", "-[0]", "!![2]", "[2] && [0] > 1",
+        "[0] == [1] || [2]", "[3]", "[3] + [3]", "length([3])", "length([3]) * speed + length([4])",
+        "add([3], [4])", "sub([4], [3])", "cross([3], [4])", "length([0])", "add([3])", "length()",
+        "cross([3], [4], [3])", "length([3] + [4])", "length(vector3(1, 2, 3))", "add(speed, [3])", "sin([0])",
+        "[0] + q", "speed * [1]", "on && [2]", "[0].IntVar + [0].IntVar2", "[1].floatVar * [2].boolVar",
+        "length([3].vector3Var)", "[0].colorVar", "[9] + 1", "[0] [1]", "2 [0]", "[0](1)", "[0]x", "1.[0]",
+        "[0].", "[0] +", "length([3]) + add([3], [4])", "[1] < [0] == [2]", "([0] + [1]) * ([0] - [1])",
+    };
+    struct Inputs
+    {
+        std::int32_t a, a2;
+        float f;
+        bool b;
+        Vector3 u, v;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Inputs inputs[] = {
+        {2, 3, 1.5f, true, {3, 4, 0}, {0, 6, 8}},
+        {-7, 0, 0.1f, false, {0.1f, -0.0f, 1e20f}, {-1, 2.5f, -3}},
+        {0, -2147483647 - 1, -0.0f, true, {1e-45f, 1, 1}, {inf, 0, 0}},
+        {2147483647, 5, 1e20f, false, {1, 2, 3}, {4, 5, 6}},
+        {4, 4, inf, true, {0, 0, 0}, {0, 0, 0}},
+        {3, 1, std::nanf(""), false, {1, 1, 1}, {2, 2, 2}},
+    };
+    const Type results[] = {Type::Integer, Type::Float, Type::Boolean, Type::Vector3, Type::Color};
+    for (const char* formula : formulas)
+        for (const Type resultType : results)
+        {
+            std::vector<Engine::LogCapture::Entry> logs[2];
+            std::string outcome[2];
+            for (int compiled = 0; compiled < 2; ++compiled)
+            {
+                GameObjectOperation::UseCompiledFormulasForTests(compiled == 1);
+                GameObjectValue& i = Int(inputs[0].a);
+                GameObjectValue& f = Float(inputs[0].f);
+                GameObjectValue& b = Make(Type::Boolean);
+                GameObjectValue& u = Vector(inputs[0].u);
+                GameObjectValue& v = Vector(inputs[0].v);
+                GameObjectValue& result = Make(resultType);
+                GameObjectOperation& op = Operation(formula, {&i, &f, &b, &u, &v}, &result);
+                op.initVariableList = {"speed = 2"};
+                log.Clear();
+                Start(op);
+                for (const Inputs& in : inputs)
+                {
+                    i.IntVar = in.a, i.IntVar2 = in.a2, f.floatVar = in.f, b.boolVar = in.b;
+                    u.vector3Var = in.u, v.vector3Var = in.v;
+                    op.Compute();
+                }
+                op.Compute("on = true");
+                op.Compute("q = 4");
+                i.type = Type::Float; // the references without a member now read a float
+                i.floatVar = 0.25f;
+                op.Compute();
+                outcome[compiled] = fmt::format("{} {} {} {} {}", result.IntVar, result.floatVar, result.boolVar,
+                                                result.vector3Var.x, result.vector3Var.y);
+                logs[compiled] = log.Entries();
+                Engine::DestroyImmediate(&op.gameObject());
+            }
+            GameObjectOperation::UseCompiledFormulasForTests(true);
+            EXPECT_EQ(outcome[1], outcome[0]) << formula << " into " << GameObjectValue::TypeName(resultType);
+            ASSERT_EQ(logs[1], logs[0]) << formula << " into " << GameObjectValue::TypeName(resultType);
+        }
+}
+
+TEST_F(GameObjectOperationTest, ASteadyFormulaParsesNothing)
+{
+    GameObjectValue& a = Int(2);
+    GameObjectValue& result = Int(0);
+    GameObjectOperation& op = Operation("[0] + length([1]) * speed", {&a, &Vector({3, 4, 0})}, &result);
+    op.initVariableList = {"speed = 2"};
+    Start(op);
+    const auto parses = Engine::Expr::Expression::Parses();
+    for (int n = 0; n < 10; ++n)
+    {
+        a.IntVar = n;
+        op.Compute();
+        EXPECT_EQ(result.IntVar, n + 10);
+    }
+    EXPECT_EQ(Engine::Expr::Expression::Parses(), parses);
+    // A new formula is parsed once, and kept.
+    op.formula = "[0] * 3";
+    op.Compute();
+    op.Compute();
+    EXPECT_EQ(Engine::Expr::Expression::Parses(), parses + 1);
+    EXPECT_EQ(result.IntVar, 27);
+}
+
+} // namespace

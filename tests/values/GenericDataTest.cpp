@@ -1,9 +1,14 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
+#include "support/FileFaults.h"
+#include "support/KillLoop.h"
 #include "support/TestSupport.h"
 #include "values/GenericData.h"
 
 #include <bit>
+#include <cerrno>
+#include <fstream>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -264,7 +269,7 @@ TEST_F(GenericDataTest, LoadOfAnOlderVersionRewritesTheFileThenTakesTheStoredVal
     EXPECT_EQ(Testing::ReadFile(file), R"({"version":"1.1","intDict":[{"key":"score","value":4}]})");
 }
 
-TEST_F(GenericDataTest, AnInvalidValueFileFailsTheLoadAndIsKeptAsideFromLaterSaves)
+TEST_F(GenericDataTest, AnInvalidValueFileWithoutAGoodPreviousVersionFailsTheLoadAndIsKeptAside)
 {
     struct Case
     {
@@ -286,6 +291,7 @@ TEST_F(GenericDataTest, AnInvalidValueFileFailsTheLoadAndIsKeptAsideFromLaterSav
         d.SetInteger("mine", 1);
         const std::string before = d.ToJson();
         ASSERT_TRUE(Files::WriteText(file, c.text));
+        std::filesystem::remove(Files::PreviousVersion(file));
         EXPECT_FALSE(d.Load(file));
         EXPECT_EQ(d.ToJson(), before) << "the asset is as it was";
         EXPECT_FALSE(std::filesystem::exists(file));
@@ -300,6 +306,84 @@ TEST_F(GenericDataTest, AnInvalidValueFileFailsTheLoadAndIsKeptAsideFromLaterSav
         EXPECT_TRUE(d.Save(file));
         EXPECT_EQ(Testing::ReadFile(data.File(aside[0])), c.text) << "the later save left it alone";
         std::filesystem::remove(data.File(aside[0]));
+    }
+}
+
+TEST_F(GenericDataTest, ADamagedOrUnreadableValueFileGoesOnFromItsPreviousVersion)
+{
+    GenericData saved{"Values"};
+    saved.SetInteger("coins", 7);
+    ASSERT_TRUE(saved.Save(file));
+    saved.SetInteger("coins", 8);
+    ASSERT_TRUE(saved.Save(file)); // coins 7 is now the previous version
+    const std::string good = Testing::ReadFile(Files::PreviousVersion(file));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> damage;
+        const char* reason;
+        const char* asideAs;
+    };
+    Testing::FileFaults faults;
+    const Case cases[] = {
+        {"damaged", [&] { std::ofstream(file, std::ios::trunc) << std::string(64, '\0'); }, "syntax error",
+         "Values.json.corrupt-"},
+        {"unreadable", [&] { faults.FailOpenForReading(file, EACCES); },
+         "it cannot be read: Permission denied", "Values.json.unreadable-"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Files::WriteText(file, Testing::ReadFile(file)));
+        ASSERT_TRUE(Files::WriteText(Files::PreviousVersion(file), good));
+        log.Clear();
+        c.damage();
+        GenericData d{"Values"};
+        EXPECT_TRUE(d.Load(file));
+        faults.Reset();
+        EXPECT_EQ(d.GetInteger("coins"), 7);
+        Strings aside = FilesStartingWith(c.asideAs);
+        ASSERT_EQ(aside.size(), 1u);
+        ASSERT_EQ(log.Count(Log::Level::Error), c.name == std::string("unreadable") ? 2u : 1u);
+        const std::string message = log.Texts(Log::Level::Error).back();
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_TRUE(message.ends_with("kept aside as " + data.File(aside[0]).string() +
+                                      "; the values of Values go on from its previous version"))
+            << message;
+        // The next save writes the file anew and leaves the good previous version where it is.
+        d.SetInteger("coins", 9);
+        ASSERT_TRUE(d.Save(file));
+        EXPECT_EQ(Testing::ReadFile(Files::PreviousVersion(file)), good);
+        std::filesystem::remove(data.File(aside[0]));
+    }
+}
+
+TEST_F(GenericDataTest, AKillAtAnyMomentLeavesTheAcknowledgedValuesOrTheNextOnes)
+{
+    store.SetString("padding", std::string(64 << 10, 'x')); // a file long enough to be killed in the middle of
+    store.SetInteger("n", 0);
+    ASSERT_TRUE(store.Save(file));
+    std::mt19937 random(26);
+    for (int round = 0; round < 24; ++round)
+    {
+        int acknowledged = Testing::KillAtRandom(
+            [this](const std::function<void(int)>& acknowledge)
+            {
+                for (int i = store.GetInteger("n") + 1;; ++i)
+                {
+                    store.SetInteger("n", i);
+                    if (store.Save(file))
+                        acknowledge(i);
+                }
+            },
+            random);
+        ASSERT_GT(acknowledged, 0) << "round " << round;
+        log.Clear();
+        ASSERT_TRUE(store.Load(file)) << "round " << round;
+        EXPECT_TRUE(log.Entries().empty()) << "round " << round << ": the file itself is whole";
+        int n = store.GetInteger("n");
+        EXPECT_TRUE(n == acknowledged || n == acknowledged + 1)
+            << "round " << round << ": acknowledged " << acknowledged << ", saved " << n;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace Engine
 {
@@ -47,10 +49,47 @@ spdlog::level::level_enum ToSpd(Log::Level level)
     return spdlog::level::info;
 }
 
+struct Held
+{
+    std::mutex mutex;
+    std::vector<std::pair<Log::Level, std::string>> messages;
+};
+
+Held& HeldMessages()
+{
+    // Never destroyed: threads may hold messages until the very end of the process.
+    static Held* held = new Held;
+    return *held;
+}
+
+/// The one thread whose messages are held (the file writer's).
+std::atomic<std::thread::id> holdingThread{};
+
 } // namespace
+
+void Log::HoldOnThisThread() { holdingThread.store(std::this_thread::get_id()); }
+
+void Log::WriteHeld()
+{
+    std::vector<std::pair<Level, std::string>> messages;
+    {
+        Held& h = HeldMessages();
+        std::lock_guard lock(h.mutex);
+        messages.swap(h.messages);
+    }
+    for (const auto& [level, text] : messages)
+        Write(level, text);
+}
 
 void Log::Write(Level level, std::string_view text)
 {
+    if (holdingThread.load(std::memory_order_relaxed) == std::this_thread::get_id())
+    {
+        Held& h = HeldMessages();
+        std::lock_guard lock(h.mutex);
+        h.messages.emplace_back(level, std::string(text));
+        return;
+    }
     LogState& s = State();
     if (level < s.minimum)
         return;
@@ -92,6 +131,8 @@ bool Log::SetFile(const std::string& path)
 void Log::SetConsole(bool on) { State().consoleOn = on; }
 
 void Log::SetMinimumLevel(Level level) { State().minimum = level; }
+
+bool Log::IsEnabled(Level level) { return level >= State().minimum; }
 
 const char* Log::LevelName(Level level)
 {

@@ -45,6 +45,13 @@ public:
     static void SetConsole(bool on);
     /// Messages below this level are dropped everywhere, captures included.
     static void SetMinimumLevel(Level level);
+    /// Whether messages of this level are written anywhere; lets a caller skip making a text nobody reads.
+    static bool IsEnabled(Level level);
+    /// On the engine's file writer thread: messages written on this thread from now on wait until the main
+    /// thread calls WriteHeld, since the sinks and captures belong to the main thread. One such thread.
+    static void HoldOnThisThread();
+    /// Writes the messages other threads held, in the order they were made; main thread.
+    static void WriteHeld();
 
     static const char* LevelName(Level level);
 };

@@ -1,4 +1,5 @@
 #include "engine/core/Pool.h"
+#include "engine/core/Sanitizer.h"
 
 #include <new>
 
@@ -22,7 +23,7 @@ void* Blocks::Allocate(std::size_t size)
         c.free = b->next;
         return b;
     }
-    if (c.cursor + rounded > c.end)
+    if (static_cast<std::size_t>(c.end - c.cursor) < rounded) // both null before the first chunk
     {
         // Chunks start on a cache line, so blocks of 64 bytes never straddle two.
         void* chunk = ::operator new(chunkBytes, std::align_val_t(64));
@@ -51,7 +52,8 @@ void Blocks::Free(void* block, std::size_t size) noexcept
     c.free = b;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every block is its own allocation, so that the sanitizer sees each one.
+#if defined(ENGINE_ADDRESS_SANITIZER)
 
 void* Allocate(std::size_t size, Arena) { return ::operator new(size); }
 void Free(void* block, std::size_t, Arena) noexcept { ::operator delete(block); }

@@ -4,7 +4,11 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <optional>
 #include <variant>
 
 namespace Engine
@@ -33,6 +37,26 @@ bool IsStoreDocument(const nlohmann::json& doc)
            doc["ints"].is_object() && doc.contains("floats") && doc["floats"].is_object();
 }
 
+/// Halfway between the largest float and 2^128: everything from there on would round to infinity.
+const double floatOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+
+/// Takes the stored values of one kind; a value that does not fit the kind is refused with a warning, so
+/// that it is neither changed nor read as something else.
+template <typename Fits>
+void TakeSection(Store& s, const nlohmann::json& section, const char* kind, const std::filesystem::path& file,
+                 Fits fits)
+{
+    for (auto& [key, value] : section.items())
+    {
+        std::optional<Value> v = fits(value);
+        if (v)
+            s.values[key] = std::move(*v);
+        else
+            Log::Warning("The stored preference \"{}\" in {} is {}, not {}; it is left out", key, file.string(),
+                         value.dump(), kind);
+    }
+}
+
 Store& Loaded()
 {
     Store& s = S();
@@ -41,30 +65,49 @@ Store& Loaded()
     s.loaded = true;
     s.values.clear();
     auto file = DataFolder::File(PrefsStore::FileName());
-    std::optional<nlohmann::json> parsed;
-    auto text = Files::ReadTextOrPrevious(file, [&parsed](std::string_view t) {
-        parsed = Json::Parse(t);
-        return parsed && IsStoreDocument(*parsed);
-    });
-    if (!text)
-    {
-        if (std::filesystem::exists(file))
-        {
-            Log::Error("the stored preferences {} are unreadable; starting from empty preferences", file.string());
-            Files::KeepAside(file);
-        }
+    nlohmann::json doc;
+    auto record = Files::ReadRecord(file,
+                                    [&doc](std::string_view text, std::string& problem)
+                                    {
+                                        auto parsed = Json::Parse(text, &problem);
+                                        if (parsed && !IsStoreDocument(*parsed))
+                                            problem = "not a preferences document";
+                                        else if (parsed)
+                                            doc = std::move(*parsed);
+                                        return parsed && problem.empty();
+                                    });
+    using From = Files::Record::From;
+    if (record.from == From::Previous || record.from == From::Nothing)
+        Log::Error("The stored preferences {} are unusable ({}); {}; going on from {}", file.string(), record.problem,
+                   record.keptAs ? "kept as " + record.keptAs->string() : std::string("left as they are"),
+                   record.from == From::Previous ? "their previous version" : "empty preferences");
+    if (record.from != From::File && record.from != From::Previous)
         return s;
-    }
-    nlohmann::json& doc = *parsed;
-    for (auto& [k, v] : doc["strings"].items())
-        if (v.is_string())
-            s.values[k] = v.get<std::string>();
-    for (auto& [k, v] : doc["ints"].items())
-        if (v.is_number_integer())
-            s.values[k] = v.get<int>();
-    for (auto& [k, v] : doc["floats"].items())
-        if (v.is_number())
-            s.values[k] = v.get<float>();
+    TakeSection(s, doc["strings"], "a text", file,
+                [](const nlohmann::json& v) -> std::optional<Value>
+                {
+                    if (v.is_string())
+                        return v.get<std::string>();
+                    return std::nullopt;
+                });
+    TakeSection(s, doc["ints"], "a 32-bit integer", file,
+                [](const nlohmann::json& v) -> std::optional<Value>
+                {
+                    using Limits = std::numeric_limits<int>;
+                    if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::uint64_t(Limits::max()))
+                        return static_cast<int>(v.get<std::uint64_t>());
+                    if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= Limits::min() &&
+                        v.get<std::int64_t>() <= Limits::max())
+                        return static_cast<int>(v.get<std::int64_t>());
+                    return std::nullopt;
+                });
+    TakeSection(s, doc["floats"], "a 32-bit float", file,
+                [](const nlohmann::json& v) -> std::optional<Value>
+                {
+                    if (v.is_number() && std::fabs(v.get<double>()) < floatOverflow)
+                        return static_cast<float>(v.get<double>());
+                    return std::nullopt;
+                });
     return s;
 }
 
@@ -96,7 +139,16 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) { return Get<int>
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) { return Get<float>(key, defaultValue); }
 void PrefsStore::SetString(std::string_view key, std::string_view value) { Set<std::string>(key, std::string(value)); }
 void PrefsStore::SetInt(std::string_view key, int value) { Set<int>(key, value); }
-void PrefsStore::SetFloat(std::string_view key, float value) { Set<float>(key, value); }
+void PrefsStore::SetFloat(std::string_view key, float value)
+{
+    // The file holds JSON numbers, which have no infinity and no "not a number".
+    if (!std::isfinite(value))
+    {
+        Log::Warning("The preference \"{}\" cannot store {}; it keeps its value", key, value);
+        return;
+    }
+    Set<float>(key, value);
+}
 
 bool PrefsStore::HasKey(std::string_view key)
 {

@@ -1,9 +1,12 @@
 #include "engine/expr/Expression.h"
 
+#include "engine/expr/Operations.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -44,6 +47,8 @@ constexpr std::array UnaryRules = {
     UnaryRule{"+", Operator::Plus},
 };
 
+} // namespace
+
 std::string_view OperatorText(Operator op)
 {
     for (const BinaryRule& r : BinaryRules)
@@ -54,6 +59,9 @@ std::string_view OperatorText(Operator op)
             return r.text;
     return "?";
 }
+
+namespace
+{
 
 bool IsWordChar(char c)
 {
@@ -253,7 +261,9 @@ private:
             std::int32_t right = ParseBinary(rule->precedence + 1);
             if (right < 0)
                 return -1;
-            int d = std::max(DepthOf(left), DepthOf(right)) + 1;
+            // A chain of operators of one precedence (a && b && c ...) leans left and is evaluated in a loop,
+            // so its length is no nesting; only its right operands add a level.
+            int d = std::max(DepthOf(left), DepthOf(right) + 1);
             left = Add({Node::Kind::Binary, rule->op, left, right}, d);
         }
         return left;
@@ -382,8 +392,19 @@ private:
     std::vector<int> _depths; // height of each node's subtree
 };
 
+namespace
+{
+std::atomic<std::uint64_t> parseCount{0};
+} // namespace
+
+std::uint64_t Expression::Parses()
+{
+    return parseCount.load(std::memory_order_relaxed);
+}
+
 Expression Expression::Parse(std::string_view text)
 {
+    parseCount.fetch_add(1, std::memory_order_relaxed);
     Expression e;
     e._text = std::string(text);
     Parser(e._text, e).Run();
@@ -505,187 +526,66 @@ private:
         auto operand = Eval(n.first);
         if (!operand)
             return std::nullopt;
-        if (n.op == Operator::Not)
-        {
-            if (!operand->IsBoolean())
-                return Fail(fmt::format("'!' needs a boolean, got {}", operand->ToString()));
-            return Value(!operand->AsBoolean());
-        }
-        switch (operand->GetType())
-        {
-        case Value::Type::Integer:
-            return n.op == Operator::Plus ? *operand : Value(WrapSubtract(0, operand->AsInteger()));
-        case Value::Type::Float:
-            return n.op == Operator::Plus ? *operand : Value(-operand->AsNumber());
-        case Value::Type::Vector3:
-            return n.op == Operator::Plus ? *operand : Value(-operand->AsVector3());
-        case Value::Type::Boolean:
-            break;
-        }
-        return Fail(fmt::format("'{}' needs a number or a vector, got {}", OperatorText(n.op), operand->ToString()));
+        std::string message;
+        auto value = ApplyUnary(n.op, *operand, message);
+        return value ? value : Fail(std::move(message));
     }
 
-    std::optional<Value> Binary(const Node& n)
+    std::optional<Value> Binary(const Node& top)
     {
-        auto left = Eval(n.first);
-        if (!left)
-            return std::nullopt;
+        // The left operands down the chain are binary nodes themselves (a && b && c): walk down to the first
+        // operand that is not, then fold back up, so a long chain takes no stack.
+        constexpr size_t inlineCount = 16;
+        std::array<const Node*, inlineCount> few;
+        std::vector<const Node*> many;
+        size_t count = 0;
+        const Node* n = &top;
+        for (;;)
+        {
+            if (count < inlineCount)
+                few[count] = n;
+            else
+            {
+                if (many.empty())
+                    many.assign(few.begin(), few.end());
+                many.push_back(n);
+            }
+            ++count;
+            const Node& left = _e.Nodes()[static_cast<size_t>(n->first)];
+            if (left.kind != Node::Kind::Binary)
+                break;
+            n = &left;
+        }
+        auto chain = [&](size_t i) { return count <= inlineCount ? few[i] : many[i]; };
+        auto value = Eval(chain(count - 1)->first);
+        for (size_t i = count; i-- > 0 && value;)
+            value = Apply(*chain(i), std::move(*value));
+        return value;
+    }
+
+    /// A binary node with its left operand already evaluated.
+    std::optional<Value> Apply(const Node& n, Value left)
+    {
         if (n.op == Operator::And || n.op == Operator::Or)
         {
-            if (!left->IsBoolean())
-                return NeedsBooleans(n.op, *left);
-            bool l = left->AsBoolean();
+            if (!left.IsBoolean())
+                return Fail(NeedsBooleans(n.op, left));
+            bool l = left.AsBoolean();
             if ((n.op == Operator::And && !l) || (n.op == Operator::Or && l))
                 return Value(l);
             auto right = Eval(n.second);
             if (!right)
                 return std::nullopt;
             if (!right->IsBoolean())
-                return NeedsBooleans(n.op, *right);
+                return Fail(NeedsBooleans(n.op, *right));
             return Value(right->AsBoolean());
         }
         auto right = Eval(n.second);
         if (!right)
             return std::nullopt;
-        switch (n.op)
-        {
-        case Operator::Equal:
-        case Operator::NotEqual:
-        {
-            auto equal = Equal(*left, *right);
-            if (!equal)
-                return CannotCompare(n.op, *left, *right);
-            return Value(n.op == Operator::Equal ? *equal : !*equal);
-        }
-        case Operator::Less:
-        case Operator::LessEqual:
-        case Operator::Greater:
-        case Operator::GreaterEqual:
-            return Order(n.op, *left, *right);
-        default:
-            return Arithmetic(n.op, *left, *right);
-        }
-    }
-
-    std::optional<Value> NeedsBooleans(Operator op, const Value& got)
-    {
-        return Fail(fmt::format("'{}' needs booleans, got {}", OperatorText(op), got.ToString()));
-    }
-
-    std::optional<Value> CannotCompare(Operator op, const Value& a, const Value& b)
-    {
-        return Fail(fmt::format("'{}' cannot compare {} with {}", OperatorText(op), a.ToString(), b.ToString()));
-    }
-
-    static std::optional<bool> Equal(const Value& a, const Value& b)
-    {
-        if (a.IsNumber() && b.IsNumber())
-        {
-            if (a.GetType() == Value::Type::Integer && b.GetType() == Value::Type::Integer)
-                return a.AsInteger() == b.AsInteger();
-            return a.AsNumber() == b.AsNumber();
-        }
-        if (a.GetType() != b.GetType())
-            return std::nullopt;
-        return a == b;
-    }
-
-    std::optional<Value> Order(Operator op, const Value& a, const Value& b)
-    {
-        if (!a.IsNumber() || !b.IsNumber())
-            return CannotCompare(op, a, b);
-        bool integers = a.GetType() == Value::Type::Integer && b.GetType() == Value::Type::Integer;
-        auto holds = [&](auto x, auto y)
-        {
-            switch (op)
-            {
-            case Operator::Less:
-                return x < y;
-            case Operator::LessEqual:
-                return x <= y;
-            case Operator::Greater:
-                return x > y;
-            default:
-                return x >= y;
-            }
-        };
-        return Value(integers ? holds(a.AsInteger(), b.AsInteger()) : holds(a.AsNumber(), b.AsNumber()));
-    }
-
-    static std::int64_t WrapAdd(std::int64_t a, std::int64_t b)
-    {
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-    }
-    static std::int64_t WrapSubtract(std::int64_t a, std::int64_t b)
-    {
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
-    }
-    static std::int64_t WrapMultiply(std::int64_t a, std::int64_t b)
-    {
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
-    }
-
-    std::optional<Value> Arithmetic(Operator op, const Value& a, const Value& b)
-    {
-        using T = Value::Type;
-        if (a.GetType() == T::Integer && b.GetType() == T::Integer)
-        {
-            std::int64_t x = a.AsInteger(), y = b.AsInteger();
-            switch (op)
-            {
-            case Operator::Add:
-                return Value(WrapAdd(x, y));
-            case Operator::Subtract:
-                return Value(WrapSubtract(x, y));
-            case Operator::Multiply:
-                return Value(WrapMultiply(x, y));
-            case Operator::Divide:
-                return Value(static_cast<double>(x) / static_cast<double>(y));
-            case Operator::Remainder:
-                if (y == 0)
-                    return Fail(fmt::format("'%' by zero: {} % 0", x));
-                return Value(y == -1 ? std::int64_t(0) : x % y);
-            default:
-                break;
-            }
-        }
-        else if (a.IsNumber() && b.IsNumber())
-        {
-            double x = a.AsNumber(), y = b.AsNumber();
-            switch (op)
-            {
-            case Operator::Add:
-                return Value(x + y);
-            case Operator::Subtract:
-                return Value(x - y);
-            case Operator::Multiply:
-                return Value(x * y);
-            case Operator::Divide:
-                return Value(x / y);
-            case Operator::Remainder:
-                return Value(std::fmod(x, y));
-            default:
-                break;
-            }
-        }
-        else if (a.GetType() == T::Vector3 && b.GetType() == T::Vector3)
-        {
-            if (op == Operator::Add)
-                return Value(a.AsVector3() + b.AsVector3());
-            if (op == Operator::Subtract)
-                return Value(a.AsVector3() - b.AsVector3());
-        }
-        else if (a.GetType() == T::Vector3 && b.IsNumber())
-        {
-            auto s = static_cast<float>(b.AsNumber());
-            if (op == Operator::Multiply)
-                return Value(a.AsVector3() * s);
-            if (op == Operator::Divide)
-                return Value(a.AsVector3() / s);
-        }
-        else if (a.IsNumber() && b.GetType() == T::Vector3 && op == Operator::Multiply)
-            return Value(b.AsVector3() * static_cast<float>(a.AsNumber()));
-        return Fail(fmt::format("'{}' cannot combine {} with {}", OperatorText(op), a.ToString(), b.ToString()));
+        std::string message;
+        auto value = ApplyBinary(n.op, left, *right, message);
+        return value ? value : Fail(std::move(message));
     }
 
     const Expression& _e;
@@ -753,7 +653,17 @@ std::string Expression::Print(std::int32_t node) const
     case Node::Kind::Unary:
         return fmt::format("{}{}", OperatorText(n.op), Print(n.first));
     case Node::Kind::Binary:
-        return fmt::format("({} {} {})", Print(n.first), OperatorText(n.op), Print(n.second));
+    {
+        // Down the chain of left operands in a loop, as the evaluation does, then back up.
+        std::vector<const Node*> chain{&n};
+        while (_nodes[static_cast<size_t>(chain.back()->first)].kind == Node::Kind::Binary)
+            chain.push_back(&_nodes[static_cast<size_t>(chain.back()->first)]);
+        std::string out(chain.size(), '(');
+        out += Print(chain.back()->first);
+        for (size_t i = chain.size(); i-- > 0;)
+            out += fmt::format(" {} {})", OperatorText(chain[i]->op), Print(chain[i]->second));
+        return out;
+    }
     case Node::Kind::Call:
     {
         std::string out = _functions[static_cast<size_t>(n.first)];

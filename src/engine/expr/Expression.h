@@ -163,6 +163,9 @@ class Expression
 {
 public:
     static Expression Parse(std::string_view text);
+    /// How many texts were parsed in this run, on any thread: a measure for tests and benchmarks of whether
+    /// something parses again what it could have kept.
+    static std::uint64_t Parses();
 
     bool IsValid() const { return _error.empty(); }
     /// Why the text did not parse ("unexpected ')' at column 7"); empty when valid.

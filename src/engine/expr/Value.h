@@ -40,6 +40,8 @@ public:
     Engine::Vector3 AsVector3() const { return std::get<Engine::Vector3>(_v); }
     /// An integer or a float as a double.
     double AsNumber() const;
+    /// The value of a float.
+    double AsFloat() const { return std::get<double>(_v); }
 
     /// The value in the language's own notation: true, 42, 2.5, 3.0 (a float stays a float), vector3(1, 2, 3).
     std::string ToString() const;

@@ -46,6 +46,7 @@ struct State
     std::vector<Touch> publicTouches;
     std::optional<std::int64_t> primaryTouch; ///< the real touch that drives the mouse
     std::vector<InputEvent> queue, deferred;
+    std::string typed;
     bool releaseAll = false;
     std::vector<VirtualAxis> axes;
     std::vector<float> axisValues;
@@ -207,6 +208,9 @@ bool Apply(const InputEvent& e, bool fromTouch)
         return ApplyTouchEnd(e.touchId, e.position, TouchPhase::Ended);
     case T::TouchCancel:
         return ApplyTouchEnd(e.touchId, e.position, TouchPhase::Cancelled);
+    case T::Text:
+        s.typed += e.text;
+        return true;
     }
     return true;
 }
@@ -225,6 +229,8 @@ Source SourceOf(const InputEvent& e)
         return e.button == 0 ? Source{2, MouseTouchSource} : Source{1, e.button};
     case T::MouseMove:
         return {2, MouseTouchSource};
+    case T::Text:
+        return {3, 0};
     default:
         return {2, e.touchId};
     }
@@ -314,6 +320,7 @@ void Input::Update(float dt)
     s.up.fill(false);
     s.mouseDown.fill(false);
     s.mouseUp.fill(false);
+    s.typed.clear();
     std::erase_if(s.touches, [](const TouchState& t)
                   { return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Cancelled; });
     for (auto& t : s.touches)
@@ -372,6 +379,21 @@ void Input::Queue(const InputEvent& event)
     S().queue.push_back(event);
 }
 
+const std::vector<InputEvent>& Input::Queued()
+{
+    return S().queue;
+}
+
+void Input::DropQueued()
+{
+    S().queue.clear();
+}
+
+const std::string& Input::InputString()
+{
+    return S().typed;
+}
+
 void Input::SetScreenSize(int pixelWidth, int pixelHeight, float pixelsPerPoint)
 {
     S().width = pixelWidth;
@@ -422,6 +444,9 @@ bool Input::HandleEvent(const SDL_Event& e)
                                                 : T::TouchMove,
                .touchId = std::int64_t(e.tfinger.fingerId),
                .position = fromTouchScreen(e.tfinger.x, e.tfinger.y)});
+        return true;
+    case SDL_TEXTINPUT:
+        Queue({.type = T::Text, .text = e.text.text});
         return true;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)

@@ -47,12 +47,14 @@ struct InputEvent
         TouchMove,
         TouchUp,
         TouchCancel,
+        Text, ///< text typed on a keyboard (after the keyboard layout and composition)
     };
     Type type = Type::KeyDown;
     KeyCode key = KeyCode::None; ///< keys
     int button = 0;              ///< mouse buttons: 0 primary, 1 secondary, 2 middle
     std::int64_t touchId = 0;    ///< the device's identity of a finger
     Vector2 position;            ///< mouse and touch events
+    std::string text;            ///< Text: UTF-8
 };
 
 /// A named axis: -1 while a negative key is held, +1 for a positive one, 0 for both or neither. GetAxis
@@ -87,6 +89,11 @@ public:
 
     /// Queues an event for the next Update.
     static void Queue(const InputEvent& event);
+    /// The events queued for the next Update, in the order they came: what an input recording keeps. Valid
+    /// until the next Queue or Update.
+    static const std::vector<InputEvent>& Queued();
+    /// Forgets the queued events (a replay puts the recorded ones in their place).
+    static void DropQueued();
     /// Translates an SDL event and queues it; true when it was an input event.
     static bool HandleEvent(const SDL_Event& event);
     /// The screen's size in pixels, and pixels per window point (for high-density displays), used to turn SDL's
@@ -124,6 +131,8 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    /// The text typed since the last frame (UTF-8), for text fields such as the command console.
+    static const std::string& InputString();
     static bool AnyKey();
     static bool AnyKeyDown();
 

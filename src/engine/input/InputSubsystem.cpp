@@ -1,9 +1,11 @@
 #include "engine/input/InputSubsystem.h"
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Window.h"
+#include "engine/world/HeadlessRunner.h"
 #include "engine/world/World.h"
 
 #include <SDL.h>
@@ -32,7 +34,73 @@ void InputSubsystem::OnFrameStart(World& world)
         else
             later.push_back(s);
     _scheduled = std::move(later);
+    const long long frame = world.time().frameCount();
+    if (_replay)
+    {
+        Input::DropQueued();
+        for (; _replayNext < _replay->entries.size() && _replay->entries[_replayNext].frame <= frame; ++_replayNext)
+            Input::Queue(_replay->entries[_replayNext].event);
+    }
+    if (_recordFile)
+        for (const InputEvent& e : Input::Queued())
+        {
+            _recording.entries.push_back({frame, e});
+            _recordChanged = true;
+        }
     Input::Update(float(world.time().unscaledDeltaTime()));
+}
+
+void InputSubsystem::OnFrameEnd(World& world)
+{
+    // A mouse moved in a window adds events every frame, so the file is rewritten at most once a second.
+    const long long frame = world.time().frameCount();
+    if (_recordFile && _recordChanged && frame - _recordSavedFrame >= RecordSaveFrames)
+        SaveRecording(frame);
+}
+
+void InputSubsystem::OnQuit(World& world)
+{
+    if (_recordFile)
+        SaveRecording(world.time().frameCount());
+}
+
+void InputSubsystem::SaveRecording(long long frame)
+{
+    _recording.Save(*_recordFile);
+    _recordChanged = false;
+    _recordSavedFrame = frame;
+}
+
+bool InputSubsystem::OnRunStart(World&, const RunOptions& options)
+{
+    if (!options.replayFile.empty())
+    {
+        auto recording = InputRecording::Load(options.replayFile);
+        if (!recording)
+            return false;
+        Log::Info("Replaying {} input events from {}", recording->entries.size(), options.replayFile.string());
+        Replay(std::move(*recording));
+    }
+    if (!options.recordFile.empty())
+    {
+        Log::Info("Recording the input into {}", options.recordFile.string());
+        Record(options.recordFile);
+    }
+    return true;
+}
+
+void InputSubsystem::Record(std::filesystem::path file)
+{
+    _recordFile = std::move(file);
+    _recording.entries.clear();
+    _recordChanged = true; // even a run without input leaves a (empty) recording
+    _recordSavedFrame = -RecordSaveFrames;
+}
+
+void InputSubsystem::Replay(InputRecording recording)
+{
+    _replay = std::move(recording);
+    _replayNext = 0;
 }
 
 void InputSubsystem::Schedule(int frames, const InputEvent& event) { _scheduled.push_back({frames, event}); }

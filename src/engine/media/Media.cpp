@@ -12,6 +12,8 @@
 #include "engine/world/HeadlessRunner.h"
 #include "engine/world/World.h"
 
+#include <SDL_hints.h>
+
 namespace Engine
 {
 
@@ -48,6 +50,11 @@ MediaSubsystems InstallMediaSubsystems(World& world, const MediaOptions& options
     RegisterRenderAssetKinds();
     RegisterAudioAssetKinds();
     Device::SetSystemLocale(options.systemLocale);
+
+    // A headless run plays sound into SDL's "dummy" driver, which consumes it at the real rate: it never waits
+    // for a device, or for one to fail. SDL_AUDIODRIVER in the environment still chooses another.
+    if (options.headless)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
 
     MediaSubsystems added;
     added.input = &world.AddSubsystem<InputSubsystem>();

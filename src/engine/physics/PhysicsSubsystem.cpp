@@ -471,10 +471,13 @@ void PhysicsSubsystem::DeliverSide(const ContactReport& view, Collider2D& ownCol
 
     const Slot* otherSlot = FindSlot(view.b.colliderUserId);
     Ref<Collider2D> other(otherSlot ? otherSlot->collider : nullptr);
-    if (!other && !view.IsEnd())
+    const bool otherAlive = bool(other);
+    if (!otherAlive && !view.IsEnd())
         return; // the other was destroyed meanwhile: its exit follows in this delivery
     Ref<Collider2D> own(&ownCollider);
     Ref<Rigidbody2D> ownBody(ownBodyNow);
+    if (!own)
+        return;
     const bool trigger = view.IsTrigger();
     if (!trigger)
     {
@@ -490,11 +493,15 @@ void PhysicsSubsystem::DeliverSide(const ContactReport& view, Collider2D& ownCol
     }
 
     // The collider's object, then its body's object when that is another one. The listener lists belong to those
-    // components, which a listener may destroy: they are looked up again before every call.
+    // components, which a listener may destroy: once a listener has run they are looked up again before every
+    // call; before that, what was found above is alive.
+    bool called = false;
     for (int round = 0; round < (bodyObjectToo ? 2 : 1); ++round)
     {
         auto listeners = [&]() -> Detail::ContactListeners*
         {
+            if (!called && (round == 0 || ownBody))
+                return round == 0 ? &ownCollider._listeners : &ownBodyNow->_listeners;
             if (round == 0)
             {
                 Collider2D* c = own.Get();
@@ -506,7 +513,9 @@ void PhysicsSubsystem::DeliverSide(const ContactReport& view, Collider2D& ownCol
         Detail::ContactListeners* list = listeners();
         if (!list)
             return;
-        GameObject& object = round == 0 ? own->gameObject() : ownBody->gameObject();
+        GameObject& object = !called ? (round == 0 ? colliderObject : ownBodyNow->gameObject())
+                             : round == 0 ? own->gameObject()
+                                          : ownBody->gameObject();
         if (!object.activeInHierarchy())
             continue;
         for (std::size_t i = 0; (list = listeners()) && i < list->entries.size(); ++i)
@@ -517,9 +526,10 @@ void PhysicsSubsystem::DeliverSide(const ContactReport& view, Collider2D& ownCol
                 continue;
             if (!listener->gameObject().activeInHierarchy())
                 break;
-            Collider2D* o = other.Get();
+            Collider2D* o = called ? other.Get() : otherAlive ? otherSlot->collider : nullptr;
             if (!o && !view.IsEnd())
                 return;
+            called = true;
             if (trigger)
             {
                 if (view.IsBegin())

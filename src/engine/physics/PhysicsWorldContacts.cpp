@@ -59,7 +59,9 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* contact)
         colliders[ib].pairs.push_back(index);
         it->second = index;
     }
-    ++pairs[it->second].touching;
+    PairSlot& p = pairs[it->second];
+    p.only = p.touching == 0 ? contact : nullptr;
+    ++p.touching;
     MarkDirty(it->second);
 }
 
@@ -70,6 +72,7 @@ void PhysicsWorld::Impl::EndContact(b2Contact* contact)
         return; // the pair was already ended by a collider leaving
     PairSlot& p = pairs[it->second];
     p.touching = std::max(p.touching - 1, 0);
+    p.only = nullptr; // with another contact still touching, its points are walked for
     MarkDirty(it->second);
 }
 
@@ -181,17 +184,7 @@ void PhysicsWorld::Impl::Deliver()
                 if (!r.IsTrigger())
                 {
                     pointBuffer.clear();
-                    // Walked from a moving side: a static ground's list holds every contact resting on it.
-                    const b2Body* hostA = Host(colliders[p.colliderA]);
-                    const b2Body* hostB = Host(colliders[p.colliderB]);
-                    if (hostA->GetType() == b2_staticBody && hostB->GetType() != b2_staticBody)
-                    {
-                        CollectPoints(p.colliderB, p.colliderA, pointBuffer);
-                        for (ContactPoint& point : pointBuffer)
-                            point.normal = -point.normal;
-                    }
-                    else
-                        CollectPoints(p.colliderA, p.colliderB, pointBuffer);
+                    CollectPairPoints(p, pointBuffer);
                     r._points = pointBuffer;
                 }
             }
@@ -231,18 +224,47 @@ void PhysicsWorld::Impl::CollectPoints(std::uint32_t self, std::int64_t other, s
             continue;
         if (other >= 0 && (selfIsA ? ib : ia) != std::uint32_t(other))
             continue;
-        b2WorldManifold wm;
-        k->GetWorldManifold(&wm);
-        const b2Manifold* m = k->GetManifold();
-        // Box2D's normal points from fixture A to B; ours points out of the other collider toward self.
-        b2Vec2 normal = selfIsA ? -wm.normal : wm.normal;
-        for (int32 j = 0; j < m->pointCount; ++j)
-            out.push_back({.point = FromB2(wm.points[j]),
-                           .normal = FromB2(normal),
-                           .separation = wm.separations[j],
-                           .normalImpulse = m->points[j].normalImpulse,
-                           .tangentImpulse = m->points[j].tangentImpulse});
+        AppendPoints(k, self, out);
     }
+}
+
+void PhysicsWorld::Impl::AppendPoints(b2Contact* contact, std::uint32_t self, std::vector<ContactPoint>& out)
+{
+    const bool selfIsA = ColliderIndexOf(contact->GetFixtureA()) == self;
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    const b2Manifold* m = contact->GetManifold();
+    // Box2D's normal points from fixture A to B; ours points out of the other collider toward self.
+    b2Vec2 normal = selfIsA ? -wm.normal : wm.normal;
+    for (int32 j = 0; j < m->pointCount; ++j)
+        out.push_back({.point = FromB2(wm.points[j]),
+                       .normal = FromB2(normal),
+                       .separation = wm.separations[j],
+                       .normalImpulse = m->points[j].normalImpulse,
+                       .tangentImpulse = m->points[j].tangentImpulse});
+}
+
+void PhysicsWorld::Impl::CollectPairPoints(const PairSlot& pair, std::vector<ContactPoint>& out) const
+{
+    // The walk below skips sensor contacts, which a pair of a trigger has and gives no points for.
+    if (pair.only && pair.touching == 1 && !pair.only->GetFixtureA()->IsSensor() &&
+        !pair.only->GetFixtureB()->IsSensor())
+    {
+        AppendPoints(pair.only, pair.colliderA, out);
+        return;
+    }
+    // Walked from a moving side: a static ground's list holds every contact resting on it.
+    const b2Body* hostA = Host(colliders[pair.colliderA]);
+    const b2Body* hostB = Host(colliders[pair.colliderB]);
+    if (hostA->GetType() == b2_staticBody && hostB->GetType() != b2_staticBody)
+    {
+        const size_t first = out.size();
+        CollectPoints(pair.colliderB, pair.colliderA, out);
+        for (size_t i = first; i < out.size(); ++i)
+            out[i].normal = -out[i].normal;
+    }
+    else
+        CollectPoints(pair.colliderA, pair.colliderB, out);
 }
 
 bool PhysicsWorld::IsTouching(ColliderHandle a, ColliderHandle b) const

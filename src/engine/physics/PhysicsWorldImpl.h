@@ -103,6 +103,9 @@ struct PairSlot
     std::uint32_t colliderA = 0, colliderB = 0;
     ContactSide a, b;
     int touching = 0; ///< Box2D contacts between their fixtures that touch now.
+    /// The touching contact while it is the only one (touching is 1), so its points are read without a walk
+    /// of the body's contacts; null otherwise. Box2D ends a touching contact before destroying it.
+    b2Contact* only = nullptr;
     bool trigger = false;
     bool reported = false; ///< Its begin was delivered; it is owed an end.
     bool removed = false;  ///< A collider left (disabled, destroyed, unsimulated): ends at the next resolve.
@@ -194,6 +197,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter
     /// Appends to `out` the current points of solid contacts between collider `self` and `other` (any other
     /// when `other` is negative), normals as seen from `self`.
     void CollectPoints(std::uint32_t self, std::int64_t other, std::vector<ContactPoint>& out) const;
+    /// The points of one touching contact, seen from collider `self`, appended to `out`.
+    static void AppendPoints(b2Contact* contact, std::uint32_t self, std::vector<ContactPoint>& out);
+    /// The points of a pair seen from its collider A, appended to `out`: read from its only contact when it has
+    /// one, else collected from its contacts.
+    void CollectPairPoints(const PairSlot& pair, std::vector<ContactPoint>& out) const;
     Vector2 VelocityOf(const ContactSide& side) const;
 
     bool Passes(const b2Fixture* f, const QueryFilter& filter) const;

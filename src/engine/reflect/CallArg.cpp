@@ -21,4 +21,11 @@ const char* ArgKindName(ArgKind kind)
     return "?";
 }
 
+std::string NoOverloadFor(ArgKind kind)
+{
+    if (kind == ArgKind::None)
+        return "needs an argument";
+    return std::string("takes no ") + ArgKindName(kind) + " argument";
+}
+
 } // namespace Engine

@@ -34,6 +34,9 @@ enum class ArgKind
 };
 
 const char* ArgKindName(ArgKind kind);
+/// Why an operation that exists cannot be called with an argument of this kind: "takes no text argument",
+/// or "needs an argument" when there is none.
+std::string NoOverloadFor(ArgKind kind);
 
 /// The argument of an operation: what a call list stores for a call and hands over when it fires. Objects
 /// and components are held by handle, so a stored argument reads as none once its target is gone.

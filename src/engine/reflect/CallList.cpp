@@ -300,8 +300,7 @@ bool CallListBase::Read(const nlohmann::json& json, FieldReader& reader, const F
         e.method = type->FindMethod(method, kind);
         if (!e.method)
         {
-            reader.Error(fmt::format("operation \"{}\" of {} takes no {} argument", method, type->name,
-                                     ArgKindName(kind)));
+            reader.Error(fmt::format("operation \"{}\" of {} {}", method, type->name, NoOverloadFor(kind)));
             continue;
         }
         e.arg.kind = e.method->kind;

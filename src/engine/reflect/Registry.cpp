@@ -162,8 +162,8 @@ bool Registry::Invoke(Object& target, std::string_view operation, const CallArg&
     const MethodInfo* m = type->FindMethod(operation, arg.kind, arg.object.Get());
     if (!m)
     {
-        Log::Error("Operation \"{}\" of {} on \"{}\" takes no {} argument", operation, type->name, target.Path(),
-                   ArgKindName(arg.kind));
+        Log::Error("Operation \"{}\" of {} on \"{}\" {}", operation, type->name, target.Path(),
+                   NoOverloadFor(arg.kind));
         return false;
     }
     if (m->kind == ArgKind::Component && arg.object && !m->accepts(*arg.object))

@@ -68,6 +68,22 @@ void DrawList::AddTexture(const Texture& texture, const Affine2& transform, cons
     item.local = {-pivot.x * w / pixelsPerUnit, -pivot.y * h / pixelsPerUnit, w / pixelsPerUnit, h / pixelsPerUnit};
 }
 
+void DrawList::AddTextureRegion(const Texture& texture, const Affine2& transform, const SpriteStyle& style, Rect source,
+                                float pixelsPerUnit)
+{
+    if (pixelsPerUnit <= 0)
+        pixelsPerUnit = 100;
+    const float w = float(texture.Width()), h = float(texture.Height());
+    const float x0 = std::clamp(source.x, 0.0f, w), y0 = std::clamp(source.y, 0.0f, h);
+    const float x1 = std::clamp(source.xMax(), x0, w), y1 = std::clamp(source.yMax(), y0, h);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    Item& item = Push(Item::Kind::Quad, style, transform);
+    item.texture = &texture;
+    item.source = {x0, y0, x1 - x0, y1 - y0};
+    item.local = {x0 / pixelsPerUnit, (h - y1) / pixelsPerUnit, (x1 - x0) / pixelsPerUnit, (y1 - y0) / pixelsPerUnit};
+}
+
 void DrawList::AddShape(const SpriteShape& shape, const Affine2& transform, const SpriteStyle& style)
 {
     const auto& outline = shape.Outline();

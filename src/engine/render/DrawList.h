@@ -66,6 +66,10 @@ public:
     /// A whole pre-rendered texture (a text mesh, a render texture) placed like a sprite of it.
     void AddTexture(const Texture& texture, const Affine2& transform, const SpriteStyle& style,
                     Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
+    /// The part `source` (texture pixels, origin top-left, y down) of a texture placed as AddTexture with pivot
+    /// (0, 0) places the whole: where that part lies in the whole.
+    void AddTextureRegion(const Texture& texture, const Affine2& transform, const SpriteStyle& style, Rect source,
+                          float pixelsPerUnit = 100);
     /// A filled closed shape in the colour of `style` (the flips of the style are not used).
     void AddShape(const SpriteShape& shape, const Affine2& transform, const SpriteStyle& style);
     /// A sprite mask: the sprite's pixels with alpha above the list's cut-off mark the mask's inside. Every

@@ -14,9 +14,18 @@ ENGINE_REGISTER_TYPE(RendererComponent);
 
 namespace
 {
-std::vector<Ref<RendererComponent>>& Live()
+/// Renderers in creation order, with their sequence numbers beside them. A renderer that stops being live
+/// stays in the list, unmarked, until the list is next read, so stopping many costs one pass, not one each.
+struct LiveList
 {
-    static std::vector<Ref<RendererComponent>> live;
+    std::vector<Ref<RendererComponent>> renderers;
+    std::vector<std::uint64_t> sequences;
+    std::size_t stopped = 0;
+};
+
+LiveList& Live()
+{
+    static LiveList live;
     return live;
 }
 
@@ -39,7 +48,27 @@ RendererComponent::RendererComponent() : _sequence(++nextSequence) {}
 
 const std::vector<Ref<RendererComponent>>& RendererComponent::LiveRenderers()
 {
-    return Live();
+    LiveList& live = Live();
+    if (live.stopped > 0)
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < live.renderers.size(); ++i)
+        {
+            RendererComponent* r = live.renderers[i].Get();
+            if (r && r->_listedLive)
+            {
+                live.renderers[kept] = live.renderers[i];
+                live.sequences[kept] = live.sequences[i];
+                ++kept;
+            }
+            else if (r)
+                r->_inLiveList = false;
+        }
+        live.renderers.resize(kept);
+        live.sequences.resize(kept);
+        live.stopped = 0;
+    }
+    return live.renderers;
 }
 
 std::vector<Ref<RendererComponent>>& RendererComponent::StoppedWhileVisible()
@@ -50,21 +79,22 @@ std::vector<Ref<RendererComponent>>& RendererComponent::StoppedWhileVisible()
 
 void RendererComponent::OnEnable()
 {
-    auto& live = Live();
-    // Kept in creation order; a renderer made later sorts after every live one, so this is usually a push.
-    auto at = std::upper_bound(live.begin(), live.end(), _sequence,
-                               [](std::uint64_t sequence, const auto& ref)
-                               {
-                                   const RendererComponent* r = ref.Get();
-                                   return r && sequence < r->_sequence;
-                               });
-    live.insert(at, Ref<RendererComponent>(this));
+    _listedLive = true;
+    if (_inLiveList)
+        return; // stopped and started again before the list was read: it kept its place
+    LiveList& live = Live();
+    // Kept in creation order; a renderer made later sorts after every one listed, so this is usually a push.
+    auto at = std::upper_bound(live.sequences.begin(), live.sequences.end(), _sequence);
+    auto offset = at - live.sequences.begin();
+    live.sequences.insert(at, _sequence);
+    live.renderers.insert(live.renderers.begin() + offset, Ref<RendererComponent>(this));
+    _inLiveList = true;
 }
 
 void RendererComponent::OnDisable()
 {
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), Ref<RendererComponent>(this)), live.end());
+    _listedLive = false;
+    ++Live().stopped;
     if (isVisible())
         StoppedWhileVisible().emplace_back(this);
 }

@@ -91,6 +91,10 @@ private:
 
     std::vector<Seen> _visibleTo;
     std::uint64_t _sequence;
+    /// Live, so listed by LiveRenderers.
+    bool _listedLive = false;
+    /// Still has an entry in the live list (which may be waiting to be dropped).
+    bool _inLiveList = false;
 };
 
 } // namespace Engine

@@ -38,7 +38,7 @@ TextMesh::Key TextMesh::CurrentKey() const
 {
     TextStyle style;
     style.font = font;
-    style.size = std::clamp(fontSize, 1, 512);
+    style.size = std::clamp(int(std::lround(float(fontSize) * Fonts::SizeScale())), 1, 512);
     // White ink: the colour is the drawing's tint.
     style.color = Color::White();
     style.alignment = alignment == TextAlignment::Left    ? TextAnchor::UpperLeft

@@ -65,13 +65,28 @@ void Window::SetResolution(int width, int height, bool fullScreen)
     {
         SDL_SetWindowFullscreen(_window, 0);
         SDL_SetWindowSize(_window, width, height);
+        SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
     }
-    else
+    // Exclusive full screen in the display's mode closest to the size asked for; where the display has no such
+    // mode (or the driver cannot switch modes) the window covers the desktop at its own mode instead.
+    SDL_DisplayMode wanted{}, closest{};
+    wanted.w = width;
+    wanted.h = height;
+    int display = std::max(SDL_GetWindowDisplayIndex(_window), 0);
+    SDL_SetWindowFullscreen(_window, 0);
+    SDL_SetWindowSize(_window, width, height);
+    if (SDL_GetClosestDisplayMode(display, &wanted, &closest) && SDL_SetWindowDisplayMode(_window, &closest) == 0 &&
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN) == 0)
     {
-        SDL_SetWindowSize(_window, width, height);
-        if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-            Log::Warning("Cannot go full screen: {}", SDL_GetError());
+        if (closest.w != width || closest.h != height)
+            Log::Info("Full screen at {} x {}, the display's mode closest to {} x {}", closest.w, closest.h, width,
+                      height);
+        return;
     }
+    Log::Warning("No full-screen mode of {} x {} ({}); covering the desktop instead", width, height, SDL_GetError());
+    if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning("Cannot go full screen: {}", SDL_GetError());
 }
 
 bool Window::IsFullScreen() const

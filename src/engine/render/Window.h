@@ -20,8 +20,9 @@ struct WindowOptions
     bool hidden = false;
 };
 
-/// The game's window. Full screen uses the desktop's display mode (no mode switch), so the picture then has
-/// the display's size. A renderer made for a window must be destroyed before it. Main thread only.
+/// The game's window. A window made full screen covers the desktop at its display mode; SetResolution's full
+/// screen is exclusive, in the display mode closest to the size asked for. A renderer made for a window must be
+/// destroyed before it. Main thread only.
 class Window
 {
 public:
@@ -35,7 +36,7 @@ public:
     PixelSize Size() const;
     /// Drawable pixels per window point: above 1 on high-density displays, where window events count points.
     float PixelsPerPoint() const;
-    /// Windowed at `width` x `height`, or full screen.
+    /// Windowed at `width` x `height` (centred), or exclusive full screen in the display's closest mode.
     void SetResolution(int width, int height, bool fullScreen);
     bool IsFullScreen() const;
     /// The size of the display the window is on.

@@ -34,7 +34,7 @@ GameObject::~GameObject()
 {
     // Children first, then the components (the Transform last), so nothing outlives what it points at.
     while (!_children.empty())
-        _children.pop_back();
+        _children.PopBack();
     while (!_components.empty())
         _components.pop_back();
 }
@@ -182,7 +182,7 @@ Component* GameObject::GetComponent(std::string_view typeName) const
 
 GameObject* GameObject::GetChild(std::size_t index) const
 {
-    return index < _children.size() ? _children[index].get() : nullptr;
+    return _children.At(index);
 }
 
 bool GameObject::IsChildOf(const GameObject& ancestor) const
@@ -204,10 +204,7 @@ GameObject& GameObject::root()
 std::unique_ptr<GameObject> GameObject::TakeFromOwner()
 {
     auto& owner = _parent ? _parent->_children : _scene->_roots;
-    auto it = std::find_if(owner.begin(), owner.end(), [&](const auto& p) { return p.get() == this; });
-    std::unique_ptr<GameObject> self = std::move(*it);
-    owner.erase(it);
-    return self;
+    return owner.Take(*this);
 }
 
 void GameObject::SetSceneOfSubtree(Scene& scene)
@@ -236,10 +233,10 @@ bool GameObject::SetParent(GameObject* parent, bool keepWorld)
     {
         if (parent->_scene != _scene)
             SetSceneOfSubtree(*parent->_scene);
-        parent->_children.push_back(std::move(self));
+        parent->_children.PushBack(std::move(self));
     }
     else
-        _scene->_roots.push_back(std::move(self));
+        _scene->_roots.PushBack(std::move(self));
 
     if (keepWorld)
     {
@@ -257,10 +254,7 @@ bool GameObject::SetParent(GameObject* parent, bool keepWorld)
 std::size_t GameObject::siblingIndex() const
 {
     const auto& owner = _parent ? _parent->_children : _scene->_roots;
-    for (std::size_t i = 0; i < owner.size(); ++i)
-        if (owner[i].get() == this)
-            return i;
-    return 0;
+    return owner.IndexOf(*this);
 }
 
 void GameObject::SetSiblingIndex(std::size_t index)
@@ -270,9 +264,7 @@ void GameObject::SetSiblingIndex(std::size_t index)
     index = std::min(index, owner.size() - 1);
     if (from == index)
         return;
-    std::unique_ptr<GameObject> self = std::move(owner[from]);
-    owner.erase(owner.begin() + static_cast<std::ptrdiff_t>(from));
-    owner.insert(owner.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    owner.Insert(index, owner.Take(*this));
 }
 
 GameObject& GameObject::CreateChild(std::string name)
@@ -280,7 +272,7 @@ GameObject& GameObject::CreateChild(std::string name)
     auto child = std::unique_ptr<GameObject>(new GameObject(*_scene, std::move(name)));
     GameObject& c = *child;
     c._parent = this;
-    _children.push_back(std::move(child));
+    _children.PushBack(std::move(child));
     c.RefreshActivity();
     return c;
 }
@@ -299,7 +291,7 @@ GameObject* GameObject::Find(std::string_view path) const
         for (const auto& child : o->_children)
             if (child->_name == part)
             {
-                next = child.get();
+                next = child;
                 break;
             }
         if (!next)

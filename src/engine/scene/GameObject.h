@@ -3,6 +3,7 @@
 #include "engine/reflect/Object.h"
 #include "engine/reflect/Ref.h"
 #include "engine/reflect/Registry.h"
+#include "engine/scene/ChildList.h"
 #include "engine/scene/Component.h"
 
 #include <initializer_list>
@@ -121,6 +122,7 @@ private:
     friend class Transform;
     friend void Destroy(Object*);
     friend class SceneBuilder;
+    friend class ChildList;
     GameObject(Scene& scene, std::string name);
 
     Component& Attach(std::unique_ptr<Component> component, const TypeInfo* type, std::uint8_t hooks);
@@ -136,7 +138,9 @@ private:
     Scene* _scene;
     GameObject* _parent = nullptr;
     Transform* _transform = nullptr;
-    std::vector<std::unique_ptr<GameObject>> _children;
+    ChildList _children;
+    /// Place in the owner's list.
+    std::size_t _slot = 0;
     std::vector<std::unique_ptr<Component>> _components;
     int _layer = 0;
     bool _activeSelf = true;
@@ -234,8 +238,7 @@ template <typename T> std::vector<T*> GameObject::GetComponentsInChildren(bool i
 template <typename F> void GameObject::VisitSubtree(F&& visit)
 {
     visit(*this);
-    for (std::size_t i = 0; i < _children.size(); ++i)
-        _children[i]->VisitSubtree(visit);
+    _children.ForEachByPlace([&](GameObject& child) { child.VisitSubtree(visit); });
 }
 
 template <typename T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }

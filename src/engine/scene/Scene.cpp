@@ -14,26 +14,26 @@ Scene::~Scene()
 {
     // Objects still here were never loaded or were already sent their notifications.
     while (!_roots.empty())
-        _roots.pop_back();
+        _roots.PopBack();
 }
 
 GameObject& Scene::CreateObject(std::string name)
 {
     auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject& o = *object;
-    _roots.push_back(std::move(object));
+    _roots.PushBack(std::move(object));
     o.RefreshActivity();
     return o;
 }
 
-GameObject* Scene::GetRoot(std::size_t index) const { return index < _roots.size() ? _roots[index].get() : nullptr; }
+GameObject* Scene::GetRoot(std::size_t index) const { return _roots.At(index); }
 
 std::vector<GameObject*> Scene::rootObjects() const
 {
     std::vector<GameObject*> roots;
     roots.reserve(_roots.size());
     for (const auto& r : _roots)
-        roots.push_back(r.get());
+        roots.push_back(r);
     return roots;
 }
 
@@ -48,7 +48,7 @@ GameObject* Scene::Find(std::string_view path) const
         if (r->name() == rootName)
         {
             if (rest.empty())
-                return r.get();
+                return r;
             if (GameObject* o = r->Find(rest))
                 return o;
         }

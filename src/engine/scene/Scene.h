@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/ChildList.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -52,7 +54,7 @@ private:
     Lifecycle* _lifecycle;
     std::string _name;
     std::filesystem::path _path;
-    std::vector<std::unique_ptr<GameObject>> _roots;
+    ChildList _roots;
     bool _loaded = false;
     bool _unloadQueued = false;
     bool _kept = false;
@@ -64,6 +66,5 @@ private:
 
 template <typename F> void Engine::Scene::VisitObjects(F&& visit) const
 {
-    for (std::size_t i = 0; i < _roots.size(); ++i)
-        _roots[i]->VisitSubtree(visit);
+    _roots.ForEachByPlace([&](GameObject& root) { root.VisitSubtree(visit); });
 }

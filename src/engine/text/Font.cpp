@@ -1,8 +1,12 @@
 #include "engine/text/Font.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Engine
 {
@@ -38,10 +42,24 @@ TextLanguage Fonts::Language()
     return FontLibrary::Instance().language;
 }
 
+namespace
+{
+float sizeScale = 1;
+}
+
+void Fonts::SetSizeScale(float scale)
+{
+    sizeScale = std::isfinite(scale) ? std::clamp(scale, 0.5f, 2.0f) : 1.0f;
+}
+
+float Fonts::SizeScale()
+{
+    return sizeScale;
+}
+
 std::vector<std::filesystem::path> Fonts::DefaultFolders()
 {
-    return {std::filesystem::path(OSKELLE_ASSETS_DIR) / "Resources" / "Fonts",
-            std::filesystem::path(OSKELLE_FONTS_DIR)};
+    return {Assets::ResourcesFolder() / "Fonts", std::filesystem::path(OSKELLE_FONTS_DIR)};
 }
 
 void Fonts::SetFolders(std::vector<std::filesystem::path> folders)

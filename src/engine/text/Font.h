@@ -56,9 +56,14 @@ public:
     /// The language texts are laid out for unless their style names another. English at start.
     static void SetLanguage(TextLanguage language);
     static TextLanguage Language();
+    /// The factor every interface text and text mesh multiplies its size by (a reader's text-size setting);
+    /// 1 at start, kept within 0.5 to 2. Texts lay out again at their next drawing.
+    static void SetSizeScale(float scale);
+    static float SizeScale();
 
-    /// The folders font files are looked up in, first match wins: the assets' "Resources/Fonts", then the
-    /// folder the build links the installed font packages into.
+    /// The folders font files are looked up in, first match wins: "Resources/Fonts" of the assets folder in use
+    /// (Assets::Folder), then the folder the build links the installed font packages and the shipped manifest into. Used unless
+    /// SetFolders chose others, as they are when the first font is looked up.
     static std::vector<std::filesystem::path> DefaultFolders();
     /// Reads the manifest "fonts.json" from the first folder that has one and looks files up in all of them.
     /// Closes every open font and empties the text caches; Font values keep their manifest position.

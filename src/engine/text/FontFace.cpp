@@ -35,6 +35,13 @@ FontFace::~FontFace()
         TTF_CloseFont(_probe);
 }
 
+_TTF_Font* FontFace::Open(int size) const
+{
+    // The stream is the font's and closed with it; the bytes outlive it (see SizedFont).
+    SDL_RWops* stream = SDL_RWFromConstMem(_bytes->data(), static_cast<int>(_bytes->size()));
+    return stream ? TTF_OpenFontIndexRW(stream, 1, size, _index) : nullptr;
+}
+
 std::string FontFace::Label() const
 {
     return _file.filename().string() + " face " + std::to_string(_index);
@@ -47,7 +54,14 @@ bool FontFace::IsUsable()
     _tried = true;
     if (!EnsureTtf())
         return false;
-    _probe = TTF_OpenFontIndex(_file.string().c_str(), ProbeSize, _index);
+    std::string error;
+    _bytes = MappedFile::Open(_file, error);
+    if (!_bytes)
+    {
+        Log::Error("Font file cannot be opened: {} ({})", Label(), error);
+        return false;
+    }
+    _probe = Open(ProbeSize);
     if (!_probe)
     {
         Log::Error("Font file cannot be opened: {} ({})", Label(), TTF_GetError());
@@ -90,13 +104,13 @@ std::shared_ptr<SizedFont> FontFace::At(int size, int style)
     std::shared_ptr<SizedFont> regular = style != SizedFont::Regular ? At(size, SizedFont::Regular) : nullptr;
     if (style != SizedFont::Regular && !regular)
         return nullptr;
-    TTF_Font* font = TTF_OpenFontIndex(_file.string().c_str(), size, _index);
+    TTF_Font* font = Open(size);
     if (!font)
     {
         Log::Error("Font file cannot be opened at size {}: {} ({})", size, Label(), TTF_GetError());
         return nullptr;
     }
-    auto sized = std::make_shared<SizedFont>(font, size, style, Label(), std::move(regular));
+    auto sized = std::make_shared<SizedFont>(font, size, style, Label(), std::move(regular), _bytes);
     _sizes.emplace(std::pair{size, style}, sized);
     return sized;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/MappedFile.h"
 #include "engine/text/SizedFont.h"
 
 #include <filesystem>
@@ -24,7 +25,8 @@ public:
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    /// Opens the file on first use; false, with one error message, when it cannot be opened.
+    /// Maps the file and opens the face on first use; false, with one error message, when it cannot be opened.
+    /// The face reads its tables and glyphs from the mapped file, so only what is drawn is read from disk.
     bool IsUsable();
     /// Whether the face draws this code point: it maps it to a glyph and, unless the character is blank (a
     /// space), that glyph has an outline. Some fonts map characters they do not draw to empty glyphs.
@@ -39,9 +41,14 @@ public:
     void DropBitmaps();
 
 private:
+    /// The face at a size, reading from the mapped file; null (TTF_GetError says why) when it cannot be opened.
+    _TTF_Font* Open(int size) const;
+
     std::filesystem::path _file;
     int _index;
     bool _tried = false;
+    /// The file's bytes, shared with every size opened, which read from them while they live.
+    std::shared_ptr<const MappedFile> _bytes;
     _TTF_Font* _probe = nullptr; ///< the face at a reference size, for coverage questions
     std::unordered_map<char32_t, bool> _coverage;
     std::map<std::pair<int, int>, std::shared_ptr<SizedFont>> _sizes;

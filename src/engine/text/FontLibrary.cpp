@@ -33,7 +33,7 @@ FontLibrary& FontLibrary::Instance()
     return library;
 }
 
-FontLibrary::FontLibrary() : _folders(Fonts::DefaultFolders()) {}
+FontLibrary::FontLibrary() = default;
 
 void FontLibrary::SetFolders(std::vector<std::filesystem::path> folders)
 {
@@ -53,6 +53,10 @@ void FontLibrary::EnsureLoaded()
     if (_loaded)
         return;
     _loaded = true;
+    // Not set: the default folders as they are when the first font is looked up, so that a run pointed at
+    // another assets folder reads that folder's manifest.
+    if (_folders.empty())
+        _folders = Fonts::DefaultFolders();
     LoadManifest();
 }
 

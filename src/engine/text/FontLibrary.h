@@ -33,6 +33,7 @@ public:
 
     /// Forgets everything loaded; the manifest is read again from these folders on next use.
     void SetFolders(std::vector<std::filesystem::path> folders);
+    /// Empty until the first look-up when SetFolders was not called.
     const std::vector<std::filesystem::path>& Folders() const { return _folders; }
 
     /// The entry of a resource path, or -1.

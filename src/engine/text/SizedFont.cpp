@@ -10,8 +10,10 @@
 namespace Engine
 {
 
-SizedFont::SizedFont(TTF_Font* font, int size, int style, std::string label, std::shared_ptr<SizedFont> regular)
-    : _font(font), _size(size), _style(style), _label(std::move(label)), _regular(std::move(regular))
+SizedFont::SizedFont(TTF_Font* font, int size, int style, std::string label, std::shared_ptr<SizedFont> regular,
+                     std::shared_ptr<const void> source)
+    : _font(font), _source(std::move(source)), _size(size), _style(style), _label(std::move(label)),
+      _regular(std::move(regular))
 {
     int ttfStyle = TTF_STYLE_NORMAL;
     if (style & Bold)

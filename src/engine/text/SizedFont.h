@@ -38,7 +38,9 @@ public:
     /// Takes ownership of the opened font. `label` names it in messages. A bold or italic font takes its
     /// advances and kerning from `regular`, the same face without emphasis, as shaped text does: synthetic
     /// emboldening thickens strokes without spacing the letters out.
-    SizedFont(_TTF_Font* font, int size, int style, std::string label, std::shared_ptr<SizedFont> regular = nullptr);
+    /// `source` holds the bytes the font reads its glyphs from, for as long as it is open.
+    SizedFont(_TTF_Font* font, int size, int style, std::string label, std::shared_ptr<SizedFont> regular = nullptr,
+              std::shared_ptr<const void> source = nullptr);
     ~SizedFont();
     SizedFont(const SizedFont&) = delete;
     SizedFont& operator=(const SizedFont&) = delete;
@@ -70,6 +72,7 @@ public:
 
 private:
     _TTF_Font* _font;
+    std::shared_ptr<const void> _source;
     int _size;
     int _style;
     std::string _label;

@@ -65,6 +65,8 @@ private:
     std::unordered_map<std::string, std::list<Item>::iterator> _index;
 };
 
+std::size_t layoutsMade = 0;
+
 LayoutCache& Cache()
 {
     static LayoutCache cache;
@@ -92,6 +94,7 @@ std::string CacheKey(std::string_view text, const TextStyle& style, TextLanguage
 
 TextLayout TextLayout::Create(std::string_view text, const TextStyle& style, float width)
 {
+    ++layoutsMade;
     TextLayout layout;
     layout._style = style;
     if (style.size < MinimumSize || style.size > MaximumSize)
@@ -244,6 +247,34 @@ std::shared_ptr<const TextLayout> TextLayout::Cached(std::string_view text, cons
     auto layout = std::make_shared<const TextLayout>(Create(text, style, width));
     Cache().Add(std::move(key), layout);
     return layout;
+}
+
+std::vector<Rect> TextLayout::RevealedRegions(std::size_t glyphs) const
+{
+    std::vector<Rect> regions;
+    glyphs = std::min(glyphs, _glyphs.size());
+    if (glyphs == 0 || _lines.empty())
+        return regions;
+    // The line that holds the last revealed glyph: lines hold their content, hanging spaces and line feed, so the
+    // next line begins where a line's glyphs end.
+    std::size_t line = 0;
+    while (line + 1 < _lines.size() && _lines[line + 1].begin < glyphs)
+        ++line;
+    const float ascent = _lines.front().baseline;
+    const float top = _lines[line].baseline - ascent;
+    const float width = std::max(_boxWidth, _width);
+    if (top > 0)
+        regions.push_back({0, 0, width, top});
+    const bool lineDone = line + 1 < _lines.size() ? glyphs >= _lines[line + 1].begin : glyphs >= _glyphs.size();
+    const float right = lineDone || glyphs >= _lines[line].end ? width : _glyphs[glyphs].x;
+    const float bottom = line + 1 < _lines.size() ? _lines[line + 1].baseline - ascent : std::max(_height, top);
+    regions.push_back({0, top, right, std::max(bottom - top, _lineStep)});
+    return regions;
+}
+
+std::size_t TextLayout::LayoutsMade()
+{
+    return layoutsMade;
 }
 
 float TextLayout::PreferredHeight(std::string_view text, const TextStyle& style, float width)

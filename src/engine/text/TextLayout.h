@@ -86,6 +86,9 @@ public:
     static float PreferredWidth(std::string_view text, const TextStyle& style);
     /// Forgets every cached layout (fonts reconfigured, or tests).
     static void ClearCache();
+    /// How many layouts Create has made since the process started (cache hits make none): what a text that
+    /// should be laid out once costs, for tests and benchmarks.
+    static std::size_t LayoutsMade();
 
     const TextStyle& Style() const { return _style; }
     /// The width lines are aligned in: the width asked for, or the widest line when none was.
@@ -112,6 +115,10 @@ public:
     /// The first code point of the cluster that holds code point `index` (the text's length past the end): where
     /// a caret or cut at `index` goes, so that none splits a character.
     std::size_t ClusterStart(std::size_t index) const;
+    /// Where the first `glyphs` glyphs lie in the block (pixels from its top-left, y down): at most two
+    /// rectangles, the lines already complete across the box's width and the part of the line being revealed up to
+    /// where the next glyph begins. A picture of the whole text drawn through them shows the revealed part only.
+    std::vector<Rect> RevealedRegions(std::size_t glyphs) const;
     /// How many visible glyphs no font draws.
     int MissingGlyphs() const { return _missing; }
     /// Resource path of the font that draws a glyph; empty when nothing is drawn.

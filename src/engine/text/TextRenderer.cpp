@@ -103,10 +103,14 @@ TextRenderer::SurfacePtr TextRenderer::Render(const TextLayout& layout, int widt
         return nullptr;
     }
     SDL_FillRect(surface.get(), nullptr, 0);
-    const float free = static_cast<float>(height) - layout.Height();
-    const int top = static_cast<int>(std::floor(free * VerticalFactor(layout.Style().alignment)));
-    Draw(layout, surface.get(), 0, top, glyphs);
+    Draw(layout, surface.get(), 0, BlockTop(layout, height), glyphs);
     return surface;
+}
+
+int TextRenderer::BlockTop(const TextLayout& layout, int height)
+{
+    const float free = static_cast<float>(height) - layout.Height();
+    return static_cast<int>(std::floor(free * VerticalFactor(layout.Style().alignment)));
 }
 
 TextRenderer::SurfacePtr TextRenderer::Render(const TextLayout& layout)

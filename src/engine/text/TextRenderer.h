@@ -29,6 +29,8 @@ public:
     /// first `glyphs` glyphs are drawn (a text being revealed: TextLayout::ClusterEnd), in their final places.
     /// Null for an empty box or when the picture cannot be made (logged).
     static SurfacePtr Render(const TextLayout& layout, int width, int height, std::size_t glyphs = AllGlyphs);
+    /// Where Render puts the top of the block in a picture `height` pixels tall, by the style's alignment.
+    static int BlockTop(const TextLayout& layout, int height);
     /// A picture just large enough for the block: its box width by its height.
     static SurfacePtr Render(const TextLayout& layout);
     /// Blends the first `glyphs` glyphs over an RGBA32 surface with the block's top-left corner at (x, y); false

@@ -49,6 +49,18 @@ char32_t Next(std::string_view text, std::size_t& at)
     return valid ? c : Replacement;
 }
 
+bool IsValid(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        size_t from = i;
+        // A real U+FFFD takes three bytes; the replacement of a bad byte takes one.
+        if (Next(text, i) == Replacement && i == from + 1)
+            return false;
+    }
+    return true;
+}
+
 std::u32string Decode(std::string_view text)
 {
     std::u32string out;

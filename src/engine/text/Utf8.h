@@ -15,6 +15,9 @@ std::u32string Decode(std::string_view text);
 /// sequence reads as U+FFFD and moves `at` by one, as in Decode.
 char32_t Next(std::string_view text, std::size_t& at);
 
+/// Whether every byte of the text belongs to a well-formed sequence.
+bool IsValid(std::string_view text);
+
 /// Appends the UTF-8 form of one code point; a value that is no code point is written as U+FFFD.
 void Append(std::string& out, char32_t c);
 

@@ -39,7 +39,9 @@ void Text::Bind(TypeBuilder<Text>& t)
         .Field("supportRichText", &Text::supportRichText)
         .Field("horizontalOverflow", &Text::horizontalOverflow)
         .Field("verticalOverflow", &Text::verticalOverflow)
+        .Field("visibleCharacters", &Text::visibleCharacters)
         .Method<std::string_view>("SetText", &Text::SetText)
+        .Method<int>("SetVisibleCharacters", &Text::SetVisibleCharacters)
         .Method<int>("SetFontSize", &Text::SetFontSize);
 }
 
@@ -47,7 +49,7 @@ TextStyle Text::Style(float scale) const
 {
     TextStyle style;
     style.font = font;
-    style.size = std::clamp(int(std::lround(float(fontSize) * scale)), 1, 512);
+    style.size = std::clamp(int(std::lround(float(fontSize) * scale * Fonts::SizeScale())), 1, 512);
     // Opaque ink of the colour: its alpha is applied when drawing, so fades cost no new picture.
     style.color = {color.r, color.g, color.b, 1};
     style.alignment = alignment;
@@ -61,6 +63,11 @@ TextStyle Text::Style(float scale) const
 std::shared_ptr<const TextLayout> Text::Layout(float width, float scale) const
 {
     return TextLayout::Cached(text, Style(scale), width * scale);
+}
+
+int Text::CharacterCount() const
+{
+    return text.empty() ? 0 : static_cast<int>(Layout(0)->ClusterCount());
 }
 
 float Text::GetPreferredHeight(float width) const
@@ -115,7 +122,20 @@ void Text::Draw(UIDrawContext& context, const Affine2& placement, const Rect& re
     SpriteStyle drawn = context.style;
     drawn.color = Color{1, 1, 1, color.a} * stateTint();
     const Affine2 toPicture = placement * Affine2{1 / scale, 0, 0, 1 / scale, x, y};
-    context.list.AddTexture(*texture, toPicture, drawn, {0, 0}, 1);
+    if (visibleCharacters < 0)
+    {
+        context.list.AddTexture(*texture, toPicture, drawn, {0, 0}, 1);
+        return;
+    }
+    // A text being revealed: the picture of the whole text, drawn only where its revealed characters lie, so each
+    // newly revealed character costs no new picture.
+    auto layout = TextLayout::Cached(text, style, _key->boxWidth);
+    const float top = float(TextRenderer::BlockTop(*layout, _picture->height));
+    for (Rect region : layout->RevealedRegions(layout->ClusterEnd(static_cast<std::size_t>(visibleCharacters))))
+    {
+        region.y += top;
+        context.list.AddTextureRegion(*texture, toPicture, drawn, region, 1);
+    }
 }
 
 } // namespace Engine

@@ -37,7 +37,8 @@ enum class VerticalWrapMode
 ///
 /// The picture is drawn at the screen's pixel density (the font size times the canvas's scale factor) and
 /// made again only when the text, its style, its size on the screen or the language changes; a change of
-/// the colour's alpha or of the state tint costs nothing.
+/// the colour's alpha or of the state tint costs nothing, nor does revealing more of it (visibleCharacters): the
+/// picture of the whole text is drawn only where its revealed characters lie.
 class Text : public Graphic, public TextDisplay
 {
 public:
@@ -49,6 +50,9 @@ public:
     bool supportRichText = true;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    /// How many characters (grapheme clusters) of the text are drawn, in the places the whole text puts them,
+    /// so a text typed out letter by letter is laid out once and never re-wraps; negative: all of them.
+    int visibleCharacters = -1;
 
     Text();
     ~Text() override;
@@ -60,6 +64,10 @@ public:
     const Font& GetFont() const override { return font; }
     void SetFont(const Font& value) override { font = value; }
     void SetFontSize(int size) { fontSize = size; }
+    /// See visibleCharacters; negative shows the whole text.
+    void SetVisibleCharacters(int count) { visibleCharacters = count; }
+    /// How many characters (grapheme clusters) the text holds once its tags are read.
+    int CharacterCount() const;
 
     /// How the text is set at a scale (pixels per canvas unit).
     TextStyle Style(float scale = 1) const;

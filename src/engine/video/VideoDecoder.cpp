@@ -2,13 +2,7 @@
 
 #include "engine/core/Log.h"
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include "engine/audio/MediaLibraries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,18 +15,18 @@ namespace Engine
 namespace
 {
 
-std::string ErrorText(int code)
+std::string ErrorText(const MediaLibraries& av, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    av.av_strerror(code, text, sizeof text);
     return text;
 }
 
 /// FFmpeg's own console messages are off: every failure is reported through the engine's log instead.
-void QuietLibraries()
+void QuietLibraries(const MediaLibraries& av)
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [&av] { av.av_log_set_level(AV_LOG_QUIET); });
 }
 
 /// Seeking is cheaper than decoding forward past this many seconds.
@@ -42,6 +36,9 @@ constexpr double kSeekAhead = 2.0;
 
 struct VideoDecoder::Impl
 {
+    explicit Impl(const MediaLibraries& libraries) : av(libraries) {}
+
+    const MediaLibraries& av;
     std::filesystem::path file;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
@@ -63,17 +60,17 @@ struct VideoDecoder::Impl
 
     ~Impl()
     {
-        sws_freeContext(scaler);
-        av_frame_free(&current);
-        av_frame_free(&pending);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        av.sws_freeContext(scaler);
+        av.av_frame_free(&current);
+        av.av_frame_free(&pending);
+        av.av_packet_free(&packet);
+        av.avcodec_free_context(&codec);
+        av.avformat_close_input(&format);
     }
 
     bool Fail(std::string_view what, int code)
     {
-        Log::Error("Video \"{}\": {}: {}", file.string(), what, ErrorText(code));
+        Log::Error("Video \"{}\": {}: {}", file.string(), what, ErrorText(av, code));
         return false;
     }
 
@@ -85,24 +82,24 @@ struct VideoDecoder::Impl
             Log::Error("Video \"{}\": the file is missing", file.string());
             return false;
         }
-        int r = avformat_open_input(&format, file.string().c_str(), nullptr, nullptr);
+        int r = av.avformat_open_input(&format, file.string().c_str(), nullptr, nullptr);
         if (r < 0)
             return Fail("cannot be opened", r);
-        if ((r = avformat_find_stream_info(format, nullptr)) < 0)
+        if ((r = av.avformat_find_stream_info(format, nullptr)) < 0)
             return Fail("has no readable streams", r);
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        stream = av.av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder)
             return Fail("has no video stream that can be decoded", stream < 0 ? stream : AVERROR_DECODER_NOT_FOUND);
         AVStream* s = format->streams[stream];
-        codec = avcodec_alloc_context3(decoder);
-        packet = av_packet_alloc();
-        current = av_frame_alloc();
-        pending = av_frame_alloc();
+        codec = av.avcodec_alloc_context3(decoder);
+        packet = av.av_packet_alloc();
+        current = av.av_frame_alloc();
+        pending = av.av_frame_alloc();
         if (!codec || !packet || !current || !pending)
             return Fail("cannot be decoded", AVERROR(ENOMEM));
-        if ((r = avcodec_parameters_to_context(codec, s->codecpar)) < 0 ||
-            (r = avcodec_open2(codec, decoder, nullptr)) < 0)
+        if ((r = av.avcodec_parameters_to_context(codec, s->codecpar)) < 0 ||
+            (r = av.avcodec_open2(codec, decoder, nullptr)) < 0)
             return Fail("cannot be decoded", r);
         if (codec->width <= 0 || codec->height <= 0)
             return Fail("has no picture size", AVERROR_INVALIDDATA);
@@ -112,7 +109,7 @@ struct VideoDecoder::Impl
             length = static_cast<double>(format->duration) / AV_TIME_BASE;
         else if (s->duration > 0)
             length = s->duration * av_q2d(timeBase);
-        AVRational rate = av_guess_frame_rate(format, s, nullptr);
+        AVRational rate = av.av_guess_frame_rate(format, s, nullptr);
         frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
         return true;
     }
@@ -128,7 +125,7 @@ struct VideoDecoder::Impl
     {
         for (;;)
         {
-            int r = avcodec_receive_frame(codec, pending);
+            int r = av.avcodec_receive_frame(codec, pending);
             if (r == 0)
                 return true;
             if (r == AVERROR_EOF)
@@ -143,16 +140,16 @@ struct VideoDecoder::Impl
                 ended = true;
                 return false;
             }
-            r = av_read_frame(format, packet);
+            r = av.av_read_frame(format, packet);
             if (r < 0)
             {
                 drained = true;
-                avcodec_send_packet(codec, nullptr);
+                av.avcodec_send_packet(codec, nullptr);
                 continue;
             }
             if (packet->stream_index == stream)
-                r = avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
+                r = av.avcodec_send_packet(codec, packet);
+            av.av_packet_unref(packet);
             if (r < 0 && r != AVERROR(EAGAIN))
                 return Report("a packet cannot be decoded", r);
         }
@@ -170,12 +167,12 @@ struct VideoDecoder::Impl
     bool Seek(double seconds)
     {
         int64_t target = static_cast<int64_t>(std::floor((seconds + startTime) / av_q2d(timeBase)));
-        int r = av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD);
+        int r = av.av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD);
         if (r < 0)
-            r = av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+            r = av.av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
         if (r < 0)
             return Report("cannot seek", r);
-        avcodec_flush_buffers(codec);
+        av.avcodec_flush_buffers(codec);
         haveCurrent = havePending = drained = ended = false;
         return true;
     }
@@ -198,7 +195,7 @@ struct VideoDecoder::Impl
             if (havePending && (!haveCurrent || pendingTime <= seconds + eps))
             {
                 std::swap(current, pending);
-                av_frame_unref(pending);
+                av.av_frame_unref(pending);
                 currentTime = TimeOf(current);
                 haveCurrent = true;
                 havePending = false;
@@ -218,7 +215,7 @@ struct VideoDecoder::Impl
         if (!haveCurrent)
             return false;
         int w = current->width, h = current->height;
-        scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(current->format), w, h, AV_PIX_FMT_RGBA,
+        scaler = av.sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(current->format), w, h, AV_PIX_FMT_RGBA,
                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return Report("a picture cannot be converted", AVERROR(EINVAL));
@@ -227,7 +224,7 @@ struct VideoDecoder::Impl
         out.pixels.resize(static_cast<size_t>(w) * h * 4);
         uint8_t* planes[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
         int strides[4] = {w * 4, 0, 0, 0};
-        sws_scale(scaler, current->data, current->linesize, 0, h, planes, strides);
+        av.sws_scale(scaler, current->data, current->linesize, 0, h, planes, strides);
         return true;
     }
 };
@@ -239,8 +236,15 @@ VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
 
 bool VideoDecoder::Open(const std::filesystem::path& file)
 {
-    QuietLibraries();
-    _impl = std::make_unique<Impl>();
+    _impl.reset();
+    const MediaLibraries* av = MediaLibraries::Get();
+    if (!av)
+    {
+        Log::Error("Video \"{}\": cannot be opened without the video libraries", file.string());
+        return false;
+    }
+    QuietLibraries(*av);
+    _impl = std::make_unique<Impl>(*av);
     _impl->file = file;
     if (!_impl->Open())
     {

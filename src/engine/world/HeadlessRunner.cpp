@@ -7,6 +7,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/QuitSignals.h"
 #include "engine/world/World.h"
 
 #include <algorithm>
@@ -422,6 +423,37 @@ bool CommandScript::Run(World& world, const Command& c)
     return true;
 }
 
+bool CommandScript::RunNow(World& world, std::string_view command, std::string_view source)
+{
+    auto script = Parse("frame 0 " + std::string(command), source, AddedBy(world));
+    if (!script)
+        return false;
+    script->RunDue(world);
+    return true;
+}
+
+std::optional<CommandScript> LoadRunScript(World& world, const RunOptions& options)
+{
+    if (!options.scriptFile.empty())
+        return CommandScript::Load(options.scriptFile, CommandScript::AddedBy(world));
+    if (!options.scriptText.empty())
+        return CommandScript::Parse(options.scriptText, "script", CommandScript::AddedBy(world));
+    return CommandScript::Parse("", "script");
+}
+
+bool BeginRun(World& world, const RunOptions& options)
+{
+    bool ok = true;
+    world.ForEachSubsystem([&](Subsystem& s) { ok = ok && s.OnRunStart(world, options); });
+    return ok;
+}
+
+bool IsRepeatableRun(const RunOptions& options)
+{
+    return !options.scriptFile.empty() || !options.scriptText.empty() || !options.recordFile.empty() ||
+           !options.replayFile.empty();
+}
+
 bool StartRun(World& world, const RunOptions& options)
 {
     if (options.start)
@@ -465,18 +497,16 @@ int HeadlessRunner::Run()
         }
     } closeLog{!_options.outFolder.empty()};
 
+    // Before the media start, so that SDL leaves the quit signals to the frame loop.
+    QuitSignals quitSignals;
     // Every run draws the same random numbers, so a run repeats.
     Random::InitState(1);
     _world = std::make_unique<World>(WorldOptions{.frameDelta = _options.frameDelta > 0 ? _options.frameDelta : 1.0 / 60});
     if (_install)
         _install(*_world);
     // The script is read once the installation has added the subsystems whose commands it may use.
-    std::optional<CommandScript> script = CommandScript::Parse("", "script");
-    if (!_options.scriptFile.empty())
-        script = CommandScript::Load(_options.scriptFile, CommandScript::AddedBy(*_world));
-    else if (!_options.scriptText.empty())
-        script = CommandScript::Parse(_options.scriptText, "script", CommandScript::AddedBy(*_world));
-    if (!script)
+    std::optional<CommandScript> script = LoadRunScript(*_world, _options);
+    if (!script || !BeginRun(*_world, _options))
     {
         _world.reset();
         return 2;

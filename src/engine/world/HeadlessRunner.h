@@ -58,6 +58,10 @@ public:
     /// (by the commands above or an earlier subsystem's) is logged and left out.
     static std::vector<ScriptCommand> AddedBy(World& world);
 
+    /// Runs one command, written as the words after the time ("print Lamp"), at once, as the command console
+    /// does; false, logged with `source`, when it is wrong.
+    static bool RunNow(World& world, std::string_view command, std::string_view source);
+
     /// Runs the commands that are due after the frame just ended; false once a quit command ran.
     bool RunDue(World& world);
     bool finished() const { return _remaining == 0; }
@@ -83,16 +87,32 @@ struct RunOptions
     std::function<bool(World&)> start;
     /// Headless: frames to run at most; a quit command or World::Quit ends the run earlier.
     long long frames = 300;
-    /// Headless: real seconds each frame takes; every run with the same inputs is the same.
+    /// Seconds each frame steps, headless and in a window for a script, a record or a replay; every such run
+    /// with the same inputs is the same.
     double frameDelta = 1.0 / 60.0;
     std::filesystem::path dataFolder;
     /// Where the log file "oskelle.log" goes (and what other modules write, such as screenshots).
     std::filesystem::path outFolder;
     std::filesystem::path assetsFolder;
-    /// Headless: a script of timed commands, from a file or as text.
+    /// A script of timed commands, from a file or as text (in a window too, stepping by `frameDelta`).
     std::filesystem::path scriptFile;
     std::string scriptText;
+    /// Keeps every input event with its frame in this file (see InputRecording).
+    std::filesystem::path recordFile;
+    /// Plays the input of this recording in place of the devices' and the script's.
+    std::filesystem::path replayFile;
+    /// In a window: how many times faster than real time a run with a fixed frame delta (a script, a record
+    /// or a replay) plays; the steps stay the same, so does what happens. Headless runs are never paced.
+    double speed = 1;
 };
+
+/// The run's command script (an empty one when none is given); none, logged, when it is wrong.
+std::optional<CommandScript> LoadRunScript(World& world, const RunOptions& options);
+/// Lets every subsystem take the options meant for it (Subsystem::OnRunStart); false when one refuses, such
+/// as input for a recording to replay that cannot be read (then nothing is played).
+bool BeginRun(World& world, const RunOptions& options);
+/// Whether the run must step by the fixed frame delta to be repeatable: it plays a script, records or replays.
+bool IsRepeatableRun(const RunOptions& options);
 
 /// Loads the run's first scene: `start` when given, else `scene` by name or path. False when nothing loaded.
 bool StartRun(World& world, const RunOptions& options);
@@ -111,7 +131,7 @@ public:
     ~HeadlessRunner();
 
     /// 0 when the run went through; 1 when the scene could not be loaded (or `start` failed); 2 when the script
-    /// is wrong.
+    /// or the recording to replay is wrong.
     int Run();
     /// The running world (from Run on).
     World* world() const { return _world.get(); }

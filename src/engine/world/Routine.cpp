@@ -144,6 +144,11 @@ bool Detail::RoutineTask::IsRunning() const
     return false;
 }
 
+bool RoutineRef::await_ready() const noexcept
+{
+    return !IsRunning() && RoutineScheduler::MayGoOnAtOnce();
+}
+
 bool RoutineRef::IsRunning() const
 {
     return _task && _task->Has(Task::Alive) && _task->generation == _generation;
@@ -151,6 +156,12 @@ bool RoutineRef::IsRunning() const
 
 void RoutineRef::await_suspend(std::coroutine_handle<Routine::promise_type> awaiting) const noexcept
 {
+    if (!IsRunning())
+    {
+        // Ended already, but the waiter went on at once too often in this frame.
+        RoutineScheduler::Wait<RoutineScheduler::NextFrame>(awaiting);
+        return;
+    }
     Task& waiter = RoutineScheduler::Suspending(awaiting);
     LinksOf(*_task).waiters.push_back({&waiter, ++waiter.waitNumber});
 }
@@ -176,6 +187,20 @@ void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) co
 }
 
 RoutineScheduler::RoutineScheduler(const Time& time) : _time(time) {}
+
+bool RoutineScheduler::GoesOnTooOften()
+{
+    Task* task = current.Task();
+    if (task && !task->Has(Task::Spun))
+    {
+        task->flags |= Task::Spun;
+        Behaviour* owner = LinksOf(*task).owner;
+        Log::Error("Routine on \"{}\" went on without waiting more than {} times in one frame; from now on it "
+                   "waits for the next frame each time this happens",
+                   owner ? owner->gameObject().Path() : std::string("(no owner)"), MaxAtOnce);
+    }
+    return false;
+}
 
 void RoutineScheduler::Append(Task& t, Step step)
 {

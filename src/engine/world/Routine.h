@@ -82,7 +82,7 @@ public:
     }
     bool operator==(const RoutineRef& o) const = default;
 
-    bool await_ready() const noexcept { return !IsRunning(); }
+    bool await_ready() const noexcept;
     void await_suspend(std::coroutine_handle<Routine::promise_type> awaiting) const noexcept;
     void await_resume() const noexcept {}
 
@@ -105,6 +105,8 @@ struct alignas(32) RoutineTask
     enum Flag : std::uint8_t
     {
         Alive = 1,
+        /// It went on without waiting too often in one frame, which was logged.
+        Spun = 2,
         Done = 4,
         StopRequested = 8,
         Failed = 16,
@@ -152,6 +154,8 @@ struct CurrentRoutine
     std::uint8_t state = 0;
     /// The resume this one runs inside of (a routine that started or woke another).
     CurrentRoutine* outer = nullptr;
+    /// Waits and awaited routines that went on at once during this resume.
+    std::uint32_t atOnce = 0;
 
     RoutineTask* Task() const { return entry ? entry->task : task; }
 };
@@ -210,11 +214,12 @@ struct WaitForPhysicsStep
 
 /// Resumes the routine at the first routine step at which `seconds` of scaled time have passed since the
 /// frame in which it began to wait (compared with a tolerance of a microsecond).
-/// 0 or less goes on at once without waiting a frame. Stands still while the time scale is 0.
+/// 0 or less goes on at once without waiting a frame (but see RoutineScheduler::MaxAtOnce). Stands still while
+/// the time scale is 0.
 struct WaitForSeconds
 {
     double seconds = 0;
-    bool await_ready() const noexcept { return seconds <= 0; }
+    inline bool await_ready() const noexcept;
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
@@ -223,7 +228,7 @@ struct WaitForSeconds
 struct WaitForUnscaledSeconds
 {
     double seconds = 0;
-    bool await_ready() const noexcept { return seconds <= 0; }
+    inline bool await_ready() const noexcept;
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
@@ -233,7 +238,7 @@ struct WaitForUnscaledSeconds
 struct WaitUntil
 {
     std::function<bool()> condition;
-    bool await_ready() const { return !condition || condition(); }
+    inline bool await_ready() const;
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
@@ -263,6 +268,18 @@ public:
 
     /// Routines started and not ended.
     std::size_t RunningCount() const { return _runningCount; }
+
+    /// How often one resume of a routine may go on at once (a wait of 0 seconds, a condition already true, an
+    /// awaited routine that ended without waiting); past that it waits for the next frame, and the first time
+    /// this happens to a routine it is logged. A loop over such waits so cannot hold a frame forever.
+    static constexpr std::uint32_t MaxAtOnce = 10000;
+    /// Whether the routine being resumed may go on at once once more.
+    static bool MayGoOnAtOnce()
+    {
+        if (++current.atOnce <= MaxAtOnce) [[likely]]
+            return true;
+        return GoesOnTooOften();
+    }
 
 private:
     friend struct WaitForNextFrame;
@@ -354,6 +371,8 @@ private:
     }
     /// Adds a wait entry for step `step` (out of line: the uncommon path of Wait).
     static void Append(Detail::RoutineTask& t, Step step);
+    /// Logs, once per routine, that it went on at once too often; always false.
+    static bool GoesOnTooOften();
 
     /// Resumes every routine waiting on `list`; those that wait on it again are resumed in its next round.
     /// `cleanAt` is the end count at which every entry of the list was known to be live.
@@ -381,6 +400,7 @@ private:
             }
             current.entry = e;
             current.state = 0;
+            current.atOnce = 0;
             e->leaf.resume();
             const std::uint8_t state = current.state;
             if (state == Current::Rearmed) [[likely]]
@@ -431,10 +451,28 @@ inline std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspen
     using T = Detail::RoutineTask;
     T* task = RoutineScheduler::current.Task();
     if (p.continuation && !(task->flags & (T::Failed | T::StopRequested)))
-        return p.continuation;
+    {
+        if (RoutineScheduler::MayGoOnAtOnce()) [[likely]]
+            return p.continuation;
+        RoutineScheduler::Wait<RoutineScheduler::NextFrame>(p.continuation);
+        return std::noop_coroutine();
+    }
     task->flags |= T::Done;
     RoutineScheduler::MarkEnded(task, T::Done);
     return std::noop_coroutine();
+}
+
+inline bool WaitForSeconds::await_ready() const noexcept
+{
+    return seconds <= 0 && RoutineScheduler::MayGoOnAtOnce();
+}
+inline bool WaitForUnscaledSeconds::await_ready() const noexcept
+{
+    return seconds <= 0 && RoutineScheduler::MayGoOnAtOnce();
+}
+inline bool WaitUntil::await_ready() const
+{
+    return (!condition || condition()) && RoutineScheduler::MayGoOnAtOnce();
 }
 
 inline void WaitForNextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept

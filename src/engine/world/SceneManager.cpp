@@ -47,6 +47,12 @@ std::filesystem::path SceneManager::ScenePath(std::string_view name)
     return Assets::Folder() / "Scenes" / (std::string(name) + sceneExtension);
 }
 
+bool SceneManager::HasScene(std::string_view name)
+{
+    std::error_code ec;
+    return IsValidSceneName(name) && std::filesystem::is_regular_file(ScenePath(name), ec);
+}
+
 Scene& SceneManager::CreateScene(std::string name)
 {
     std::unique_ptr<Scene> scene(new Scene(_world, _world, std::move(name)));
@@ -174,6 +180,8 @@ void SceneManager::UnloadScene(Scene& scene)
 
 void SceneManager::SwitchIn(std::unique_ptr<Scene> scene, LoadMode mode)
 {
+    // What the old scenes saved is on disk before the new one reads anything.
+    Files::FlushBackgroundWrites();
     bool outer = !_switching;
     _switching = true;
     if (mode == LoadMode::Single)
@@ -251,7 +259,7 @@ void SceneManager::KeepAcrossLoads(GameObject& object)
         Log::Warning("\"{}\" is not a root object: its whole hierarchy \"{}\" is kept across loads", object.Path(),
                      root.name());
     std::unique_ptr<GameObject> moved = root.TakeFromOwner();
-    _kept->_roots.push_back(std::move(moved));
+    _kept->_roots.PushBack(std::move(moved));
     root.SetSceneOfSubtree(*_kept);
 }
 

@@ -63,6 +63,8 @@ public:
 
     /// The file of the scene with this name.
     static std::filesystem::path ScenePath(std::string_view name);
+    /// Whether a scene of this name is in the build (a valid name with a scene file).
+    static bool HasScene(std::string_view name);
 
     /// An empty scene loaded beside the others; the first scene made becomes the active one.
     Scene& CreateScene(std::string name);

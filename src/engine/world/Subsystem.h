@@ -9,6 +9,7 @@ namespace Engine
 
 class Scene;
 class World;
+struct RunOptions;
 
 /// A module the world drives at fixed points of its frame: physics, input, rendering, audio.
 /// Added with World::AddSubsystem; called in the order they were added (teardown in reverse).
@@ -34,6 +35,9 @@ public:
     virtual void OnSceneUnloading(World&, Scene&) {}
     /// The game is quitting (after the components' OnApplicationQuit).
     virtual void OnQuit(World&) {}
+    /// A run begins (headless or in a window), before its first scene loads: takes what the run's options ask
+    /// of this subsystem (input: a recording to make or replay). False, logged, stops the run.
+    virtual bool OnRunStart(World&, const RunOptions&) { return true; }
     /// The commands it adds to the scripts of headless runs; asked once a run, after the installation.
     virtual std::vector<ScriptCommand> ScriptCommands() const { return {}; }
 };

@@ -1,15 +1,19 @@
 #include "engine/world/World.h"
 
+#include "engine/core/Files.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/world/QuitSignals.h"
 #include "engine/world/SceneFile.h"
 #include "engine/world/UpdateList.h"
 
 #include <algorithm>
+#include <csignal>
 #include <limits>
 #include <thread>
 #include <unordered_map>
@@ -50,6 +54,7 @@ World::~World()
 {
     _scenes->UnloadAll();
     FlushDestroyed();
+    Files::FlushBackgroundWrites();
     _scenes.reset();
     while (!_subsystems.empty())
         _subsystems.pop_back();
@@ -291,8 +296,18 @@ void World::PhysicsSteps()
 {
     const double step = _time._fixedDeltaTime;
     // A tiny tolerance keeps a frame delta equal to the step from losing a step to rounding.
-    while (_time._physicsAccumulator + 1e-9 >= step)
+    for (int steps = 0; _time._physicsAccumulator + 1e-9 >= step; ++steps)
     {
+        if (steps == _options.maxPhysicsStepsPerFrame)
+        {
+            if (!_physicsLimitLogged)
+                Log::Warning("Physics: a frame needs more than {} steps of {} s at a time scale of {}; the rest is "
+                             "dropped, so physics runs slower than the game time",
+                             _options.maxPhysicsStepsPerFrame, step, _time._timeScale);
+            _physicsLimitLogged = true;
+            _time._physicsAccumulator = 0;
+            break;
+        }
         _time._physicsAccumulator -= step;
         _time._fixedTime += step;
         _time._inPhysicsStep = true;
@@ -314,6 +329,8 @@ void World::Frame(double realSeconds)
         return;
     }
     _inFrame = true;
+    _instantiatesThisFrame = 0;
+    _instantiateLimitLogged = false;
     _time.BeginFrame(realSeconds);
     for (std::size_t i = 0; i < _subsystems.size(); ++i)
         _subsystems[i]->OnFrameStart(*this);
@@ -331,6 +348,12 @@ void World::Frame(double realSeconds)
     _scenes->EndOfFrame();
     for (std::size_t i = 0; i < _subsystems.size(); ++i)
         _subsystems[i]->OnFrameEnd(*this);
+    Files::ReportBackgroundWrites();
+    if (int signal = QuitSignals::Received(); signal && !_quitRequested)
+    {
+        Log::Info("Quitting on {}", signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal");
+        Quit();
+    }
 }
 
 void World::RunFrames(int count)
@@ -380,6 +403,7 @@ void World::Quit()
     for (std::size_t i = 0; i < _subsystems.size(); ++i)
         _subsystems[i]->OnQuit(*this);
     PrefsStore::Save();
+    Files::FlushBackgroundWrites();
 }
 
 void World::SetApplicationFocus(bool hasFocus)
@@ -387,6 +411,8 @@ void World::SetApplicationFocus(bool hasFocus)
     for (const Ref<Component>& ref : LiveComponents(*_scenes))
         if (Component* c = ref.Get())
             c->OnApplicationFocus(hasFocus);
+    if (!hasFocus)
+        Files::FlushBackgroundWrites();
 }
 
 void World::SetApplicationPause(bool paused)
@@ -394,6 +420,8 @@ void World::SetApplicationPause(bool paused)
     for (const Ref<Component>& ref : LiveComponents(*_scenes))
         if (Component* c = ref.Get())
             c->OnApplicationPause(paused);
+    if (paused)
+        Files::FlushBackgroundWrites();
 }
 
 namespace
@@ -460,8 +488,31 @@ Scene* World::SceneForNewObject(Transform* parent)
 GameObject* World::ActivateCopy(GameObject* copy, bool active)
 {
     Ref<GameObject> ref(copy);
+    ++_instantiateNesting;
     copy->SetActive(active);
+    --_instantiateNesting;
     return ref.Get();
+}
+
+bool World::MayInstantiate(std::string_view what)
+{
+    if (_instantiateNesting >= _options.maxInstantiateNesting)
+    {
+        Log::Error("Instantiate: copies made while copying nest deeper than {}; {} is not copied",
+                   _options.maxInstantiateNesting, what);
+        return false;
+    }
+    if (_instantiatesThisFrame >= _options.maxInstantiatesPerFrame)
+    {
+        if (!_instantiateLimitLogged)
+            Log::Error("Instantiate: more than {} copies in one frame; {} and every later copy of this frame are "
+                       "not made",
+                       _options.maxInstantiatesPerFrame, what);
+        _instantiateLimitLogged = true;
+        return false;
+    }
+    ++_instantiatesThisFrame;
+    return true;
 }
 
 GameObject& World::Clone(const GameObject& original, Transform* parent)
@@ -477,6 +528,8 @@ GameObject& World::Clone(const GameObject& original, Transform* parent)
 
 GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays)
 {
+    if (!MayInstantiate(fmt::format("\"{}\"", original.Path())))
+        return nullptr;
     GameObject& copy = Clone(original, parent);
     const Transform& source = original.transform();
     if (parent)
@@ -498,6 +551,8 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
 
 GameObject* World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent)
 {
+    if (!MayInstantiate(fmt::format("\"{}\"", original.Path())))
+        return nullptr;
     GameObject& copy = Clone(original, parent);
     if (parent)
         copy.SetParent(&parent->gameObject(), false);
@@ -508,6 +563,8 @@ GameObject* World::Instantiate(const GameObject& original, Vector3 position, Qua
 
 GameObject* World::Build(const ObjectTemplate& source, Transform* parent, bool& active)
 {
+    if (!MayInstantiate("the template " + source.source()))
+        return nullptr;
     Scene* scene = SceneForNewObject(parent);
     auto builder = SceneBuilder::ForTemplate(source.document(), source.source(), *scene);
     builder->Finish();

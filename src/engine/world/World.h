@@ -32,6 +32,14 @@ struct WorldOptions
     double frameDelta = 0;
     /// The physics step in seconds.
     double fixedDeltaTime = 0.02;
+    /// A frame runs at most this many physics steps; time beyond them is dropped (a time scale far above 1
+    /// otherwise asks for more steps than a frame can ever run).
+    int maxPhysicsStepsPerFrame = 50;
+    /// A frame makes at most this many copies (Instantiate); later ones fail until the next frame, so a
+    /// template that copies itself grows at a bounded rate.
+    int maxInstantiatesPerFrame = 5000;
+    /// Copies made while a copy is made (by the Awake or OnEnable of a copied component) nest at most this deep.
+    int maxInstantiateNesting = 32;
 };
 
 /// The running game: scenes, the clock, routines, subsystems and the frame loop.
@@ -46,7 +54,8 @@ struct WorldOptions
 ///  5. LateUpdate;
 ///  6. drawing (subsystems' OnDraw);
 ///  7. the routines waiting for the end of the frame;
-///  8. deferred destruction (Destroy), then scene unloads and switches, then the subsystems' OnFrameEnd.
+///  8. deferred destruction (Destroy), then scene unloads and switches, then the subsystems' OnFrameEnd;
+///     then Quit when a quit signal arrived (QuitSignals).
 /// Within each step components run by type priority, then in creation order; routines in the order they
 /// began to wait. Components added during a step join from the next step on.
 ///
@@ -89,7 +98,8 @@ public:
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
     GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
-    /// A new object built from an object template file.
+    /// A new object built from an object template file. Every Instantiate gives null (logged) beyond the
+    /// bounds of WorldOptions.
     GameObject* Instantiate(const ObjectTemplate& source, Transform* parent = nullptr, bool worldPositionStays = false);
     GameObject* Instantiate(const ObjectTemplate& source, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
@@ -146,6 +156,8 @@ private:
     GameObject& Clone(const GameObject& original, Transform* parent);
     GameObject* Build(const ObjectTemplate& source, Transform* parent, bool& active);
     GameObject* ActivateCopy(GameObject* copy, bool active);
+    /// Whether another copy may be made now (counts it); logs why not.
+    bool MayInstantiate(std::string_view what);
 
     WorldOptions _options;
     Time _time;
@@ -157,6 +169,10 @@ private:
     std::unique_ptr<SceneManager> _scenes;
     std::chrono::steady_clock::time_point _lastFrame;
     std::int64_t _creationCount = 0;
+    int _instantiatesThisFrame = 0;
+    int _instantiateNesting = 0;
+    bool _instantiateLimitLogged = false;
+    bool _physicsLimitLogged = false;
     World* _previousCurrent = nullptr;
     bool _inFrame = false;
     bool _quitRequested = false;

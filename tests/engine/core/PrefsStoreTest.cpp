@@ -1,6 +1,10 @@
 #include "engine/core/Files.h"
 #include "engine/core/PrefsStore.h"
+#include "support/FileFaults.h"
 #include "support/TestSupport.h"
+
+#include <cerrno>
+#include <limits>
 
 using Engine::PrefsStore;
 
@@ -50,6 +54,15 @@ TEST_F(PrefsStoreTest, UnsavedChangesAreNotWritten)
     EXPECT_FALSE(PrefsStore::HasKey("Coins"));
 }
 
+/// The one file in the data folder whose name begins with `prefix`, or none.
+std::filesystem::path FileStartingWith(const Testing::TempDataFolder& data, const std::string& prefix)
+{
+    for (auto& e : std::filesystem::directory_iterator(data.Path()))
+        if (e.path().filename().string().starts_with(prefix))
+            return e.path();
+    return {};
+}
+
 TEST_F(PrefsStoreTest, BrokenFileFallsBackAndIsKeptAside)
 {
     PrefsStore::SetInt("Coins", 5);
@@ -60,21 +73,75 @@ TEST_F(PrefsStoreTest, BrokenFileFallsBackAndIsKeptAside)
     std::filesystem::remove(Engine::Files::PreviousVersion(file));
     PrefsStore::Reload();
     EXPECT_FALSE(PrefsStore::HasKey("Coins"));
-    EXPECT_TRUE(log.Has(Engine::Log::Level::Error, "the stored preferences " + file.string() +
-                                                       " are unreadable; starting from empty preferences"));
-    bool keptAside = false;
-    for (auto& e : std::filesystem::directory_iterator(data.Path()))
-        keptAside |= e.path().filename().string().starts_with("prefs.json.corrupt-");
-    EXPECT_TRUE(keptAside);
+    auto aside = FileStartingWith(data, "prefs.json.corrupt-");
+    ASSERT_FALSE(aside.empty());
+    auto errors = log.Texts(Engine::Log::Level::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("The stored preferences " + file.string() + " are unusable (")) << errors[0];
+    EXPECT_TRUE(errors[0].ends_with("); kept as " + aside.string() + "; going on from empty preferences")) << errors[0];
 }
 
-TEST_F(PrefsStoreTest, BrokenNewestVersionFallsBackToPrevious)
+TEST_F(PrefsStoreTest, BrokenNewestVersionFallsBackToPreviousWhichTheNextSaveKeeps)
 {
     PrefsStore::SetInt("Coins", 5);
     ASSERT_TRUE(PrefsStore::Save());
+    const std::string good = Testing::ReadFile(data.File("prefs.json"));
     ASSERT_TRUE(Engine::Files::WriteText(data.File("prefs.json"), "{\"strings\":"));
     PrefsStore::Reload();
     EXPECT_EQ(PrefsStore::GetInt("Coins"), 5);
+    EXPECT_TRUE(log.HasSubstring(Engine::Log::Level::Error, "; going on from their previous version"));
+    EXPECT_EQ(Testing::ReadFile(FileStartingWith(data, "prefs.json.corrupt-")), "{\"strings\":");
+    PrefsStore::SetInt("Coins", 6);
+    ASSERT_TRUE(PrefsStore::Save());
+    EXPECT_EQ(Testing::ReadFile(Engine::Files::PreviousVersion(data.File("prefs.json"))), good);
+}
+
+TEST_F(PrefsStoreTest, StoredValuesOutOfRangeAreRefusedWithAWarning)
+{
+    auto file = data.File("prefs.json");
+    ASSERT_TRUE(Engine::Files::WriteText(
+        file, R"({"strings":{"Name":"ok","Bad":5},"ints":{"Big":99999999999,"Low":-2147483649,"Max":2147483647,)"
+              R"("Half":1.5},"floats":{"Huge":1e300,"Scale":0.5}})"));
+    PrefsStore::Reload();
+    EXPECT_EQ(PrefsStore::GetString("Name"), "ok");
+    EXPECT_EQ(PrefsStore::GetInt("Max"), 2147483647);
+    EXPECT_EQ(PrefsStore::GetFloat("Scale"), 0.5f);
+    for (const char* key : {"Bad", "Big", "Low", "Half", "Huge"})
+        EXPECT_FALSE(PrefsStore::HasKey(key)) << key;
+    const std::string in = " in " + file.string() + " is ";
+    EXPECT_EQ(log.Texts(Engine::Log::Level::Warning),
+              (std::vector<std::string>{
+                  "The stored preference \"Bad\"" + in + "5, not a text; it is left out",
+                  "The stored preference \"Big\"" + in + "99999999999, not a 32-bit integer; it is left out",
+                  "The stored preference \"Half\"" + in + "1.5, not a 32-bit integer; it is left out",
+                  "The stored preference \"Low\"" + in + "-2147483649, not a 32-bit integer; it is left out",
+                  "The stored preference \"Huge\"" + in + "1e+300, not a 32-bit float; it is left out"}));
+
+    log.Clear();
+    PrefsStore::SetFloat("Scale", std::numeric_limits<float>::infinity());
+    PrefsStore::SetFloat("Scale", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(PrefsStore::GetFloat("Scale"), 0.5f);
+    EXPECT_EQ(log.Texts(Engine::Log::Level::Warning),
+              (std::vector<std::string>{"The preference \"Scale\" cannot store inf; it keeps its value",
+                                        "The preference \"Scale\" cannot store nan; it keeps its value"}));
+}
+
+TEST_F(PrefsStoreTest, AnUnreadableFileIsKeptAsideAndNotWrittenOver)
+{
+    PrefsStore::SetInt("Coins", 5);
+    ASSERT_TRUE(PrefsStore::Save());
+    PrefsStore::SetInt("Coins", 6);
+    ASSERT_TRUE(PrefsStore::Save());
+    const std::string newest = Testing::ReadFile(data.File("prefs.json"));
+    {
+        Testing::FileFaults faults;
+        faults.FailOpenForReading(data.File("prefs.json"), EACCES);
+        PrefsStore::Reload();
+        EXPECT_EQ(PrefsStore::GetInt("Coins"), 5);
+    }
+    PrefsStore::SetInt("Coins", 7);
+    ASSERT_TRUE(PrefsStore::Save());
+    EXPECT_EQ(Testing::ReadFile(FileStartingWith(data, "prefs.json.unreadable-")), newest);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "engine/expr/Expression.h"
-#include "engine/expr/ExpressionCache.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 #include <vector>
 
 using Engine::Expr::Expression;
-using Engine::Expr::ExpressionCache;
 using Engine::Expr::Parameters;
 using Engine::Expr::Value;
 
@@ -132,14 +130,26 @@ TEST(Expression, DeepNestingIsAnErrorNotACrash)
     Parameters p;
     p.Set("a", true);
     EXPECT_TRUE(Expression::Parse(nested(150)).Evaluate(p).value->AsBoolean());
-    EXPECT_TRUE(Expression::Parse(chain(150)).Evaluate(p).value->AsBoolean());
     EXPECT_TRUE(Expression::Parse(negations(150)).Evaluate(p).value->AsBoolean());
-    for (const std::string& text : {nested(100000), chain(100000), negations(100000)})
+    for (const std::string& text : {nested(201), negations(201), nested(100000), negations(100000),
+                                    "a && " + nested(200), "a && (a && " + nested(199) + ")"})
     {
         Expression e = Expression::Parse(text);
-        EXPECT_FALSE(e.IsValid());
+        EXPECT_FALSE(e.IsValid()) << text.size();
         EXPECT_EQ(e.Error(), "the expression is nested more than 200 levels deep");
     }
+    // A flat chain of terms is no nesting however long it is; neither is evaluating or printing it.
+    for (int terms : {150, 201, 100000})
+    {
+        Expression e = Expression::Parse(chain(terms));
+        ASSERT_TRUE(e.IsValid()) << terms << ": " << e.Error();
+        EXPECT_TRUE(e.Evaluate(p).value->AsBoolean()) << terms;
+        EXPECT_EQ(e.Print().size(), size_t(terms) * 7 - 6) << terms;
+    }
+    Parameters off;
+    off.Set("a", false);
+    EXPECT_FALSE(Expression::Parse(chain(100000)).Evaluate(off).value->AsBoolean());
+    EXPECT_EQ(Expression::Parse("a && b || c && d").Print(), "((a && b) || (c && d))");
 }
 
 TEST(Expression, EvaluatesOverBoundParameters)
@@ -343,23 +353,6 @@ TEST(Expression, FunctionHookSeesArgumentTextsBeforeAnyIsEvaluated)
     // An argument evaluated by the hook fails on its own, without failing the call.
     result = Expression::Parse("first(missing)").Evaluate(bound, hooks);
     EXPECT_EQ(result.error, "unknown function 'first'");
-}
-
-TEST(ExpressionCache, ParsesEachTextOnceIncludingBrokenOnes)
-{
-    ExpressionCache cache(3);
-    auto first = cache.Get("a && b");
-    EXPECT_EQ(cache.Get("a && b"), first);
-    EXPECT_FALSE(cache.Get("a &&")->IsValid());
-    EXPECT_FALSE(cache.Get("a &&")->IsValid());
-    EXPECT_EQ(cache.Parses(), 2u);
-    // Full: the cache starts over, and what callers hold stays valid.
-    cache.Get("c");
-    cache.Get("d");
-    EXPECT_EQ(cache.Size(), 1u);
-    EXPECT_EQ(first->Print(), "(a && b)");
-    cache.Get("a && b");
-    EXPECT_EQ(cache.Parses(), 5u);
 }
 
 } // namespace

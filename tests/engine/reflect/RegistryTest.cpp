@@ -151,10 +151,12 @@ TEST_F(RegistryTest, OperationsAreFoundByNameAndArgumentKind)
 
     EXPECT_FALSE(Registry::Invoke(target, "Explode"));
     EXPECT_FALSE(Registry::Invoke(target, "Add", CallArg::Text("two")));
+    EXPECT_FALSE(Registry::Invoke(target, "Add"));
     EXPECT_FALSE(Registry::Invoke(target, "Take", CallArg::ComponentArg(&everything)));
     EXPECT_THAT(log.Texts(Log::Level::Error),
                 ElementsAre("Unknown operation \"Explode\" of Target on \"Lamp\"",
                             "Operation \"Add\" of Target on \"Lamp\" takes no text argument",
+                            "Operation \"Add\" of Target on \"Lamp\" needs an argument",
                             "Operation \"Take\" of Target on \"Lamp\" takes a Testing::Target, not a Everything"));
 }
 

@@ -473,3 +473,39 @@ TEST_F(RenderComponentsTest, ShapesFollowTheirControllerPoints)
 }
 
 } // namespace
+
+namespace
+{
+
+/// The live renderers stay in creation order whatever stops and starts between two reads of the list: one
+/// stopped and started again keeps its place, a destroyed one is gone, one started late slots in by age.
+TEST_F(RenderComponentsTest, LiveRenderersKeepCreationOrderThroughStopsAndStarts)
+{
+    std::vector<SpriteRenderer*> sprites;
+    for (int i = 0; i < 6; ++i)
+        sprites.push_back(&scene.CreateObject("s" + std::to_string(i)).AddComponent<SpriteRenderer>());
+    auto listed = [&]
+    {
+        std::vector<int> order;
+        for (const Ref<RendererComponent>& ref : RendererComponent::LiveRenderers())
+            for (int i = 0; i < 6; ++i)
+                if (ref.Get() == sprites[static_cast<std::size_t>(i)])
+                    order.push_back(i);
+        return order;
+    };
+    sprites[1]->gameObject().SetActive(false);
+    sprites[3]->gameObject().SetActive(false);
+    EXPECT_THAT(listed(), ElementsAre(0, 2, 4, 5));
+    sprites[2]->gameObject().SetActive(false);
+    sprites[2]->gameObject().SetActive(true); // back before the list is read
+    sprites[1]->gameObject().SetActive(true); // back after it was dropped
+    DestroyImmediate(&sprites[4]->gameObject());
+    EXPECT_THAT(listed(), ElementsAre(0, 1, 2, 5));
+    sprites[5]->gameObject().SetActive(false);
+    EXPECT_THAT(listed(), ElementsAre(0, 1, 2));
+    sprites[5]->gameObject().SetActive(true);
+    sprites[3]->gameObject().SetActive(true);
+    EXPECT_THAT(listed(), ElementsAre(0, 1, 2, 3, 5));
+}
+
+} // namespace

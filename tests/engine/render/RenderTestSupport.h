@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Files.h"
+#include "engine/core/Sanitizer.h"
 #include "engine/render/Picture.h"
 #include "support/TestSupport.h"
 
@@ -8,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ENGINE_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -19,7 +20,7 @@ namespace Testing
 /// not ours to report.
 struct DriverAllocationsIgnored
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ENGINE_ADDRESS_SANITIZER)
     DriverAllocationsIgnored()
     {
         __lsan_disable();

@@ -276,3 +276,81 @@ TEST_F(GameObjectTest, QuitAndPauseReachLiveComponentsAndQuitSavesPreferences)
 }
 
 } // namespace
+
+namespace
+{
+
+/// Children and roots keep their order through removals, moves and position reads in any mix, as a plain
+/// list would: random steps against a list kept beside them.
+TEST_F(GameObjectTest, SiblingsKeepTheirOrderThroughRemovalsMovesAndReads)
+{
+    GameObject& parent = scene.CreateObject("Parent");
+    GameObject& other = scene.CreateObject("Other");
+    std::vector<GameObject*> model;
+    std::uint32_t seed = 7;
+    auto next = [&](std::uint32_t n)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int made = 0;
+    for (int step = 0; step < 3000; ++step)
+    {
+        const std::uint32_t what = next(10);
+        if (model.empty() || what < 3)
+        {
+            model.push_back(&parent.CreateChild("c" + std::to_string(made++)));
+            continue;
+        }
+        const std::size_t at = next(static_cast<std::uint32_t>(model.size()));
+        GameObject* o = model[at];
+        if (what < 6)
+        {
+            DestroyImmediate(o);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        else if (what < 7)
+        {
+            o->SetParent(&other); // away and back: last among the siblings
+            o->SetParent(&parent);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            model.push_back(o);
+        }
+        else if (what < 8)
+        {
+            const std::size_t to = next(static_cast<std::uint32_t>(model.size()));
+            o->SetSiblingIndex(to);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(to), o);
+        }
+        else
+            ASSERT_EQ(o->siblingIndex(), at) << "step " << step;
+        ASSERT_EQ(parent.childCount(), model.size()) << "step " << step;
+        if (step % 97 == 0)
+        {
+            std::vector<GameObject*> seen;
+            parent.VisitSubtree(
+                [&](GameObject& g)
+                {
+                    if (&g != &parent)
+                        seen.push_back(&g);
+                });
+            ASSERT_EQ(seen, model) << "step " << step;
+            for (std::size_t i = 0; i < model.size(); ++i)
+                ASSERT_EQ(parent.GetChild(i), model[i]) << "step " << step;
+        }
+    }
+    // Roots likewise: destroying every other one in a frame keeps the rest in order.
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 50; ++i)
+        roots.push_back(&scene.CreateObject("r" + std::to_string(i)));
+    for (int i = 0; i < 50; i += 2)
+        Destroy(roots[static_cast<std::size_t>(i)]);
+    world.Frame();
+    ASSERT_EQ(scene.rootCount(), 2u + 25u);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(scene.GetRoot(2 + static_cast<std::size_t>(i)), roots[static_cast<std::size_t>(2 * i + 1)]);
+    EXPECT_EQ(scene.Find("r49"), roots[49]);
+}
+
+} // namespace

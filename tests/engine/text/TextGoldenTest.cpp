@@ -6,6 +6,7 @@
 #include "TextTestSupport.h"
 
 #include <SDL_image.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -153,6 +154,24 @@ TEST_F(TextGolden, ChineseBreaksBeforeQuotesAndRevealStopsAtWholeCharacters)
     ASSERT_TRUE(TextRenderer::Draw(byChinese, picture.get(), 5 + Column, 5));
     ASSERT_TRUE(TextRenderer::Draw(byChinese, picture.get(), 5 + 2 * Column, 5, byChinese.ClusterEnd(6)));
     ExpectMatchesGolden(picture.get(), "chinese-quotes");
+}
+
+TEST_F(TextGolden, ABlockTallerThanAPictureCanBeIsRefusedWithAMessage)
+{
+    // 20,480 Chinese characters in a 400-pixel column stand far taller than the largest text picture.
+    std::string text;
+    for (int i = 0; i < 20480; ++i)
+        text += "字";
+    const TextStyle style{.font = Font::Load("Fonts/XiaolaiSC-Regular"), .size = 20,
+                          .language = TextLanguage::SimpleChinese};
+    const TextLayout tall = TextLayout::Create(text, style, 400);
+    ASSERT_GT(tall.Height(), 8192);
+    EXPECT_FALSE(TextRenderer::Render(tall, 400, static_cast<int>(tall.Height())));
+    EXPECT_TRUE(log.Has(Engine::Log::Level::Error,
+                        fmt::format("A text picture of 400x{} is larger than 8192x8192", static_cast<int>(tall.Height()))));
+    // A block within the limit draws.
+    const TextLayout shortBlock = TextLayout::Create(text.substr(0, 3 * 2000), style, 400);
+    EXPECT_TRUE(TextRenderer::Render(shortBlock));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -355,6 +356,50 @@ TEST_F(TextTest, RevealedTextDrawsItsFirstClustersWhereTheWholeTextPutsThem)
             EXPECT_EQ(InkUnder(part.get(), layout, layout.Glyphs()[i]), 0) << i;
     }
     EXPECT_EQ(previousInk, InkIn(whole.get(), 0, 0, 150, 120));
+}
+
+// The whole text's picture seen only through the revealed regions is the picture of the revealed glyphs alone, for
+// a reveal that ends inside a line, at a line's end and after the last glyph, in English and Chinese.
+TEST_F(TextTest, RevealedRegionsShowExactlyTheRevealedGlyphsOfTheWholePicture)
+{
+    const TextLayout layouts[] = {
+        TextLayout::Create("Tap the lantern to light the path, then drag the key.",
+                           {.font = Font::Load("Fonts/DK Crayon Crumble"), .size = 24,
+                            .alignment = TextAnchor::MiddleCenter},
+                           180),
+        TextLayout::Create("他说“快点！”然后把旧钥匙拖到锁上。",
+                           {.font = Font::Load("Fonts/XiaolaiSC-Regular"), .size = 24,
+                            .alignment = TextAnchor::UpperCenter, .language = TextLanguage::SimpleChinese},
+                           150),
+    };
+    for (const TextLayout& layout : layouts)
+    {
+        ASSERT_GT(layout.Lines().size(), 2u);
+        const int w = static_cast<int>(std::ceil(layout.BoxWidth())), h = 140;
+        const auto whole = TextRenderer::Render(layout, w, h);
+        ASSERT_TRUE(whole);
+        const int top = TextRenderer::BlockTop(layout, h);
+        EXPECT_TRUE(layout.RevealedRegions(0).empty());
+        for (size_t glyphs : {size_t{3}, layout.Lines()[1].begin, layout.Lines()[1].begin + 2, layout.Glyphs().size()})
+        {
+            SCOPED_TRACE(glyphs);
+            const auto part = TextRenderer::Render(layout, w, h, glyphs);
+            const std::vector<Rect> regions = layout.RevealedRegions(glyphs);
+            ASSERT_LE(regions.size(), 2u);
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const Vector2 at{x + 0.5f, y + 0.5f - static_cast<float>(top)};
+                    const bool seen =
+                        std::any_of(regions.begin(), regions.end(), [&](const Rect& r) { return r.Contains(at); });
+                    const std::uint8_t clear[4] = {0, 0, 0, 0};
+                    const std::uint8_t* expected = seen ? Testing::PixelAt(whole.get(), x, y) : clear;
+                    differing += std::memcmp(Testing::PixelAt(part.get(), x, y), expected, 4) != 0;
+                }
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 TEST_F(TextTest, EmptyTextHasNoLinesAndNoPicture)

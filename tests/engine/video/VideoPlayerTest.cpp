@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <unistd.h>
 
@@ -55,36 +56,28 @@ namespace
 
 /// A resource folder with a two-second, 10 frames a second, 64 by 48 video "Videos/Count" made with the ffmpeg
 /// command once per test process, and a file "Videos/Broken" that is no video at all.
-class VideoResources
+const std::filesystem::path& VideoResources()
 {
-public:
-    static const std::filesystem::path& Folder()
+    static const std::filesystem::path folder = []
     {
-        static const std::filesystem::path folder = Make();
-        return folder;
-    }
-
-private:
-    static std::filesystem::path Make()
-    {
-        auto folder = std::filesystem::temp_directory_path() / ("oskelle-video-assets-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "Resources/Videos");
+        auto made = Testing::ProcessFolder("oskelle-video-assets");
+        std::filesystem::create_directories(made / "Resources/Videos");
         std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=64x48:rate=10:duration=2 "
                               "-c:v mpeg4 -pix_fmt yuv420p '" +
-                              (folder / "Resources/Videos/Count.mp4").string() + "'";
+                              (made / "Resources/Videos/Count.mp4").string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << "the ffmpeg command (scripts/install-deps.sh) is needed";
-        EXPECT_TRUE(Files::WriteText(folder / "Resources/Videos/Broken.mp4", "not a video at all"));
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return folder;
-    }
-};
+        EXPECT_TRUE(Files::WriteText(made / "Resources/Videos/Broken.mp4", "not a video at all"));
+        return made;
+    }();
+    return folder;
+}
 
 class VideoPlayerTest : public Testing::MediaWorldTest
 {
 protected:
     VideoPlayerTest() : MediaWorldTest(64, 48)
     {
-        Assets::SetFolder(VideoResources::Folder());
+        Assets::SetFolder(VideoResources());
         Testing::AnimSeen().clear();
     }
     ~VideoPlayerTest() override { Assets::SetFolder(OSKELLE_ASSETS_DIR); }
@@ -97,7 +90,7 @@ TEST_F(VideoPlayerTest, HeadlessRunPlaysTheVideoWithTimeAndPictureAdvancingUntil
     options.scene = Testing::Fixture("anim/Scenes/Video.scene.json").string();
     options.frames = 30;
     options.frameDelta = 0.05;
-    options.assetsFolder = VideoResources::Folder();
+    options.assetsFolder = VideoResources();
     options.outFolder = data.File("out");
     options.scriptText = "frame 20 call Screen VideoPlayer.SetPlaybackSpeed 0";
     ASSERT_EQ(HeadlessRunner(options).Run(), 0);
@@ -154,7 +147,34 @@ TEST_F(VideoPlayerTest, PicturesShowOnAnInterfaceImageToo)
     Frames(1);
     ASSERT_TRUE(video.sprite());
     EXPECT_EQ(image.sprite.asset, video.sprite());
-    EXPECT_EQ(video.sprite()->Size(), Vector2(0.64f, 0.48f)) << "100 pixels a unit";
+    EXPECT_EQ(video.sprite()->Size(), (Vector2{0.64f, 0.48f})) << "100 pixels a unit";
+}
+
+/// Whether a shared library whose file name contains `name` is mapped into this process.
+bool Mapped(std::string_view name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(VideoPlayerTest, VideoLibrariesAreLoadedWhenTheFirstVideoOpens)
+{
+    if (Mapped("libavformat.so"))
+        GTEST_SKIP() << "a video was opened earlier in this process (ctest runs each test on its own)";
+    // A world with a scene and a renderer does not load them.
+    Frames(1);
+    EXPECT_FALSE(Mapped("libavformat.so"));
+    EXPECT_FALSE(Mapped("libavcodec.so"));
+    GameObject& screen = scene.CreateObject("Screen");
+    auto& video = screen.AddComponent<VideoPlayer>();
+    video.SetClip(AssetRef<VideoClip>{"Videos/Count", Assets::Load<VideoClip>("Videos/Count")});
+    Frames(1);
+    EXPECT_TRUE(video.sprite());
+    EXPECT_TRUE(Mapped("libavformat.so"));
+    EXPECT_TRUE(Mapped("libswscale.so"));
 }
 
 TEST_F(VideoPlayerTest, FileThatIsNoVideoIsReportedAndPlaysNothing)
@@ -162,7 +182,7 @@ TEST_F(VideoPlayerTest, FileThatIsNoVideoIsReportedAndPlaysNothing)
     GameObject& screen = scene.CreateObject("Screen");
     auto& video = screen.AddComponent<VideoPlayer>();
     video.SetClip(AssetRef<VideoClip>{"Videos/Broken", Assets::Load<VideoClip>("Videos/Broken")});
-    std::string file = (VideoResources::Folder() / "Resources/Videos/Broken.mp4").string();
+    std::string file = (VideoResources() / "Resources/Videos/Broken.mp4").string();
     EXPECT_TRUE(log.HasSubstring(Log::Level::Error, "Video \"" + file + "\": ")) << "the decoder names the file";
     EXPECT_FALSE(video.IsPrepared());
 

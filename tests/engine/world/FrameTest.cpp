@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 using namespace Engine;
 using ::testing::ElementsAre;
 using Testing::Events;
@@ -92,6 +94,28 @@ TEST_F(FrameTest, PhysicsStepsFollowElapsedScaledTime)
     EXPECT_EQ(steps(10), 0u) << "time scale 0 freezes physics";
     world.time().SetTimeScale(3);
     EXPECT_EQ(steps(10), 30u);
+}
+
+TEST_F(FrameTest, AHugeTimeScaleRunsABoundedNumberOfPhysicsStepsAFrame)
+{
+    ::alarm(30); // a frame that never ends fails the test at once
+    GameObject& o = scene.CreateObject("A");
+    auto& probe = o.AddComponent<Testing::Probe>();
+    probe.label = "p";
+    probe.frames = true;
+    Frames(1);
+    Events().clear();
+    world.time().SetTimeScale(1e308);
+    Frames(2);
+    ::alarm(0);
+    EXPECT_EQ(Testing::EventsWith("p:FixedUpdate").size(), 100u) << "50 steps a frame";
+    EXPECT_EQ(log.Texts(Log::Level::Warning),
+              std::vector<std::string>{"Physics: a frame needs more than 50 steps of 0.02 s at a time scale of 1e+308; "
+                                       "the rest is dropped, so physics runs slower than the game time"});
+    world.time().SetTimeScale(1);
+    Events().clear();
+    Frames(1);
+    EXPECT_EQ(Testing::EventsWith("p:FixedUpdate").size(), 1u) << "nothing left over";
 }
 
 TEST_F(FrameTest, ClockKeepsScaledAndUnscaledTime)

@@ -1,12 +1,22 @@
 #include "../TestComponents.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Files.h"
+#include "engine/core/PrefsStore.h"
+#include "engine/world/Behaviour.h"
 #include "engine/world/HeadlessRunner.h"
 #include "engine/world/SceneManager.h"
 #include "engine/world/World.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace Engine;
 using ::testing::ElementsAre;
@@ -15,6 +25,23 @@ using Testing::Events;
 
 namespace
 {
+
+/// Sends a signal to its own process in the frame it is told, after storing a preference.
+class Signaller : public Behaviour
+{
+public:
+    int signal = 0;
+    int frame = 0;
+    static void Bind(TypeBuilder<Signaller>& t) { t.Field("signal", &Signaller::signal).Field("frame", &Signaller::frame); }
+    void Update() override
+    {
+        if (time().frameCount() != frame)
+            return;
+        PrefsStore::SetInt("SignalledAt", frame);
+        ::raise(signal);
+    }
+};
+ENGINE_REGISTER_TYPE(Signaller);
 
 class HeadlessRunnerTest : public Testing::EngineTest
 {
@@ -164,8 +191,8 @@ TEST_F(HeadlessRunnerTest, TheGamePlaysTheShippedDemoSceneWithoutADisplay)
 {
     auto out = data.File("play");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
-                          "/oskelle --headless --out " + out.string() + " --data-dir " + (out / "data").string() +
-                          " --command \"at 2.5 print Lamp\" 2>&1";
+                          "/oskelle --headless --scene Demo --out " + out.string() + " --data-dir " +
+                          (out / "data").string() + " --command \"at 2.5 print Lamp\" 2>&1";
     Testing::ShellOutput run = Testing::Shell(command);
     ASSERT_EQ(run.status, 0) << run.out;
     std::string logFile = Testing::ReadFile(out / "oskelle.log");
@@ -176,6 +203,115 @@ TEST_F(HeadlessRunnerTest, TheGamePlaysTheShippedDemoSceneWithoutADisplay)
                              "Headless run ended after 300 frames, 5.00 s of game time"})
         EXPECT_THAT(logFile, HasSubstr(line));
     EXPECT_EQ(logFile.find("[error]"), std::string::npos) << logFile;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(HeadlessRunnerTest, SigtermAndSigintEndTheRunAfterTheFrameAndSaveFirst)
+{
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        log.Clear();
+        PrefsStore::DeleteAll();
+        PrefsStore::Save();
+        auto scene = data.File("Signal.scene.json");
+        ASSERT_TRUE(Files::WriteText(scene, fmt::format(R"({{"objects": [{{"name": "S", "components": [)"
+                                                        R"({{"type": "Signaller", "fields": {{"signal": {}, "frame": 3}}}}]}}]}})",
+                                                        signal)));
+        RunOptions o = Options("");
+        o.scene = scene.string();
+        HeadlessRunner runner(o);
+        EXPECT_EQ(runner.Run(), 0);
+        EXPECT_EQ(runner.framesRun(), 3);
+        EXPECT_TRUE(log.Has(Log::Level::Info, signal == SIGTERM ? "Quitting on SIGTERM" : "Quitting on SIGINT"));
+        PrefsStore::Reload();
+        EXPECT_EQ(PrefsStore::GetInt("SignalledAt"), 3) << "the preferences were saved on the way out";
+        struct sigaction now{};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "the handler in place before is back";
+    }
+}
+
+/// The shipped program's path.
+std::string Program() { return std::string(OSKELLE_BINARY_DIR) + "/oskelle"; }
+
+TEST_F(HeadlessRunnerTest, TheShippedProgramReadsTheFontMapOfTheAssetsFolderItIsGiven)
+{
+    auto assets = data.File("assets");
+    std::filesystem::copy(OSKELLE_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(Files::WriteText(assets / "Resources/Fonts/fonts.json", "{ a broken font map"));
+    auto out = data.File("play");
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Program() + " --headless --frames 3 --screenshots 0 --out " +
+                          out.string() + " --data-dir " + (out / "data").string() + " --assets " + assets.string() +
+                          " > " + out.string() + ".console 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadFile(out.string() + ".console");
+    EXPECT_THAT(Testing::ReadFile(out / "oskelle.log"),
+                HasSubstr((assets / "Resources/Fonts/fonts.json").string() + " is not a valid JSON document"));
+}
+
+TEST_F(HeadlessRunnerTest, TheShippedProgramSurvivesABeaconWithoutAPeriodAndQuitsOnSigterm)
+{
+    auto out = data.File("play");
+    std::filesystem::create_directories(out);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::string log = (out.string() + ".console");
+        std::freopen(log.c_str(), "w", stdout);
+        std::freopen(log.c_str(), "a", stderr);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        std::string outArg = out.string(), dataArg = (out / "data").string(), program = Program();
+        ::execl(program.c_str(), program.c_str(), "--headless", "--scene", "Demo", "--frames", "100000000",
+                "--screenshots", "0", "--out", outArg.c_str(), "--data-dir", dataArg.c_str(), "--command",
+                "at 1.5 call Beacon DemoBeacon.SetPeriod 0",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Once the beacon was told to beat without a pause, the game must still be running frames.
+    auto logged = [&](const std::string& text)
+    {
+        auto now = Files::ReadText(out / "oskelle.log");
+        return now && now->find(text) != std::string::npos;
+    };
+    for (int i = 0; i < 600 && !logged("Beat 2 at"); ++i)
+        ::usleep(50000);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << Testing::ReadFile(out.string() + ".console");
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string logFile = Testing::ReadFile(out / "oskelle.log");
+    for (const char* line : {"Beat 1 at 1.02 s",
+                             "DemoBeacon of \"Beacon\": a period of 0 s is not above 0; the beacon keeps its period of 1 s",
+                             "Beat 2 at 2.02 s", "Quitting on SIGTERM", "Headless run ended after"})
+        EXPECT_THAT(logFile, HasSubstr(line));
+}
+
+TEST_F(HeadlessRunnerTest, AScriptOrSceneThatIsNotAFileEndsTheRunWithAMessage)
+{
+    ::alarm(30); // a pipe must not be waited on
+    RunOptions o = Options("");
+    o.scriptText.clear();
+    o.scriptFile = data.Path();
+    EXPECT_EQ(HeadlessRunner(o).Run(), 2);
+    EXPECT_EQ(log.Texts(Log::Level::Error),
+              (std::vector<std::string>{"cannot read " + data.Path().string() + ": it is a folder, not a file",
+                                        "Script " + data.Path().string() + " cannot be read"}));
+
+    log.Clear();
+    auto pipe = data.File("Pipe.scene.json");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    o = Options("");
+    o.scene = pipe.string();
+    EXPECT_EQ(HeadlessRunner(o).Run(), 1);
+    EXPECT_TRUE(log.Has(Log::Level::Error, "cannot read " + pipe.string() + ": it is not a regular file"));
+    ::alarm(0);
 }
 
 } // namespace

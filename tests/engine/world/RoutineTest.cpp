@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <stdexcept>
 
 using namespace Engine;
@@ -98,6 +100,51 @@ TEST_F(RoutineTest, ZeroAndNegativeWaitsGoOnAtOnce)
     host.StartRoutine(Seconds("zero", 0));
     host.StartRoutine(UnscaledSeconds("negative", -1));
     EXPECT_THAT(Events(), ElementsAre("zero@1", "negative@1"));
+}
+
+TEST_F(RoutineTest, ALoopOfWaitsThatNeedNoTimeCannotHoldTheFrame)
+{
+    // A loop that never waits (a period of 0 read from a file) goes on in the next frame after MaxAtOnce
+    // turns; the first time this happens it is logged. Whatever goes wrong must not hang the test.
+    ::alarm(30);
+    int turns[5] = {};
+    auto zero = [](int* n) -> Routine {
+        for (;; ++*n)
+            co_await WaitForSeconds{0};
+    };
+    auto unscaled = [](int* n) -> Routine {
+        for (;; ++*n)
+            co_await WaitForUnscaledSeconds{-1};
+    };
+    auto met = [](int* n) -> Routine {
+        for (;; ++*n)
+            co_await WaitUntil{[] { return true; }};
+    };
+    auto done = [](int* n) -> Routine {
+        auto nothing = []() -> Routine { co_return; };
+        for (;; ++*n)
+            co_await nothing();
+    };
+    auto ended = [](int* n, RoutineRef gone) -> Routine {
+        for (;; ++*n)
+            co_await gone;
+    };
+    host.StartRoutine(zero(&turns[0]));
+    host.StartRoutine(unscaled(&turns[1]));
+    host.StartRoutine(met(&turns[2]));
+    host.StartRoutine(done(&turns[3]));
+    host.StartRoutine(ended(&turns[4], host.StartRoutine(Seconds("gone", 0))));
+    Frames(3);
+    ::alarm(0);
+    for (int n : turns)
+    {
+        EXPECT_GE(n, 3 * int(RoutineScheduler::MaxAtOnce));
+        EXPECT_LE(n, 8 * int(RoutineScheduler::MaxAtOnce));
+    }
+    EXPECT_EQ(log.Count(Log::Level::Error), 5u) << "once for each routine";
+    EXPECT_EQ(log.Texts(Log::Level::Error)[0],
+              "Routine on \"Host\" went on without waiting more than 10000 times in one frame; from now on it "
+              "waits for the next frame each time this happens");
 }
 
 TEST_F(RoutineTest, NextFrameAndEndOfFrameWaits)

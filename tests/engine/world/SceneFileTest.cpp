@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 using namespace Engine;
 using ::testing::ElementsAre;
 using Testing::Events;
@@ -15,6 +17,35 @@ using Testing::Target;
 
 namespace
 {
+
+/// Copies a template of its own choosing (itself, in the fixtures) when it wakes or in every frame.
+class Multiplier : public Behaviour
+{
+public:
+    AssetRef<ObjectTemplate> copy;
+    int copies = 1;
+    bool inAwake = false;
+    static void Bind(TypeBuilder<Multiplier>& t)
+    {
+        t.Field("copy", &Multiplier::copy).Field("copies", &Multiplier::copies).Field("inAwake", &Multiplier::inAwake);
+    }
+    void Awake() override
+    {
+        if (inAwake)
+            Multiply();
+    }
+    void Update() override
+    {
+        if (!inAwake)
+            Multiply();
+    }
+    void Multiply()
+    {
+        for (int i = 0; i < copies && copy; ++i)
+            world().Instantiate(*copy.asset);
+    }
+};
+ENGINE_REGISTER_TYPE(Multiplier);
 
 class SceneFileTest : public Testing::WorldTest
 {
@@ -226,6 +257,44 @@ TEST_F(SceneFileTest, InstantiateCopiesAnObjectAndPointsInnerReferencesAtTheCopy
     ASSERT_EQ(ce->onEvent.size(), 2u);
     EXPECT_EQ(ce->onEvent[0].target.Get(), copy->Find("Child")->GetComponent<Target>());
     EXPECT_TRUE(log.HasSubstring(Log::Level::Warning, "is not a registered component type and was not copied"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SceneFileTest, ATemplateThatCopiesItselfGrowsABoundedAmountEachFrame)
+{
+    auto objects = [&] {
+        size_t n = 0;
+        scene.VisitObjects([&](GameObject&) { ++n; });
+        return n;
+    };
+    auto nesting = Assets::Load<ObjectTemplate>("Templates/Nesting");
+    ASSERT_TRUE(nesting);
+    world.Instantiate(*nesting);
+    EXPECT_EQ(objects(), 32u) << "32 copies, each made while the one before was";
+    EXPECT_EQ(log.Texts(Log::Level::Error),
+              std::vector<std::string>{"Instantiate: copies made while copying nest deeper than 32; the template "
+                                       "Resources/Templates/Nesting.template.json is not copied"});
+
+    log.Clear();
+    auto growing = Assets::Load<ObjectTemplate>("Templates/Growing");
+    ASSERT_TRUE(growing);
+    world.Instantiate(*growing);
+    // Ten copies of every object every frame: 11, 121, 1331, then the bound.
+    size_t before = objects();
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        Frames(1);
+        size_t now = objects();
+        EXPECT_EQ(now - before, frame <= 3 ? size_t(std::pow(11, frame) - std::pow(11, frame - 1)) : 5000u)
+            << "frame " << frame;
+        before = now;
+    }
+    EXPECT_EQ(log.Count(Log::Level::Error), 3u) << "once in each frame that reached the bound";
+    EXPECT_TRUE(log.Texts(Log::Level::Error)[0].starts_with("Instantiate: more than 5000 copies in one frame; "));
 }
 
 } // namespace
