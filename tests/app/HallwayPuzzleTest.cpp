@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -29,19 +27,10 @@ class HallwayPuzzleTest : public Testing::EngineTest
 protected:
     std::vector<std::string> Play()
     {
-        const std::string folder = data.File("run").string();
-        std::ofstream(folder + ".script") << kScript;
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
-                                    "/oskelle --headless --screenshots 1 --size 320x180 --delta 0.05 --frames 200 "
-                                    "--scene intro_2 --script " +
-                                    folder + ".script --out " + folder + " --data-dir " + folder + "/data 2>&1";
-        const Testing::ShellOutput out = Testing::Shell(command);
-        EXPECT_EQ(out.status, 0) << out.out;
-        std::vector<std::string> lines;
-        std::istringstream in(Testing::ReadFile(std::filesystem::path(folder) / "oskelle.log"));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line.substr(std::min(line.find(' ') + 1, line.size())));
-        levelFile = Testing::ReadFile(std::filesystem::path(folder) / "data" / "intro_task.json");
+        const std::filesystem::path folder = data.File("run");
+        std::vector<std::string> lines = Testing::PlayGame(
+            folder, "--screenshots 1 --size 320x180 --delta 0.05 --frames 200 --scene intro_2", kScript);
+        levelFile = Testing::ReadFile(folder / "data" / "intro_task.json");
         return lines;
     }
     std::string levelFile;
