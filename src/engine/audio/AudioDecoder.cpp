@@ -40,12 +40,7 @@ float SampleAt(const AVFrame* f, int c, int i, int channels)
     }
 }
 
-std::string Reason(const char* what, int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    Av().av_strerror(code, text, sizeof text);
-    return std::string(what) + " (" + text + ")";
-}
+std::string Reason(const char* what, int code) { return std::string(what) + " (" + Av().ErrorText(code) + ")"; }
 
 struct Decoding
 {

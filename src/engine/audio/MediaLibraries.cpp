@@ -78,4 +78,11 @@ const MediaLibraries* MediaLibraries::Get()
     return loaded;
 }
 
+std::string MediaLibraries::ErrorText(int code) const
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
 } // namespace Engine

@@ -7,6 +7,8 @@ extern "C"
 #include <libswscale/swscale.h>
 }
 
+#include <string>
+
 namespace Engine
 {
 
@@ -23,6 +25,9 @@ struct MediaLibraries
     /// The functions, the libraries opened on the first call; null, logged once ("Video: the video libraries
     /// cannot be loaded: <reason>"), when a library or a function is missing. Any thread.
     static const MediaLibraries* Get();
+
+    /// The libraries' text for an error code they returned.
+    std::string ErrorText(int code) const;
 };
 
 } // namespace Engine

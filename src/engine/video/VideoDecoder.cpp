@@ -15,13 +15,6 @@ namespace Engine
 namespace
 {
 
-std::string ErrorText(const MediaLibraries& av, int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av.av_strerror(code, text, sizeof text);
-    return text;
-}
-
 /// FFmpeg's own console messages are off: every failure is reported through the engine's log instead.
 void QuietLibraries(const MediaLibraries& av)
 {
@@ -70,7 +63,7 @@ struct VideoDecoder::Impl
 
     bool Fail(std::string_view what, int code)
     {
-        Log::Error("Video \"{}\": {}: {}", file.string(), what, ErrorText(av, code));
+        Log::Error("Video \"{}\": {}: {}", file.string(), what, av.ErrorText(code));
         return false;
     }
 
