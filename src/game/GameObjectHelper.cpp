@@ -124,6 +124,7 @@ void GameObjectHelper::Bind(Engine::TypeBuilder<GameObjectHelper>& t)
         .Method<Engine::Image*>("ManageByDisplayUI", &H::ManageByDisplayUI)
         .Method<std::string>("OpenURL", &H::OpenURL)
         .Method("OnGetCoinClicked", &H::OnGetCoinClicked)
+        .Method<std::string>("OnUseCoinClicked", &H::OnUseCoinClicked)
         .Method<std::string>("Log", &H::Log)
         .Method<int>("SetTestLanguage", &H::SetTestLanguage)
         .Method("PauseEditor", &H::PauseEditor)
@@ -378,6 +379,11 @@ void GameObjectHelper::OpenURL(const std::string& url) { Engine::Device::OpenURL
 void GameObjectHelper::OnGetCoinClicked()
 {
     Services().nAskForGetCoin("kRewardVideo", 1, Helper::L("kRewardVideo"), 0);
+}
+
+void GameObjectHelper::OnUseCoinClicked(const std::string& placementId)
+{
+    Services().nAskForUseCoin(placementId, 1, Helper::L(placementId), 0);
 }
 
 void GameObjectHelper::Log(const std::string& msg) { Engine::Log::Info(msg); }

@@ -96,6 +96,9 @@ public:
     void OpenURL(const std::string& url);
     /// Asks the native layer for a rewarded coin ("kRewardVideo", one coin, its localized text, type 0).
     void OnGetCoinClicked();
+    /// Asks the native layer to spend a coin on `placementId` (one coin, the placement's localized text, type 0);
+    /// the game stands still until the answer, which goes to the registered screens ("kRewardHint": the hint).
+    void OnUseCoinClicked(const std::string& placementId);
     void Log(const std::string& msg);
     void SetTestLanguage(int id);
     void PauseEditor();
