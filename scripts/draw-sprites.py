@@ -735,7 +735,18 @@ def key():
     return b
 
 
+def thought_bubble():
+    """150 x 130, its tail of two small puffs at the lower left: the cloud over the child with what it has in mind."""
+    pen = Pen(305)
+    b = shape(pen.smooth([(22, 56), (30, 24), (62, 10), (96, 14), (126, 30), (140, 58), (128, 86), (96, 100),
+                          (60, 100), (30, 90)]), fill=WHITE)
+    b += shape(pen.ellipse(26, 108, 10, 8, wobble=0.02), fill=WHITE)
+    b += shape(pen.ellipse(12, 124, 6, 5, wobble=0.0), fill=WHITE)
+    return b
+
+
 def puzzle_art():
+    svg_sprite("Intro", "ThoughtBubble", 150, 130, thought_bubble(), pivot=(0.1, 0.02))
     svg_sprite("Intro", "Hallway", 1680, 720, hallway())
     svg_sprite("Intro", "GardenDoor", 210, 430, garden_door(False), pivot=(0.5, 0))
     svg_sprite("Intro", "GardenDoorOpen", 210, 430, garden_door(True), pivot=(0.5, 0))
