@@ -50,7 +50,8 @@ TEST_F(HallwayPuzzleTest, TheKeyIsPickedUpHintedDraggedOntoTheDoorAndUsedUpAndTh
                                           "\"active\":true")));
     EXPECT_THAT(lines, Contains(HasSubstr("State of \"Hall/Child/Hand/key_item\"")));
     EXPECT_THAT(lines, Contains("[info] Add Holder: KEY"));
-    EXPECT_THAT(lines, Contains("[info] Native nativeAskForUseCoin(kRewardHint;1;Watch a short video to get a hint?;0)"));
+    EXPECT_THAT(lines,
+                Contains("[info] Native nativeAskForUseCoin(kRewardHint;1;Watch a short video to get a hint?;0)"));
     EXPECT_THAT(lines, Contains("[info] Native onNativeUseCoinDidClose(kRewardHint;yes)"));
     EXPECT_THAT(lines, Contains("[info] Recorded hint: KEY - used. Total hint count: 1"));
     EXPECT_THAT(lines, Contains(StartsWith("[info] Native nativeAnalyticsLogEvent(check_hint:level_id,0:")));

@@ -8,6 +8,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Oskelle;
 using Testing::Calls;
 using ::testing::ElementsAre;
@@ -101,6 +104,51 @@ TEST_F(HoldingTest, AFollowerSticksToItsTargetAndItsRotationLagsBehind)
     EXPECT_NEAR(tail.eulerAngles().z, 6.2832f, 1e-3) << "90 × π/180 × 4 degrees in one step";
     Frames(200);
     EXPECT_NEAR(tail.eulerAngles().z, 90, 0.01);
+}
+
+// Every 0.1 s the stretching follower faces the way it moved and takes the x scale 2 × min(k², 1), with
+// k = |movement|² / 0.1 / 0.2: a jump of 0.1 gives k = 0.5 (a quarter of the scale), a jump of 1 the whole scale,
+// standing still none, facing as it was. Between the windows its rotation lags back toward its target's.
+TEST_F(HoldingTest, AStretchingFollowerFacesItsMovementAndStretchesWithItsSpeed)
+{
+    Engine::Transform& runner = Object("Runner")->transform();
+    Engine::Transform& trail = Object("Trail")->transform();
+    struct Seen
+    {
+        float scale, angle;
+    };
+    // The frames after `jump`, made three frames on, inside a window: the x scale and the z angle at the end of each.
+    auto after = [&](Engine::Vector3 jump)
+    {
+        Frames(3);
+        runner.SetPosition(runner.position() + jump);
+        std::vector<Seen> seen;
+        for (int i = 0; i < 16; ++i)
+        {
+            Frames(1);
+            seen.push_back({trail.localScale().x, trail.eulerAngles().z});
+        }
+        return seen;
+    };
+    auto first = [](const std::vector<Seen>& seen, auto test) { return std::find_if(seen.begin(), seen.end(), test); };
+    auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+    Frames(9);
+    EXPECT_NEAR(trail.localScale().x, 2, 1e-6) << "its first step, 3 onto the runner, is a whole stretch";
+
+    std::vector<Seen> seen = after({0, 0.1f, 0});
+    auto quarter = first(seen, [&](const Seen& s) { return near(s.scale, 0.5f); });
+    ASSERT_NE(quarter, seen.end()) << "k = 0.5 gives 2 × 0.25";
+    EXPECT_NEAR(quarter->angle, 90, 1e-3) << "facing up, the way it moved";
+    auto still = std::find_if(quarter, seen.cend(), [&](const Seen& s) { return s.scale == 0; });
+    ASSERT_NE(still, seen.end());
+    EXPECT_GT(still->angle, 45) << "still facing up, only lagging back toward the runner's rotation";
+    EXPECT_LT(still->angle, 90);
+
+    seen = after({-1, 0, 0});
+    auto whole = first(seen, [&](const Seen& s) { return near(s.scale, 2); });
+    ASSERT_NE(whole, seen.end()) << "k = 50, the stretch is capped at the scale it had";
+    EXPECT_NEAR(std::abs(whole->angle), 180, 1e-3) << "facing left";
+    ExpectNear(trail.position(), runner.position());
 }
 
 TEST_F(HoldingTest, ConnectorsPairSymmetricallyAndRefuseABusyPartner)
