@@ -16,10 +16,10 @@ if [ "$#" -ne 0 ]; then
   exec build/release/oskelle --headless --out out/play --data-dir out/play/data "$@"
 fi
 # With nothing asked for, the autoplay is a first launch: the start-up screens and the privacy policy, the
-# options, a new game and the first level, played by touches to the next chapter. It keeps its own data
-# folder and empties it first, so every autoplay is a first launch. Then the gallery plays every level scene in
-# the three languages and collects their screenshots in out/gallery/index.html.
+# options, a new game and the first level's two scenes, played by touches and a drag to the next chapter. It
+# keeps its own data folder and empties it first, so every autoplay is a first launch. Then the gallery plays
+# every level scene in the three languages and collects their screenshots in out/gallery/index.html.
 rm -rf out/play/autoplay-data
-build/release/oskelle --headless --out out/play --data-dir out/play/autoplay-data --frames 3400 \
+build/release/oskelle --headless --out out/play --data-dir out/play/autoplay-data --frames 4500 \
   --script scripts/first-launch.script
 scripts/gallery.sh --bin build/release/oskelle
