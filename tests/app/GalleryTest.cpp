@@ -50,15 +50,16 @@ TEST_F(GalleryTest, ThePlayedShippedScenesHavePicturesInEveryLanguageAndAnIndex)
 
     std::string index = Testing::ReadFile(out / "index.html");
     EXPECT_THAT(index, HasSubstr("<h2 id=\"intro\">"));
-    EXPECT_THAT(index, HasSubstr("<h3 id=\"intro_1\">"));
-    for (const char* lang : {"en", "zh-Hans", "zh-Hant"})
-    {
-        auto folder = out / "levels" / "intro" / "intro_1" / lang;
-        EXPECT_GE(Pictures(folder), 2) << folder;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            EXPECT_THAT(index, HasSubstr("levels/intro/intro_1/" + std::string(lang) + "/" +
-                                         entry.path().filename().string()));
-    }
+    EXPECT_LT(index.find("<h3 id=\"intro_1\">"), index.find("<h3 id=\"intro_2\">"));
+    for (const std::string scene : {"intro_1", "intro_2"})
+        for (const std::string lang : {"en", "zh-Hans", "zh-Hant"})
+        {
+            auto folder = out / "levels" / "intro" / scene / lang;
+            EXPECT_GE(Pictures(folder), 2) << folder;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                EXPECT_THAT(index,
+                            HasSubstr("levels/intro/" + scene + "/" + lang + "/" + entry.path().filename().string()));
+        }
     // The scenes around the levels are not level scenes.
     EXPECT_THAT(index, Not(HasSubstr("HomeScene")));
     EXPECT_THAT(index, Not(HasSubstr("Letters")));
