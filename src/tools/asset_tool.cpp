@@ -31,6 +31,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Picture.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -73,22 +74,6 @@ int Usage()
 template <typename... Args> void Fail(fmt::format_string<Args...> format, Args&&... args)
 {
     std::fputs(("asset_tool: " + fmt::format(format, std::forward<Args>(args)...) + "\n").c_str(), stderr);
-}
-
-/// "12x4" as two positive whole numbers.
-std::optional<std::pair<int, int>> ParsePair(std::string_view text)
-{
-    const size_t x = text.find('x');
-    if (x == std::string_view::npos)
-        return std::nullopt;
-    int a = 0, b = 0;
-    const std::string_view first = text.substr(0, x), second = text.substr(x + 1);
-    auto [endA, errA] = std::from_chars(first.data(), first.data() + first.size(), a);
-    auto [endB, errB] = std::from_chars(second.data(), second.data() + second.size(), b);
-    if (errA != std::errc() || errB != std::errc() || endA != first.data() + first.size() ||
-        endB != second.data() + second.size() || a < 1 || b < 1)
-        return std::nullopt;
-    return std::pair{a, b};
 }
 
 /// Writes a picture; the earlier version the file writer keeps aside is not wanted for pictures made again at
@@ -292,14 +277,14 @@ std::optional<Picture> ReadPicture(const fs::path& file)
     return picture;
 }
 
-int SliceGrid(const fs::path& textureFile, const fs::path& outFolder, std::optional<std::pair<int, int>> grid,
-              std::optional<std::pair<int, int>> cell)
+int SliceGrid(const fs::path& textureFile, const fs::path& outFolder, std::optional<Engine::PixelSize> grid,
+              std::optional<Engine::PixelSize> cell)
 {
     std::optional<Picture> picture = ReadPicture(textureFile);
     if (!picture)
         return BadInput;
-    const int cellWidth = grid ? picture->width / grid->first : cell->first;
-    const int cellHeight = grid ? picture->height / grid->second : cell->second;
+    const int cellWidth = grid ? picture->width / grid->width : cell->width;
+    const int cellHeight = grid ? picture->height / grid->height : cell->height;
     if (cellWidth < 1 || cellHeight < 1 || cellWidth > picture->width || cellHeight > picture->height)
     {
         Fail("a {} x {} picture has no cells of {} x {} pixels", picture->width, picture->height, cellWidth,
@@ -376,7 +361,7 @@ int main(int argc, char** argv)
         return Usage();
     const std::string_view command = argv[1];
     std::vector<std::string> words;
-    std::optional<std::pair<int, int>> grid, cell;
+    std::optional<Engine::PixelSize> grid, cell;
     FramesOptions frames;
     for (int i = 2; i < argc; ++i)
     {
@@ -392,9 +377,9 @@ int main(int argc, char** argv)
         if (word == "--assets")
             Engine::Assets::SetFolder(std::string(value));
         else if (word == "--grid" && command == "slice")
-            grid = ParsePair(value);
+            grid = Engine::PixelSize::FromText(value);
         else if (word == "--cell" && command == "slice")
-            cell = ParsePair(value);
+            cell = Engine::PixelSize::FromText(value);
         else if (word == "--scale" && command == "frames")
         {
             auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames.scale);
