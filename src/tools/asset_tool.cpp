@@ -125,7 +125,8 @@ Picture Unmix(const Picture& overBlack, const Picture& overWhite)
         const int alpha = std::clamp(255 - (shows + 1) / 3, 0, 255);
         out.pixels[i + 3] = std::uint8_t(alpha);
         for (int c = 0; c < 3 && alpha > 0; ++c)
-            out.pixels[i + c] = std::uint8_t(std::clamp((int(overBlack.pixels[i + c]) * 255 + alpha / 2) / alpha, 0, 255));
+            out.pixels[i + c] =
+                std::uint8_t(std::clamp((int(overBlack.pixels[i + c]) * 255 + alpha / 2) / alpha, 0, 255));
     }
     return out;
 }
@@ -383,8 +384,7 @@ int main(int argc, char** argv)
         else if (word == "--scale" && command == "frames")
         {
             auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames.scale);
-            if (error != std::errc() || end != value.data() + value.size() || !(frames.scale > 0) ||
-                frames.scale > 16)
+            if (error != std::errc() || end != value.data() + value.size() || !(frames.scale > 0) || frames.scale > 16)
                 return Usage();
         }
         else

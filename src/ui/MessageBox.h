@@ -87,8 +87,7 @@ public:
     void Update() override;
 
 private:
-    void Open(const std::string& messageKey, const std::string& confirmKey, const std::string& cancelKey,
-              Focus first);
+    void Open(const std::string& messageKey, const std::string& confirmKey, const std::string& cancelKey, Focus first);
     void Answer(bool confirmed);
     void ShowFocus();
     Engine::GameObject* BoxObject();

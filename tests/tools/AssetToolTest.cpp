@@ -80,8 +80,8 @@ TEST_F(AssetTool, ExportsEveryFrameOfAShippedClip)
     }
     // Blending over black and white rounds each channel once; undoing it on half-covered pixels may add one more step.
     ExpectSameDrawing(Load(out / "child_walk_3.png"), Load(Shipped("Sprites/Intro/ChildWalk_3.png")), 4);
-    const auto scaled = Run("frames --scale 2 " + Shipped("Animations/child_walk.clip.json").string() + " " +
-                            (out / "big").string());
+    const auto scaled =
+        Run("frames --scale 2 " + Shipped("Animations/child_walk.clip.json").string() + " " + (out / "big").string());
     ASSERT_EQ(scaled.status, 0) << scaled.out;
     EXPECT_EQ(Load(out / "big/child_walk_0.png").width, 200);
 }
@@ -114,7 +114,8 @@ TEST_F(AssetTool, SlicesAShippedTextureByGridAndBySprite)
 TEST_F(AssetTool, RefusesMissingOrBrokenInputs)
 {
     Engine::Files::WriteText(data.File("broken.clip.json"), "{ \"sprites\": [");
-    Engine::Files::WriteText(data.File("still.clip.json"), "{\"curves\": [{\"property\": \"position.x\", \"keys\": [[0, 0]]}]}");
+    Engine::Files::WriteText(data.File("still.clip.json"),
+                             "{\"curves\": [{\"property\": \"position.x\", \"keys\": [[0, 0]]}]}");
     Engine::Files::WriteText(data.File("broken.png"), "not a picture");
     struct Case
     {

@@ -1,7 +1,7 @@
 #include "../game/ScreensTestSupport.h"
 #include "app/InstallGame.h"
-#include "engine/input/Input.h"
 #include "engine/assets/Assets.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -34,7 +34,8 @@ protected:
         options.assetsFolder = OSKELLE_ASSETS_DIR;
         options.scriptText = script;
         Engine::HeadlessRunner runner(
-            options, Oskelle::GameInstallation({.media = {.headless = true, .width = 640, .height = 360, .audio = false}}));
+            options,
+            Oskelle::GameInstallation({.media = {.headless = true, .width = 640, .height = 360, .audio = false}}));
         EXPECT_EQ(runner.Run(), 0);
         EXPECT_THAT(log.Texts(Log::Level::Error), ::testing::IsEmpty());
     }

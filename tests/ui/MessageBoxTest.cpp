@@ -129,8 +129,7 @@ TEST_F(MessageBoxTest, ABoxAskedByCodeAndAQuestionWithoutABox)
     box->Show("kRestartLevelMessage");
     Frames(1);
     EXPECT_TRUE(box->IsOpen()) << "the Return that was down when it opened";
-    EXPECT_EQ(TextOf(Box + "/MessageBoxPanel/MessageBoxMessage"),
-              "Start this level over?\nIts progress will be lost.");
+    EXPECT_EQ(TextOf(Box + "/MessageBoxPanel/MessageBoxMessage"), "Start this level over?\nIts progress will be lost.");
     EXPECT_EQ(TextOf(Confirm + "/Text"), "OK");
     Engine::Input::InjectKey(KeyCode::Return, false);
     Frames(1);
@@ -154,7 +153,8 @@ TEST_F(MessageBoxTest, EveryDestructiveButtonAsksFirst)
     const Case cases[] = {
         {"GameChapter", "Screen/Replay", "Start this chapter over?\nIts progress will be lost."},
         {"HomeScene", "Screen/Menu/NewGameAsk", "Start a new game?\nYour progress will be lost."},
-        {"HomeScene", "Screen/TestMenu/TestPanel/DeleteData", "Delete all saved data and quit?\nThis cannot be undone."},
+        {"HomeScene", "Screen/TestMenu/TestPanel/DeleteData",
+         "Delete all saved data and quit?\nThis cannot be undone."},
     };
     Level(0).status = 1;
     for (const Case& c : cases)

@@ -33,8 +33,8 @@ struct PixelSize
         const char* end = text.data() + text.size();
         auto w = std::from_chars(text.data(), text.data() + x, size.width);
         auto h = std::from_chars(text.data() + x + 1, end, size.height);
-        if (w.ec != std::errc() || w.ptr != text.data() + x || h.ec != std::errc() || h.ptr != end ||
-            size.width <= 0 || size.height <= 0)
+        if (w.ec != std::errc() || w.ptr != text.data() + x || h.ec != std::errc() || h.ptr != end || size.width <= 0 ||
+            size.height <= 0)
             return std::nullopt;
         return size;
     }
