@@ -395,10 +395,11 @@ def shape(d, fill="none", stroke=INK, width=STROKE, opacity=None):
             f'stroke-linecap="round"/>\n')
 
 
-def svg_sprite(scene, name, width, height, body, pivot=(0.5, 0.5), pixels_per_unit=100):
-    """Writes assets/Art/<scene>/<name>.svg and renders it to Sprites/<scene>/<name>.png with its settings."""
+def svg_sprite(scene, name, width, height, body, pivot=(0.5, 0.5), pixels_per_unit=100, sprite_dir=None):
+    """Writes assets/Art/<scene>/<name>.svg and renders it to Sprites/<scene>/<name>.png (or into `sprite_dir`)
+    with its settings."""
     source_dir = os.path.join(ART, scene)
-    sprite_dir = os.path.join(SPRITES, scene)
+    sprite_dir = sprite_dir or os.path.join(SPRITES, scene)
     os.makedirs(source_dir, exist_ok=True)
     os.makedirs(sprite_dir, exist_ok=True)
     source = os.path.join(source_dir, name + ".svg")
@@ -671,6 +672,85 @@ def intro_art():
     svg_sprite("UI", "MenuIcon", 72, 72, menu_icon())
     svg_sprite("UI", "SkipIcon", 96, 56, skip_icon())
     svg_sprite("UI", "Panel", 160, 160, panel())
+
+
+# The hallway of the first level's second scene: the garden door is locked, its key lies on the mat. Items are
+# looked up by their bare name, so their sprites sit at the top of the resources ("KEY": the key's task path too).
+RESOURCES = os.path.dirname(SPRITES)
+
+
+def hallway():
+    """1680 x 720 (21:9 at 720p): a striped wall, a coat hook with a scarf, a round window, the floor and a mat."""
+    pen = Pen(301)
+    b = shape("M0,0 H1680 V720 H0 Z", fill=PAPER, stroke=None)
+    for x in range(40, 1680, 120):
+        b += shape(pen.rect(x, 0, x + 44, 486, wobble=1.0), fill=PAPER_SHADE, stroke=None)
+    b += shape("M0,500 H1680 V720 H0 Z", fill=FLOOR, stroke=None)
+    for y in (570, 646):
+        b += shape(pen.line([(0, y), (1680, y - 3)], wobble=1.5), stroke=FLOOR_SHADE, width=2)
+    b += shape(pen.rect(-4, 486, 1684, 500), fill=WOOD)
+    # The round window with the morning sky.
+    b += shape(pen.ellipse(520, 220, 92, 92, wobble=0.01), fill=WOOD)
+    b += shape(pen.ellipse(520, 220, 72, 72, wobble=0.01), fill=SKY)
+    b += shape(pen.line([(448, 220), (592, 220)], wobble=0.4), width=6, stroke=WOOD)
+    b += shape(pen.line([(520, 148), (520, 292)], wobble=0.4), width=6, stroke=WOOD)
+    # The coat hook with the child's scarf.
+    b += shape(pen.rect(150, 196, 330, 214), fill=WOOD_DARK)
+    for x in (190, 290):
+        b += shape(pen.ellipse(x, 226, 8, 8), fill=WOOD_DARK)
+    b += shape(pen.smooth([(282, 230), (300, 236), (304, 330), (286, 350), (276, 334), (280, 250)]), fill=SCARF)
+    # The mat where the key lies, and the door's cast shadow on the floor.
+    b += shape(pen.rounded(700, 590, 1040, 656, 22), fill=SAGE)
+    b += shape(pen.rounded(724, 604, 1016, 642, 14, wobble=0.4), stroke=SAGE_DARK, width=3)
+    b += shape(pen.ellipse(1330, 606, 150, 12), fill=FLOOR_SHADE, stroke=None)
+    return b
+
+
+def garden_door(open_):
+    """210 x 430, standing on its sill: the garden door, shut with its keyhole, or open on the garden."""
+    pen = Pen(302 if open_ else 303)
+    b = shape(pen.rect(2, 2, 208, 428), fill=WOOD_DARK)
+    if open_:
+        b += shape(pen.rect(16, 16, 194, 424), fill=SKY)
+        b += shape(pen.smooth([(16, 300), (70, 276), (130, 290), (194, 270), (194, 424), (16, 424)]), fill=SAGE)
+        b += shape(pen.ellipse(150, 80, 26, 26, wobble=0.01), fill=STAR)
+        b += shape(pen.line([(16, 16), (60, 40), (60, 410), (16, 424)], closed=True), fill=BLUE_DARK)
+    else:
+        b += shape(pen.rect(16, 16, 194, 424), fill=BLUE)
+        for y0, y1 in ((40, 200), (236, 400)):
+            b += shape(pen.rect(40, y0, 170, y1), stroke=BLUE_DARK, width=4)
+        b += shape(pen.ellipse(166, 222, 11, 11), fill=STAR)
+        b += shape(pen.line([(166, 242), (160, 262), (172, 262)], closed=True), fill=INK, stroke=None)
+    return b
+
+
+def key():
+    """120 x 60, lying flat: a brass key with a round bow."""
+    pen = Pen(304)
+    b = shape(pen.ellipse(28, 30, 22, 22, wobble=0.01), fill=STAR)
+    b += shape(pen.ellipse(28, 30, 9, 9, wobble=0.0), fill=PAPER)
+    b += shape(pen.rect(48, 25, 112, 35, wobble=0.3), fill=STAR)
+    b += shape(pen.line([(92, 35), (92, 48), (100, 48), (100, 35)], wobble=0.2), fill=STAR)
+    b += shape(pen.line([(106, 35), (106, 44), (112, 44), (112, 35)], wobble=0.2), fill=STAR)
+    return b
+
+
+def thought_bubble():
+    """150 x 130, its tail of two small puffs at the lower left: the cloud over the child with what it has in mind."""
+    pen = Pen(305)
+    b = shape(pen.smooth([(22, 56), (30, 24), (62, 10), (96, 14), (126, 30), (140, 58), (128, 86), (96, 100),
+                          (60, 100), (30, 90)]), fill=WHITE)
+    b += shape(pen.ellipse(26, 108, 10, 8, wobble=0.02), fill=WHITE)
+    b += shape(pen.ellipse(12, 124, 6, 5, wobble=0.0), fill=WHITE)
+    return b
+
+
+def puzzle_art():
+    svg_sprite("Intro", "ThoughtBubble", 150, 130, thought_bubble(), pivot=(0.1, 0.02))
+    svg_sprite("Intro", "Hallway", 1680, 720, hallway())
+    svg_sprite("Intro", "GardenDoor", 210, 430, garden_door(False), pivot=(0.5, 0))
+    svg_sprite("Intro", "GardenDoorOpen", 210, 430, garden_door(True), pivot=(0.5, 0))
+    svg_sprite("Items", "KEY", 120, 60, key(), sprite_dir=RESOURCES)
 
 
 # The bedroom's dialogue: the sparrow that talks with the child at the window, the mark over whoever speaks and
@@ -1167,6 +1247,7 @@ def main():
     sprite("Shadow", shadow(), **linear)
     beep(os.path.join(SOUNDS, "Beep.wav"))
     intro_art()
+    puzzle_art()
     dialogue_art()
     screens_art()
     night_art()

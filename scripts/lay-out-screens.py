@@ -5,8 +5,8 @@ the options screen (OptionScene.scene.json), the privacy policy the desktop show
 (assets/Resources/UI/PrivacyPolicy.template.json), the chapter screen (GameChapter.scene.json), the game-over screen
 (GameOver.scene.json), the level HUD with its pause menu (assets/Resources/UI/LevelHud.template.json, placed by
 level scenes with "template"), the game-wide overlay (assets/Resources/GlobalCanvas.template.json) and the message
-box that asks before anything that cannot be undone (assets/Resources/UI/MessageBox.template.json, placed as the
-last child of a screen's canvas, so it lies over everything else there).
+box that asks before anything that cannot be undone (assets/Resources/UI/MessageBox.template.json, placed as a
+child of a screen's canvas; it moves over its siblings when it opens).
 
 Interfaces are laid out on a 1280 x 720 canvas that follows the screen's height, so 4:3 screens show 960 units
 across and 19.5:9 phones 1560: what matters sits within the middle 900 units or is anchored to a corner. Buttons
@@ -648,9 +648,54 @@ def message_box_template():
         "children": [box]}
     write("assets/Resources/UI/MessageBox.template.json", {"object": root},
           "The message box that asks before anything that cannot be undone: a message, confirm and cancel, "
-          "answered by touch or by keys (Return, Escape, the arrows and Tab). A screen places it as the last child "
-          "of its canvas; a Question component of the button that asks names \"messageBoxAnswer\" and hears the "
+          "answered by touch or by keys (Return, Escape, the arrows and Tab). A screen places it as a child of its "
+          "canvas (it moves over its siblings when it opens); a Question component of the button that asks names \"messageBoxAnswer\" and hears the "
           "answer.")
+
+
+def inventory():
+    """The inventory the level scenes place under the HUD, and the icon of a held item."""
+    def slot(i):
+        o = panel(f"slot{i}Frame", rect((112, 112), (88 + 128 * i, 104), (0, 0), pivot=(0.5, 0.5)), [])
+        o["name"] = f"Slot{i}"
+        del o["children"]
+        o["components"] += [{"type": "InventorySlot", "id": f"slot{i}", "fields": {"itemTemplate": "UI/ItemIcon"}},
+                            {"type": "Connector"}]
+        return o
+
+    slots = group("inventoryPanel", stretch(), [slot(i) for i in range(3)])
+    slots["name"] = "Panel"
+    root = {"id": "inventoryRoot", "name": "Inventory", "components": [
+        stretch(),
+        {"type": "InventoryUI", "id": "inventory", "fields": {
+            "slots": ["slot0", "slot1", "slot2"], "UI": "inventoryPanel", "Holder": "inventoryHolder"}},
+        {"type": "Connector", "id": "inventoryConnector"},
+        {"type": "ScheduleEventTrigger", "id": "inventorySchedule", "fields": {
+            "times": 1, "interval": 0, "OnScheduleEndEvent": [call("inventory", "Flush")]}}],
+        "children": [{"id": "inventoryHolder", "name": "Holder", "active": False},
+                     slots]}
+    write("assets/Resources/UI/Inventory.template.json", {"object": root},
+          "The level's inventory: three slots along the lower-left edge of the HUD, each a paper frame whose "
+          "connector pairs it with a held scene item. Place it as a child of the HUD and give the HUD's Canvas its "
+          "inventoryUI (\"overrides\": {\"hudCanvas\": {\"inventoryUI\": \"inventory\"}}). Picked-up scene items "
+          "wait under its Holder.")
+
+    name = text("iconName", "", rect((160, 40), (0, -66)), 28)
+    name["name"] = "Name"
+    name["components"][2] = {"type": "Localization", "id": "iconNameLocalization", "fields": {"OnLanguageTrigger": [
+        [{"target": "iconNameLocalization", "method": "SetTextFont", "text": font}] for font in FONTS]}}
+    icon = {"id": "icon", "name": "ItemIcon", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [84, 84]}},
+        {"type": "Image", "fields": {"preserveAspect": True}},
+        {"type": "InventoryItem", "id": "iconItem", "fields": {
+            "tItemName": "iconNameText",
+            "OnOverlapEventTrigger": [call("iconItem", "MoveBack")],
+            "OnCancelEventTrigger": [call("iconItem", "MoveBack")]}}],
+        "children": [name]}
+    write("assets/Resources/UI/ItemIcon.template.json", {"object": icon},
+          "The icon of a held item in an inventory slot, with the item's name under it. The player drags it onto "
+          "what it is used on; let go, it goes back into its slot (the inventory then rebuilds the icons of what "
+          "is still held).")
 
 
 def global_canvas():
@@ -688,5 +733,6 @@ if __name__ == "__main__":
     game_chapter()
     game_over()
     level_hud()
+    inventory()
     global_canvas()
     message_box_template()

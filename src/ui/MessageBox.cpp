@@ -102,6 +102,9 @@ void MessageBox::Ask(Question& question)
 void MessageBox::Open(const std::string& messageKey, const std::string& confirmKey, const std::string& cancelKey,
                       Focus first)
 {
+    // Drawn over its siblings and the first to take the pointer, wherever the screen placed it.
+    if (Engine::GameObject* parent = gameObject().parent())
+        gameObject().SetSiblingIndex(parent->childCount() - 1);
     BoxObject()->SetActive(true);
     ShowKey(messageLabel.Get(), messageKey);
     ShowKey(confirmLabel.Get(), confirmKey);

@@ -25,7 +25,8 @@ class Question;
 /// Return presses the focused button, Escape cancels, the arrow keys and Tab move the focus between the two
 /// buttons; `focusFrame` sits around the focused button so the focus shows.
 ///
-/// The component stays on a live object (the template's root, "UI/MessageBox") and shows `box` while it asks;
+/// The component stays on a live object (the template's root, "UI/MessageBox"), which moves last among its
+/// siblings when the box opens, so it lies over them and takes the pointer first; it shows `box` while it asks;
 /// a full-screen shade in the box takes every press meant for what lies below. One box serves a scene: a
 /// Question asks it with its own texts and hears the answer on its own call lists; Show asks with the box's own
 /// texts and lists. The box closes before the answer's calls run, so they may ask again or leave the scene.

@@ -51,7 +51,7 @@ TEST_F(LevelTool, SolvesTheShippedLevels)
     Testing::ShellOutput solve = Testing::Shell(Tool() + " solve " + files);
     EXPECT_EQ(solve.status, 0) << solve.out;
     EXPECT_EQ(solve.out, folder +
-                             "intro_task.json: 4 tasks, 4 states reached\n"
+                             "intro_task.json: 6 tasks, 12 states reached\n"
                              "  score bed.awake: reachable in 1 trigger: bed.awake\n"
                              "  finish exit.done: 3 triggers: bed.awake, curtain.open, exit.done\n"
                              "  dead ends: none\n" +

@@ -119,14 +119,16 @@ TEST_F(MessageBoxTest, KeysMoveTheFocusAndAnswer)
     EXPECT_EQ(Scene(), "HomeScene");
 }
 
-// The key that opened the box answers nothing in that frame; a box asked with its own texts fires its own lists,
-// and a question without a box says so.
+// The key that opened the box answers nothing in that frame; the box comes over what was placed after it; a box
+// asked with its own texts fires its own lists, and a question without a box says so.
 TEST_F(MessageBoxTest, ABoxAskedByCodeAndAQuestionWithoutABox)
 {
     auto* box = At("Hud/MessageBox")->GetComponent<MessageBox>();
+    box->gameObject().SetSiblingIndex(0);
     Engine::Input::InjectKey(KeyCode::Return, true);
     Frames(1);
     box->Show("kRestartLevelMessage");
+    EXPECT_EQ(box->gameObject().siblingIndex(), At("Hud")->childCount() - 1);
     Frames(1);
     EXPECT_TRUE(box->IsOpen()) << "the Return that was down when it opened";
     EXPECT_EQ(TextOf(Box + "/MessageBoxPanel/MessageBoxMessage"), "Start this level over?\nIts progress will be lost.");
