@@ -1350,6 +1350,41 @@ def dusk_art():
     svg_sprite("Dusk", "LanternGlow", 240, 240, lantern_glow())
 
 
+def four_point_star(cx, cy, outer, inner):
+    """The points of a four-pointed twinkle, pointing up, right, down and left."""
+    pts = []
+    for i in range(8):
+        a = math.pi / 2 + i * math.pi / 4
+        r = outer if i % 2 == 0 else inner
+        pts.append((cx + r * math.cos(a), cy - r * math.sin(a)))
+    return pts
+
+
+def cursor_mark():
+    """40 x 40: the twinkle that follows the mouse, honey inside one ink line."""
+    pen = Pen(400)
+    return shape(pen.line(four_point_star(20, 20, 17, 5), closed=True, wobble=0.3), fill=STAR, width=2.5)
+
+
+def sparkle():
+    """32 x 32: a sparkle left where the mouse is pressed, white with a honey heart; the scene tints and fades it."""
+    pen = Pen(401)
+    b = shape(pen.line(four_point_star(16, 16, 14, 4), closed=True, wobble=0.25), fill=WHITE, width=2)
+    return b + shape(pen.ellipse(16, 16, 3.2, 3.2), fill=STAR, stroke=None)
+
+
+def focus_frame():
+    """96 x 96, sliced with a border of 32, open in the middle: the honey ring around the focused button."""
+    pen = Pen(402)
+    return shape(pen.rounded(5, 5, 91, 91, 28, wobble=0.3), fill="none", stroke=STAR, width=6)
+
+
+def widgets_art():
+    svg_sprite("UI", "CursorMark", 40, 40, cursor_mark())
+    svg_sprite("UI", "Sparkle", 32, 32, sparkle())
+    svg_sprite("UI", "FocusFrame", 96, 96, focus_frame())
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -1387,6 +1422,7 @@ def main():
     letters_art()
     catalog_art()
     dusk_art()
+    widgets_art()
 
 
 if __name__ == "__main__":
