@@ -1182,6 +1182,209 @@ def catalog_art():
     svg_sprite("UI", "CloseIcon", 96, 96, round_icon(353, close_icon))
 
 
+# The garden behind the house at dusk (the second level's first scene). The same ink and palette as the
+# bedroom, with the evening's colours; its accent is the lantern's warm light.
+DUSK_HIGH = (143, 139, 184, 255)
+DUSK_LOW = (236, 178, 140, 255)
+DUSK_GLOW = (246, 211, 160, 255)
+LAWN = (138, 166, 122, 255)
+LAWN_SHADE = (116, 143, 104, 255)
+HEDGE = (96, 122, 92, 255)
+POND = (110, 142, 178, 255)
+POND_DARK = (88, 118, 156, 255)
+BRICK = (196, 142, 120, 255)
+
+
+def dusk_garden():
+    """1680 x 720 (21:9 at 720p; 100 pixels a world unit, the middle 1280 the 16:9 view): the evening sky, the
+    hedge with its gate at the back, the lawn, and the house's back wall on the left with the open garden door."""
+    pen = Pen(400)
+    b = shape("M0,0 H1680 V720 H0 Z", fill=DUSK_HIGH, stroke=None)
+    b += shape(pen.smooth([(0, 130), (420, 118), (900, 136), (1680, 122), (1680, 330), (0, 330)]), fill=DUSK_LOW,
+               stroke=None)
+    b += shape(pen.smooth([(0, 222), (560, 212), (1180, 228), (1680, 216), (1680, 330), (0, 330)]), fill=DUSK_GLOW,
+               stroke=None)
+    b += shape(pen.ellipse(1180, 70, 22, 22, wobble=0.006), fill=WHITE, stroke=None)
+    b += shape(pen.ellipse(1191, 64, 20, 20, wobble=0.006), fill=DUSK_HIGH, stroke=None)
+    for cx, cy in ((980, 46), (1420, 96), (760, 88)):
+        b += shape(pen.line([(cx, cy - 7), (cx + 2, cy - 2), (cx + 7, cy), (cx + 2, cy + 2), (cx, cy + 7),
+                             (cx - 2, cy + 2), (cx - 7, cy), (cx - 2, cy - 2)], closed=True, wobble=0.2),
+                   fill=STAR, width=2)
+    # The hedge along the back, the gate in it on the right.
+    top = [(x, 206 + 14 * math.sin(x / 47) + 6 * math.sin(x / 13)) for x in range(-20, 1701, 40)]
+    b += shape(pen.smooth(top + [(1700, 310), (-20, 310)]), fill=HEDGE)
+    for x in range(60, 1680, 110):
+        b += shape(pen.smooth([(x, 262), (x + 14, 250), (x + 28, 262)], closed=False), stroke=SAGE_DARK, width=3)
+    b += shape(pen.rect(1296, 196, 1312, 312), fill=WOOD_DARK)
+    b += shape(pen.rect(1404, 196, 1420, 312), fill=WOOD_DARK)
+    for x in range(1318, 1400, 20):
+        b += shape(pen.rect(x, 214, x + 14, 304, wobble=0.5), fill=WOOD)
+    b += shape(pen.line([(1312, 236), (1404, 236)], wobble=0.4), stroke=WOOD_DARK, width=7)
+    b += shape(pen.line([(1312, 284), (1404, 284)], wobble=0.4), stroke=WOOD_DARK, width=7)
+    # The lawn, from the hedge's foot to the front.
+    b += shape(pen.line([(-4, 300), (1684, 296), (1684, 724), (-4, 724)], closed=True, wobble=1.2), fill=LAWN)
+    for y in (380, 470, 590):
+        b += shape(pen.line([(0, y), (1680, y + 6)], wobble=1.6), stroke=LAWN_SHADE, width=2)
+    rng = random.Random(401)
+    for _ in range(46):
+        x, y = rng.uniform(300, 1660), rng.uniform(320, 710)
+        b += shape(pen.line([(x - 7, y), (x - 2, y - 10), (x + 1, y), (x + 5, y - 12), (x + 8, y)], wobble=0.4),
+                   stroke=LAWN_SHADE, width=2.5)
+    # Stepping stones from the door along the back of the pond.
+    for cx, cy in ((404, 548), (468, 512), (536, 478), (610, 452), (692, 432), (778, 418), (866, 408), (954, 402),
+                   (1042, 398)):
+        b += shape(pen.ellipse(cx, cy, 26, 10), fill=GREY)
+    # The house's back wall, its garden door open on the warm hall.
+    b += shape(pen.line([(-4, -4), (362, -4), (362, 540), (-4, 540)], closed=True, wobble=0.8), fill=BRICK)
+    for y in range(30, 540, 44):
+        b += shape(pen.line([(0, y), (362, y)], wobble=0.8), stroke=PANEL_WOOD, width=2)
+    b += shape(pen.rect(208, 236, 344, 516), fill=WOOD_DARK)
+    b += shape(pen.rect(220, 248, 332, 512), fill=DOORWAY)
+    b += shape(pen.line([(332, 248), (362, 262), (362, 500), (332, 512)], closed=True), fill=WOOD)
+    b += shape(pen.rect(192, 512, 362, 540), fill=GREY)
+    b += shape(pen.ellipse(470, 580, 190, 36), fill=DOORWAY, stroke=None, opacity=0.35)
+    return b
+
+
+def pond():
+    """440 x 170, its middle the middle: still water with a rim of stones, two lily pads and reeds."""
+    pen = Pen(410)
+    b = shape(pen.ellipse(220, 88, 214, 80, wobble=0.02), fill=GREY)
+    b += shape(pen.ellipse(220, 86, 198, 68, wobble=0.02), fill=POND)
+    for cx, cy, rx in ((170, 70, 60), (270, 104, 44)):
+        b += shape(pen.smooth([(cx - rx, cy), (cx, cy - 5), (cx + rx, cy)], closed=False), stroke=POND_DARK,
+                   width=3)
+    for cx, cy in ((120, 96), (300, 64)):
+        b += shape(pen.line([(cx, cy)] + [(cx + 26 * math.cos(a / 8 * math.pi * 2 * 0.9 + 0.4),
+                                            cy + 12 * math.sin(a / 8 * math.pi * 2 * 0.9 + 0.4)) for a in range(9)],
+                            closed=True, wobble=0.3), fill=SAGE_DARK)
+    b += shape(pen.ellipse(304, 58, 7, 6), fill=PINK, width=2)
+    for x, h in ((384, 64), (396, 82), (408, 58)):
+        b += shape(pen.line([(x, 96), (x - 4, 96 - h)], wobble=0.5), stroke=HEDGE, width=4)
+        b += shape(pen.ellipse(x - 4, 96 - h, 4, 10, wobble=0.0), fill=WOOD_DARK, width=2)
+    return b
+
+
+def flower_bed():
+    """240 x 110, its soil's middle at (120, 80): a bed of earth with tulips and daisies standing in it."""
+    pen = Pen(420)
+    b = shape(pen.ellipse(120, 80, 110, 28), fill=WOOD_DARK)
+    colours = (PINK, STAR, WHITE, SCARF, PINK, WHITE, STAR)
+    for i, colour in enumerate(colours):
+        x = 40 + i * 27
+        y = 78 + 8 * math.sin(i * 1.7)
+        b += shape(pen.line([(x, y), (x + 2, y - 44)], wobble=0.3), stroke=SAGE_DARK, width=4)
+        b += shape(pen.smooth([(x - 12, y - 2), (x - 2, y - 22), (x + 2, y - 4)], closed=False), stroke=SAGE_DARK,
+                   width=3)
+        if i % 2:
+            b += shape(pen.ellipse(x + 2, y - 50, 10, 10), fill=colour)
+            b += shape(pen.ellipse(x + 2, y - 50, 4, 4, wobble=0.0), fill=STAR, width=2)
+        else:
+            b += shape(pen.line([(x - 8, y - 56), (x - 3, y - 48), (x + 2, y - 58), (x + 7, y - 48), (x + 12, y - 56),
+                                 (x + 10, y - 40), (x - 6, y - 40)], closed=True, wobble=0.3), fill=colour)
+    return b
+
+
+def bench():
+    """170 x 100, standing on its feet: a wooden garden bench with a back of two slats."""
+    pen = Pen(430)
+    b = ""
+    for x in (16, 142):
+        b += shape(pen.rect(x, 52, x + 12, 98), fill=WOOD_DARK)
+    for y in (8, 24):
+        b += shape(pen.rounded(8, y, 162, y + 12, 5), fill=WOOD)
+    for x in (22, 140):
+        b += shape(pen.rect(x, 8, x + 8, 52), fill=WOOD_DARK)
+    b += shape(pen.rounded(2, 50, 168, 66, 6), fill=WOOD)
+    return b
+
+
+def dusk_tree():
+    """360 x 470, standing on its trunk's foot: an old apple tree, a few apples in its crown."""
+    pen = Pen(440)
+    b = shape(pen.line([(160, 466), (168, 300), (140, 236), (156, 228), (182, 280), (214, 214), (228, 226),
+                        (198, 300), (204, 466)], closed=True, wobble=1.0), fill=WOOD_DARK)
+    crown = [(40, 210), (30, 140), (80, 70), (150, 30), (240, 34), (310, 80), (336, 150), (318, 222), (250, 262),
+             (180, 250), (110, 264)]
+    b += shape(pen.smooth(crown), fill=HEDGE)
+    for cx, cy, r in ((110, 150, 46), (200, 110, 54), (262, 176, 40)):
+        b += shape(pen.ellipse(cx, cy, r, r * 0.8), fill=SAGE_DARK, stroke=None)
+    for cx, cy in ((96, 196), (182, 80), (268, 120), (230, 222), (140, 110)):
+        b += shape(pen.ellipse(cx, cy, 9, 9), fill=SCARF, width=2)
+    return b
+
+
+def lantern(lit):
+    """80 x 220, standing on its post's foot: a paper lantern hanging from a bent post; `lit` fills it with
+    warm light."""
+    pen = Pen(450)
+    b = shape(pen.rect(34, 40, 44, 218), fill=WOOD_DARK)
+    b += shape(pen.line([(40, 40), (62, 40), (62, 62)], wobble=0.3), stroke=INK, width=3)
+    body = pen.ellipse(62, 92, 16, 26, wobble=0.01)
+    b += shape(body, fill=STAR if lit else PAPER_SHADE)
+    for y in (80, 92, 104):
+        b += shape(pen.line([(48, y), (76, y)], wobble=0.3), stroke=SCARF if lit else WOOD, width=2)
+    b += shape(pen.rect(54, 62, 70, 68, wobble=0.2), fill=SCARF)
+    b += shape(pen.rect(54, 116, 70, 122, wobble=0.2), fill=SCARF)
+    return b
+
+
+def lantern_glow():
+    """240 x 240: the lantern's light on the dusk, flat rings of warm colour, and fireflies that come to see."""
+    pen = Pen(460)
+    b = shape(pen.ellipse(120, 120, 112, 112, wobble=0.01), fill=DUSK_GLOW, stroke=None, opacity=0.3)
+    b += shape(pen.ellipse(120, 120, 70, 70, wobble=0.01), fill=STAR, stroke=None, opacity=0.35)
+    for cx, cy in ((40, 70), (196, 52), (206, 170), (62, 186), (150, 20)):
+        b += shape(pen.ellipse(cx, cy, 6, 6, wobble=0.0), fill=STAR, width=2)
+    return b
+
+
+def dusk_art():
+    svg_sprite("Dusk", "Garden", 1680, 720, dusk_garden())
+    svg_sprite("Dusk", "Pond", 440, 170, pond())
+    svg_sprite("Dusk", "FlowerBed", 240, 110, flower_bed(), pivot=(0.5, 30 / 110))
+    svg_sprite("Dusk", "Bench", 170, 100, bench(), pivot=(0.5, 0.02))
+    svg_sprite("Dusk", "Tree", 360, 470, dusk_tree(), pivot=(0.5, 0.01))
+    svg_sprite("Dusk", "Lantern", 80, 220, lantern(False), pivot=(0.5, 0.01))
+    svg_sprite("Dusk", "LanternLit", 80, 220, lantern(True), pivot=(0.5, 0.01))
+    svg_sprite("Dusk", "LanternGlow", 240, 240, lantern_glow())
+
+
+def four_point_star(cx, cy, outer, inner):
+    """The points of a four-pointed twinkle, pointing up, right, down and left."""
+    pts = []
+    for i in range(8):
+        a = math.pi / 2 + i * math.pi / 4
+        r = outer if i % 2 == 0 else inner
+        pts.append((cx + r * math.cos(a), cy - r * math.sin(a)))
+    return pts
+
+
+def cursor_mark():
+    """40 x 40: the twinkle that follows the mouse, honey inside one ink line."""
+    pen = Pen(400)
+    return shape(pen.line(four_point_star(20, 20, 17, 5), closed=True, wobble=0.3), fill=STAR, width=2.5)
+
+
+def sparkle():
+    """32 x 32: a sparkle left where the mouse is pressed, white with a honey heart; the scene tints and fades it."""
+    pen = Pen(401)
+    b = shape(pen.line(four_point_star(16, 16, 14, 4), closed=True, wobble=0.25), fill=WHITE, width=2)
+    return b + shape(pen.ellipse(16, 16, 3.2, 3.2), fill=STAR, stroke=None)
+
+
+def focus_frame():
+    """96 x 96, sliced with a border of 32, open in the middle: the honey ring around the focused button."""
+    pen = Pen(402)
+    return shape(pen.rounded(5, 5, 91, 91, 28, wobble=0.3), fill="none", stroke=STAR, width=6)
+
+
+def widgets_art():
+    svg_sprite("UI", "CursorMark", 40, 40, cursor_mark())
+    svg_sprite("UI", "Sparkle", 32, 32, sparkle())
+    svg_sprite("UI", "FocusFrame", 96, 96, focus_frame())
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -1218,6 +1421,8 @@ def main():
     night_art()
     letters_art()
     catalog_art()
+    dusk_art()
+    widgets_art()
 
 
 if __name__ == "__main__":

@@ -4,7 +4,9 @@
 the options screen (OptionScene.scene.json), the privacy policy the desktop shows over them
 (assets/Resources/UI/PrivacyPolicy.template.json), the chapter screen (GameChapter.scene.json), the game-over screen
 (GameOver.scene.json), the level HUD with its pause menu (assets/Resources/UI/LevelHud.template.json, placed by
-level scenes with "template") and the game-wide overlay (assets/Resources/GlobalCanvas.template.json).
+level scenes with "template"), the game-wide overlay (assets/Resources/GlobalCanvas.template.json) and the message
+box that asks before anything that cannot be undone (assets/Resources/UI/MessageBox.template.json, placed as a
+child of a screen's canvas; it moves over its siblings when it opens).
 
 Interfaces are laid out on a 1280 x 720 canvas that follows the screen's height, so 4:3 screens show 960 units
 across and 19.5:9 phones 1560: what matters sits within the middle 900 units or is anchored to a corner. Buttons
@@ -97,6 +99,41 @@ def call(target, method, **arg):
     c = {"target": target, "method": method}
     c.update(arg)
     return c
+
+
+def message_box():
+    """The scene's one message box, placed from its template."""
+    return {"template": "UI/MessageBox"}
+
+
+def question(id_, message, confirm, on_confirm, on_cancel=(), cancel="kCancel", focus="Cancel"):
+    """A Question component asked through the scene's message box; the button that carries it calls Ask."""
+    return {"type": "Question", "id": id_, "fields": {
+        "messageBox": "messageBoxAnswer", "message": message, "confirmText": confirm, "cancelText": cancel,
+        "firstFocus": focus, "OnConfirm": list(on_confirm), "OnCancel": list(on_cancel)}}
+
+
+def cursor():
+    """The twinkle that follows the mouse, and the spawner the cursor moves to each press to leave a few sparkles
+    there. Drawn by the camera, so the interface lies over them; the sparkles are copies set free of the spawner."""
+    sparkle = {"id": "sparkle", "name": "Sparkle", "active": False, "scale": [0.6, 0.6, 1], "components": [
+        {"type": "SpriteRenderer", "id": "sparkleDrawing", "fields": {
+            "sprite": "Sprites/UI/Sparkle", "sortingOrder": 40}},
+        {"type": "GameObjectAction", "id": "sparkleLife", "fields": {"playOnAwake": True, "actionList": [
+            {"type": "ScaleTo", "target": "sparkle", "vector3Var": [1.2, 1.2, 1], "floatVar": 0.15},
+            {"type": "FadeOut", "target": "sparkle", "floatVar": 0.45},
+            {"type": "Trigger", "OnTriggerEvent1": [call("sparkleLife", "DestoryGameObject", object="sparkle")]}]}}]}
+    return [{"id": "cursor", "name": "Cursor", "components": [
+        {"type": "Cursor", "fields": {"pointer": "cursorMark", "pressPoint": "sparkleSpawner",
+                                      "OnCursorDown": [call("sparkles", "Play")]}}],
+        "children": [
+            {"id": "cursorMark", "name": "CursorMark", "scale": [0.8, 0.8, 1], "components": [
+                {"type": "SpriteRenderer", "fields": {"sprite": "Sprites/UI/CursorMark", "sortingOrder": 41}}]}]},
+        {"id": "sparkleSpawner", "name": "Sparkles", "components": [
+            {"type": "Spawner", "id": "sparkles", "fields": {
+                "templateSpawnList": ["sparkle"], "loop": False, "minCount": 5, "maxCount": 5, "minDelay": 0,
+                "maxDelay": 0.04, "radius": 0.3, "imediate": True}}],
+         "children": [sparkle]}]
 
 
 def camera():
@@ -273,7 +310,8 @@ def home():
     screen = {"type": "HomeScene", "id": "screen", "fields": {
         "tgConversation": "conversationToggle", "tgDisplayUI": "displayUIToggle",
         "tgEnableUmeng": "enableUmengToggle", "publicTestCanvas": "testMenu",
-        "FirstLevelUnlockedTrigger": [call("continue", "SetActive", flag=True)]}}
+        "FirstLevelUnlockedTrigger": [call("continue", "SetActive", flag=True), call("newGame", "SetActive", flag=False),
+                                      call("newGameAsk", "SetActive", flag=True)]}}
     # Continue sits first: on a first launch, while it is hidden, the menu simply starts a row lower.
     buttons = [("continue", "kContinue", "OnContinue", HONEY), ("newGame", "kNewGame", "OnNewGame", HONEY),
                ("catalog", "kCatalog", "OnCatalog", "#FFFAF0"), ("mail", "kMail", "OnMail", "#FFFAF0"),
@@ -284,6 +322,13 @@ def home():
         if id_ == "continue":
             b["active"] = False
         column.append(b)
+        if id_ == "newGame":
+            # Once a game is under way a new game erases it, so the button that shows then asks first.
+            ask = text_button("newGameAsk", key, rect((300, 72), (0, -80 * i), (0.5, 1)), [call("newGameQuestion", "Ask")],
+                              color=color, extra=[question("newGameQuestion", "kNewGameConfirm", "kNewGame",
+                                                           [call("screen", "OnNewGame")])])
+            ask["active"] = False
+            column.append(ask)
     languages = [text_button(f"language{i}", key, rect((180, 72), (-24 - 192 * (2 - i), -24), (1, 1)),
                              [call("screen", "SetLanguage", int=i)], color="#FFFAF0")
                  for i, key in enumerate(["kLanguageEnglish", "kLanguageSimpleChinese", "kLanguageTraditionalChinese"])]
@@ -295,7 +340,9 @@ def home():
         toggle("enableUmeng", "kEnableUmeng", rect((400, 64), (0, -64)),
                [call("screen", "OnValueChanged", firing=True)]),
         text_button("deleteData", "kDeleteStoredPreferences", rect((420, 72), (0, -150)),
-                    [call("screen", "DeleteStoredPreferences")], color="#FFFAF0")], active=False)
+                    [call("deleteQuestion", "Ask")], color="#FFFAF0",
+                    extra=[question("deleteQuestion", "kDeleteDataMessage", "kDelete",
+                                    [call("screen", "DeleteStoredPreferences")])])], active=False)
     test_menu = group("testMenu", stretch(), [
         text_button("openTest", "kTestMenu", rect((220, 64), (24, 24), (0, 0)),
                     [call("testPanel", "SetActive", flag=True), call("screen", "OnOpenPublicTestMenu"),
@@ -310,15 +357,16 @@ def home():
         text_button("more", "kMore", rect((220, 72), (256, 24), (0, 0)), [call("screen", "OnMore")],
                     color="#FFFAF0"),
         text_button("quit", "kQuit", rect((96, 72), (-24, 24), (1, 0)), [call("screen", "OnQuit")], color="#FFFAF0"),
-        test_menu]}
+        test_menu, message_box()]}
     child = {"name": "Child", "position": [-4.2, -1.2, 0], "scale": [1.3, 1.3, 1], "components": [
         {"type": "SpriteRenderer", "fields": {"sprite": "Sprites/Intro/ChildAsleep"}}]}
     # The home screen's own looping theme, which the chapter screen keeps until a level starts its music.
     music = {"name": "Music", "components": [
         {"type": "SoundEventTrigger", "fields": {"fileName": "HomeTheme", "loop": True, "startOnAwake": True}}]}
-    write("assets/Scenes/HomeScene.scene.json", {"objects": [camera(), child, music, ui]},
-          "The home screen: its theme, a new game, continuing (once the first level is open), the chapters, mail, options, "
-          "the language buttons, about us, more games, quitting and the test menu of test builds.")
+    write("assets/Scenes/HomeScene.scene.json", {"objects": [camera(), child, music, *cursor(), ui]},
+          "The home screen: its theme, a new game, continuing (once the first level is open), the chapters, mail, "
+          "options, the language buttons, about us, more games, quitting and the test menu of test builds; the "
+          "mouse's twinkle and its sparkles.")
 
 
 def options():
@@ -448,6 +496,10 @@ def game_chapter():
         "btnLeaderboard": "leaderboard", "snapshotEffect": "flash", "snapshotShow": "sharing",
         "snapshotTake": "snapshot"}}
     go_on = [call("screen", "DreamContinue", text="LevelBegin")]
+    # Starting the chapter over erases the level's progress, so it asks first.
+    replay = icon_button("replay", "ReplayIcon", rect((96, 96), (-32, -32), (1, 1)), [call("replayQuestion", "Ask")])
+    replay["components"].append(question("replayQuestion", "kReplayChapterMessage", "kRestart",
+                                         [call("screen", "ReplayFromDefault")]))
     status = rect((900, 200), (0, 40), (0.5, 0), (0.5, 0))
     ui = {"name": "Screen", "layer": "UI", "components": [canvas_component(), screen], "children": [
         text("title", "kChapterTitle_intro_task", rect((900, 72), (0, -28), (0.5, 1)), 44),
@@ -470,14 +522,14 @@ def game_chapter():
         icon_button("previous", "PreviousIcon", rect((96, 96), (40, 60), (0, 0.5)), [call("screen", "Previous")]),
         icon_button("next", "NextIcon", rect((96, 96), (-40, 60), (1, 0.5)), [call("screen", "Next")]),
         icon_button("home", "HomeIcon", rect((96, 96), (32, 32), (0, 0)), [call("screen", "GotoHome")]),
-        icon_button("replay", "ReplayIcon", rect((96, 96), (-32, -32), (1, 1)),
-                    [call("screen", "ReplayFromDefault")]),
+        replay,
         icon_button("share", "ShareIcon", rect((96, 96), (-144, 32), (1, 0)), [call("screen", "ShareClicked")]),
         icon_button("leaderboard", "LeaderboardIcon", rect((96, 96), (-32, 32), (1, 0)),
                     [call("screen", "ShowLeaderboardClicked")]),
         *share_parts("screen"),
         {"id": "snapshot", "name": "Snapshot", "components": [
-            {"type": "SnapshotSprite", "fields": {"fileName": "achievement", "oneShot": False}}]}]}
+            {"type": "SnapshotSprite", "fields": {"fileName": "achievement", "oneShot": False}}]},
+        message_box()]}
     objects = [camera(), {"name": "Chapters", "children": [chapter(i, *c) for i, c in enumerate(CHAPTERS)]}, ui]
     write("assets/Scenes/GameChapter.scene.json", {"objects": objects},
           "The chapter screen between levels: the current level's chapter picture in the state its status and the "
@@ -517,7 +569,7 @@ def level_hud():
         {"type": "Canvas", "id": "hudCanvas", "fields": {
             "playing": "playing", "playingTop": "barTop", "playingBottom": "barBottom", "playingSkip": "skipMark",
             "gameMenu": "menu", "HintButton": "hintButtonClick", "PauseButton": "menuButtonClick",
-            "HomeButton": "homeClick", "progress": "progress", "textCenter": "textCenter",
+            "progress": "progress", "textCenter": "textCenter",
             "whiteScreen": "whiteScreen", "focus": "focus", "hintEffect": "hintEffect", "pointEffect": "pointEffect",
             "scoreBar": "scoreBarBar", "gameover": "gameover"}},
         {"type": "GameMenu", "id": "menu", "fields": {
@@ -544,9 +596,14 @@ def level_hud():
             panel("panel", rect((460, 440)), [
                 text("pauseTitle", "kPause", rect((400, 64), (0, 160)), 44),
                 text_button("resume", "kResume", rect((300, 88), (0, 64)), [call("menu", "HideUI")]),
-                text_button("restart", "kReplay", rect((300, 88), (0, -40)), [call("hudCanvas", "OnReplay", int=1)],
-                            color="#FFFAF0"),
-                text_button("home", "kHome", rect((300, 88), (0, -144)), [], color="#FFFAF0")], active=False),
+                text_button("restart", "kReplay", rect((300, 88), (0, -40)), [call("restartQuestion", "Ask")],
+                            color="#FFFAF0", extra=[question(
+                                "restartQuestion", "kRestartLevelMessage", "kRestart",
+                                [call("hudCanvas", "OnReplay", int=1)], [call("menu", "HideUI")], cancel="kStay")]),
+                text_button("home", "kHome", rect((300, 88), (0, -144)), [call("leaveQuestion", "Ask")],
+                            color="#FFFAF0", extra=[question(
+                                "leaveQuestion", "kLeaveLevelMessage", "kLeave", [call("hudCanvas", "gotoHome")],
+                                [call("menu", "HideUI")], cancel="kStay")])], active=False),
             {"id": "playing", "name": "Playing", "active": False, "components": [
                 stretch(), {"type": "Image", "fields": {"color": [0, 0, 0, 0]}}], "children": [
                 {"name": "Top", "scale": [1, 0, 1], "components": [
@@ -558,16 +615,45 @@ def level_hud():
                 {"id": "skip", "name": "Skip", "components": [
                     rect((112, 64), (-24, 8), (1, 0)),
                     {"type": "Image", "id": "skipMark", "fields": {"sprite": "Sprites/UI/SkipIcon"}},
-                    {"type": "Button", "id": "skipClick", "fields": {"onClick": []}}]}]}]}
+                    {"type": "Button", "id": "skipClick", "fields": {"onClick": []}}]}]},
+            message_box()]}
     write("assets/Resources/UI/LevelHud.template.json", {"object": hud},
           "The level's interface: the pause menu and hint buttons, the pause menu, the thin progress bar, the "
           "score bar, the centred text, the overlays and the cut-scene bars. A level scene places it with "
           "\"template\": \"UI/LevelHud\" and gives the skip mark's clicks (\"overrides\": {\"skipClick\": "
-          "{\"onClick\": [...]}}); the home button is wired to the HUD's gotoHome when it starts.")
+          "{\"onClick\": [...]}}); the pause menu's home and replay buttons ask through the message box first.")
     icon = {"name": "HintIcon", "components": [
         {"type": "SpriteRenderer", "fields": {"sortingOrder": 30}}]}
     write("assets/Resources/UI/HintIcon.template.json", {"object": icon},
           "The hint icon the pause menu copies under the level's hint object.")
+
+
+def message_box_template():
+    box = group("messageBoxShown", stretch(), [
+        {"name": "Shade", "components": [stretch(), {"type": "Image", "fields": {"color": [0.23, 0.18, 0.16, 0.55]}}]},
+        panel("messageBoxPanel", rect((720, 360)), [
+            text("messageBoxMessage", "", rect((640, 170), (0, 60)), 32),
+            text_button("messageBoxConfirm", "kConfirm", rect((260, 88), (150, -104)),
+                        [call("messageBoxAnswer", "Confirm")]),
+            text_button("messageBoxCancel", "kCancel", rect((260, 88), (-150, -104)),
+                        [call("messageBoxAnswer", "Cancel")], color="#FFFAF0"),
+            {"id": "messageBoxFocus", "name": "Focus", "components": [
+                stretch(), {"type": "Image", "fields": {
+                    "sprite": "Sprites/UI/FocusFrame", "type": "Sliced", "border": [32, 32, 32, 32],
+                    "fillCenter": False, "raycastTarget": False}}]}])], active=False)
+    root = {"id": "messageBox", "name": "MessageBox", "components": [
+        stretch(),
+        {"type": "MessageBox", "id": "messageBoxAnswer", "fields": {
+            "box": "messageBoxShown", "messageLabel": "messageBoxMessageText",
+            "confirmLabel": "messageBoxConfirmLabelText", "cancelLabel": "messageBoxCancelLabelText",
+            "confirmButton": "messageBoxConfirmClick", "cancelButton": "messageBoxCancelClick",
+            "focusFrame": "messageBoxFocus"}}],
+        "children": [box]}
+    write("assets/Resources/UI/MessageBox.template.json", {"object": root},
+          "The message box that asks before anything that cannot be undone: a message, confirm and cancel, "
+          "answered by touch or by keys (Return, Escape, the arrows and Tab). A screen places it as a child of its "
+          "canvas (it moves over its siblings when it opens); a Question component of the button that asks names \"messageBoxAnswer\" and hears the "
+          "answer.")
 
 
 def inventory():
@@ -652,3 +738,4 @@ if __name__ == "__main__":
     level_hud()
     inventory()
     global_canvas()
+    message_box_template()

@@ -3,6 +3,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/world/HeadlessRunner.h"
 #include "engine/world/QuitSignals.h"
 #include "engine/world/World.h"
@@ -67,9 +68,10 @@ template <typename T> bool ParseNumber(std::string_view text, T& out)
 
 bool ParseSize(std::string_view text, int& width, int& height)
 {
-    auto x = text.find('x');
-    return x != std::string_view::npos && ParseNumber(text.substr(0, x), width) &&
-           ParseNumber(text.substr(x + 1), height) && width > 0 && height > 0;
+    const std::optional<Engine::PixelSize> size = Engine::PixelSize::FromText(text);
+    if (size)
+        width = size->width, height = size->height;
+    return size.has_value();
 }
 
 /// Plays in a window in real time until the window is closed or the game quits.

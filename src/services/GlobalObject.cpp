@@ -14,6 +14,7 @@
 #include "engine/physics/Physics3D.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -318,16 +319,10 @@ void GlobalObject::InitializeLanguage()
 
 bool GlobalObject::SetQuality(std::string_view quality, bool fullScreen)
 {
-    std::size_t x = quality.find('x');
-    int width = 0, height = 0;
-    if (x == std::string_view::npos)
+    const std::optional<Engine::PixelSize> size = Engine::PixelSize::FromText(quality);
+    if (!size)
         return false;
-    auto w = std::from_chars(quality.data(), quality.data() + x, width);
-    auto h = std::from_chars(quality.data() + x + 1, quality.data() + quality.size(), height);
-    if (w.ec != std::errc() || w.ptr != quality.data() + x || h.ec != std::errc() ||
-        h.ptr != quality.data() + quality.size() || width <= 0 || height <= 0)
-        return false;
-    Engine::Screen::SetResolution(width, height, fullScreen);
+    Engine::Screen::SetResolution(size->width, size->height, fullScreen);
     return true;
 }
 

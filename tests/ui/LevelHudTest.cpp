@@ -64,6 +64,7 @@ TEST_F(LevelHudTest, LeavingTheLevelFromTheMenuEndsAllFreezes)
     Click("Hud/MenuButton");
     ASSERT_EQ(services->freezeCount(), 1);
     Click("Hud/Panel/Restart");
+    Click("Hud/MessageBox/MessageBoxShown/MessageBoxPanel/MessageBoxConfirm");
     Frames(1);
     ASSERT_EQ(world.scenes().activeScene()->name(), "GameChapter");
     EXPECT_EQ(services->freezeCount(), 0);

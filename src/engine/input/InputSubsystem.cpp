@@ -202,7 +202,40 @@ std::vector<ScriptCommand> InputSubsystem::ScriptCommands() const
             }
             input->Schedule(frames + 1, TouchEvent(T::TouchUp, x2, y2));
         }};
-    return {std::move(keys), std::move(touch), std::move(drag)};
+    ScriptCommand mouse{
+        .name = "mouse",
+        .check = [](const std::vector<std::string>& words) -> std::optional<std::string>
+        {
+            const bool kind = words.size() == 4 && (words[1] == "move" || words[1] == "down" || words[1] == "up" ||
+                                                    words[1] == "click");
+            if (kind && Numbers(words, 2, 2))
+                return std::nullopt;
+            return "expected \"mouse move|down|up|click <x> <y>\" with screen pixels";
+        },
+        .run = [](World& world, const std::vector<std::string>& words)
+        {
+            auto* input = world.GetSubsystem<InputSubsystem>();
+            if (!input)
+                return;
+            using T = InputEvent::Type;
+            InputEvent e;
+            e.position = Vector2{*Coordinate(words[2]), *Coordinate(words[3])};
+            if (words[1] == "move")
+            {
+                e.type = T::MouseMove;
+                input->Schedule(0, e);
+                return;
+            }
+            // The primary button; pressing or lifting it also moves the mouse there.
+            e.type = words[1] == "up" ? T::MouseButtonUp : T::MouseButtonDown;
+            input->Schedule(0, e);
+            if (words[1] == "click")
+            {
+                e.type = T::MouseButtonUp;
+                input->Schedule(1, e);
+            }
+        }};
+    return {std::move(keys), std::move(touch), std::move(drag), std::move(mouse)};
 }
 
 void InputSubsystem::PumpEvents(World& world)

@@ -23,7 +23,9 @@ namespace Engine
 /// points (pixels from the lower-left corner) the same way: "touch <x> <y>" taps (down, and up a frame
 /// later), "touch down|move|up <x> <y>" holds, slides and lifts it, and "drag <x1> <y1> <x2> <y2> [frames]"
 /// puts it down at the first point, slides it in a straight line to the second over that many frames (10
-/// when not given) and lifts it there on the frame after.
+/// when not given) and lifts it there on the frame after. The mouse: "mouse move <x> <y>" moves it, "mouse
+/// down|up <x> <y>" moves it there and presses or lifts its primary button, "mouse click <x> <y>" presses and
+/// lifts it a frame later.
 ///
 /// A run may record its input (every event that reaches Input, with its frame) and replay a recording: a
 /// replayed run gets at each frame exactly the events recorded for it, and the devices and scripts give none,

@@ -5,10 +5,12 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace Engine
 {
@@ -20,6 +22,22 @@ struct PixelSize
     int width = 0;
     int height = 0;
     constexpr bool operator==(const PixelSize&) const = default;
+
+    /// "1280x720": two positive whole numbers joined by the letter x; none for anything else.
+    static std::optional<PixelSize> FromText(std::string_view text)
+    {
+        const std::size_t x = text.find('x');
+        if (x == std::string_view::npos)
+            return std::nullopt;
+        PixelSize size;
+        const char* end = text.data() + text.size();
+        auto w = std::from_chars(text.data(), text.data() + x, size.width);
+        auto h = std::from_chars(text.data() + x + 1, end, size.height);
+        if (w.ec != std::errc() || w.ptr != text.data() + x || h.ec != std::errc() || h.ptr != end || size.width <= 0 ||
+            size.height <= 0)
+            return std::nullopt;
+        return size;
+    }
 };
 
 /// A textured quad in target pixels (origin top-left, y down): where the corners of the texture rectangle go.

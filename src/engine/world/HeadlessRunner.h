@@ -29,8 +29,8 @@ class World;
 /// that takes a component: that object's first component of the type), or bare, in which case the overloads
 /// the operation has decide (an integer, a number, true/false, else a text).
 /// Subsystems add their own commands (Subsystem::ScriptCommands): the input subsystem's "key down <key>",
-/// "touch <x> <y>" (a tap at a screen point, pixels from the lower-left corner) and "drag <x1> <y1> <x2> <y2>"
-/// among them (see InputSubsystem).
+/// "touch <x> <y>" (a tap at a screen point, pixels from the lower-left corner), "drag <x1> <y1> <x2> <y2>" and
+/// "mouse move|down|up|click <x> <y>" (the mouse and its primary button) among them (see InputSubsystem).
 /// Commands due at the same moment run in script order, between frames.
 ///
 /// The subsystems of the run's world add commands of their own (Subsystem::ScriptCommands), such as input's
