@@ -360,10 +360,13 @@ def home():
         test_menu, message_box()]}
     child = {"name": "Child", "position": [-4.2, -1.2, 0], "scale": [1.3, 1.3, 1], "components": [
         {"type": "SpriteRenderer", "fields": {"sprite": "Sprites/Intro/ChildAsleep"}}]}
-    write("assets/Scenes/HomeScene.scene.json", {"objects": [camera(), child, *cursor(), ui]},
-          "The home screen: a new game, continuing (once the first level is open), the chapters, mail, options, "
-          "the language buttons, about us, more games, quitting and the test menu of test builds; the mouse's "
-          "twinkle and its sparkles.")
+    # The home screen's own looping theme, which the chapter screen keeps until a level starts its music.
+    music = {"name": "Music", "components": [
+        {"type": "SoundEventTrigger", "fields": {"fileName": "HomeTheme", "loop": True, "startOnAwake": True}}]}
+    write("assets/Scenes/HomeScene.scene.json", {"objects": [camera(), child, music, *cursor(), ui]},
+          "The home screen: its theme, a new game, continuing (once the first level is open), the chapters, mail, "
+          "options, the language buttons, about us, more games, quitting and the test menu of test builds; the "
+          "mouse's twinkle and its sparkles.")
 
 
 def options():

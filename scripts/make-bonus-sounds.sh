@@ -5,6 +5,8 @@
 # short sox sounds, each under a second, peaking near -6 dBFS.
 # Run from anywhere: scripts/make-bonus-sounds.sh
 set -euo pipefail
+# Repeatable: sox seeds its noise, plucks and dither with a fixed number and stamps no time.
+export SOX_OPTS="-R"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/assets/Resources/Sounds/Bonus"
 font=/usr/share/sounds/sf2/FluidR3_GM.sf2
@@ -13,12 +15,11 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
 # ---- the theme
-python3 "$root/scripts/make-bonus-music.py" "$tmp/theme.mid"
+seconds=$(python3 "$root/scripts/make-bonus-music.py" bonus "$tmp/theme.mid")
 fluidsynth -ni -g 0.6 -r 44100 -F "$tmp/theme.wav" "$font" "$tmp/theme.mid" >/dev/null
-seconds=$(python3 -c 'print(8 * 4 * 60 / 92)')
 sox "$tmp/theme.wav" "$tmp/theme-cut.wav" trim 0 "$seconds" remix 1,2 rate 32000
 ffmpeg -loglevel error -y -i "$tmp/theme-cut.wav" -af loudnorm=I=-16:TP=-1.5:LRA=11 -ar 32000 \
-  -c:a libvorbis -q:a 4 "$out/Theme.ogg"
+  -c:a libvorbis -q:a 4 -fflags +bitexact -flags:a +bitexact "$out/Theme.ogg"
 
 # ---- effects: effect <name> <sox synth and effect arguments...>
 effect() {

@@ -23,3 +23,6 @@ sox "$sounds/YourMorningSmile.ogg" "$tmp/YourMorningSmile.wav" repeat 15
 "$tool" "$tmp/YourMorningSmile.wav" "$peaks/YourMorningSmile.json"
 # The level-begin jingle: the five strongest notes, one for each layer of the garden picture that is revealed on them.
 "$tool" "$sounds/LevelBegin.ogg" "$peaks/LevelBegin.json" --max-peaks 5 --prominent 0.1
+# The star song: the dream's theme as it loops, three times over (about 76 s); each peak lets a star shine.
+sox "$sounds/SpacecraftTheme.ogg" "$tmp/SpacecraftTheme.wav" repeat 2
+"$tool" "$tmp/SpacecraftTheme.wav" "$peaks/SpacecraftTheme.json" --max-peaks 64 --prominent 0.2

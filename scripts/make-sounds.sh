@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Makes the game's short music and effect clips under assets/Resources/Sounds with sox, so they can be
-# made again exactly. Each is a few plucked or sine notes, mono, 22050 Hz, written as Ogg Vorbis.
+# Makes the game's music and effect clips under assets/Resources/Sounds, so they can be made again exactly.
+# The jingles and effects are a few plucked, sine or noise notes made by sox, mono, 22050 Hz, Ogg Vorbis. The
+# home screen's and each level's looping theme is written as MIDI (scripts/make-bonus-music.py), rendered by
+# FluidSynth with Debian's General MIDI sound font, cut to its whole bars so it loops without a seam, brought to
+# about -16 LUFS and kept small: mono, 22050 Hz, Vorbis at a modest quality.
 # Run from anywhere: scripts/make-sounds.sh
 set -euo pipefail
-out="$(cd "$(dirname "$0")/.." && pwd)/assets/Resources/Sounds"
+# Repeatable: sox seeds its noise, plucks and dither with a fixed number and stamps no time.
+export SOX_OPTS="-R"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/assets/Resources/Sounds"
+font=/usr/share/sounds/sf2/FluidR3_GM.sf2
 mkdir -p "$out"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -64,5 +71,53 @@ for a in F5 A5 C6 A5 G5 Bb5 A5 F5 E5 G5 C6 G5 F5 A5 F5 C5; do
   note "l$n.wav" 0.7 pluck "$a"
 done
 sox $(for i in $(seq 1 16); do echo "$tmp/l$i.wav"; done) "$out/Lullaby.ogg"
+
+# ---- the looping themes: theme <MIDI theme name> <clip name>
+theme() {
+  local seconds
+  seconds=$(python3 "$root/scripts/make-bonus-music.py" "$1" "$tmp/$1.mid")
+  fluidsynth -ni -g 0.6 -r 44100 -F "$tmp/$1.wav" "$font" "$tmp/$1.mid" >/dev/null
+  sox "$tmp/$1.wav" "$tmp/$1-cut.wav" trim 0 "$seconds" remix 1,2 rate 22050
+  # bitexact: no random stream serial or encoder tag, so the same notes give the same file.
+  ffmpeg -loglevel error -y -i "$tmp/$1-cut.wav" -af loudnorm=I=-16:TP=-1.5:LRA=11 -ar 22050 -ac 1 \
+    -c:a libvorbis -q:a 1 -fflags +bitexact -flags:a +bitexact "$out/$2.ogg"
+}
+theme home HomeTheme
+theme intro IntroTheme
+theme demo DemoTheme
+theme spacecraft SpacecraftTheme
+
+# ---- the story's effects, each under a second and peaking near -6 dBFS: effect <name> <sox arguments...>
+effect() {
+  local name="$1"
+  shift
+  sox -n -r 22050 -c 1 "$tmp/$name.wav" "$@"
+  sox "$tmp/$name.wav" "$out/$name.ogg" gain -n -6
+}
+
+# An item goes into the pocket: two quick rising plucks.
+sox -n -r 22050 -c 1 "$tmp/p1.wav" synth 0.08 pluck A5 fade q 0.002 0.08 0.03
+sox -n -r 22050 -c 1 "$tmp/p2.wav" synth 0.22 pluck E6 fade q 0.002 0.22 0.18
+sox "$tmp/p1.wav" "$tmp/p2.wav" "$tmp/pickup.wav"
+sox "$tmp/pickup.wav" "$out/Pickup.ogg" gain -n -6
+# A puzzle is solved: a soft bell chord, C E G ringing out.
+effect Chime synth 0.9 sine C6 sine E6 sine G6 remix - fade q 0.005 0.9 0.8 tremolo 6 20
+# Paper or leaves: a short burst of filtered noise that swells and fades.
+effect Rustle synth 0.35 pinknoise highpass 1500 lowpass 6000 tremolo 22 70 fade q 0.06 0.35 0.2
+# The can dipped in the pond: a falling bubble over a wash of noise.
+sox -n -r 22050 -c 1 "$tmp/s1.wav" synth 0.5 brownnoise lowpass 1200 fade q 0.01 0.5 0.42 vol 0.6
+sox -n -r 22050 -c 1 "$tmp/s2.wav" synth 0.18 sine 900-300 fade q 0.005 0.18 0.1 pad 0.04
+sox -m "$tmp/s1.wav" "$tmp/s2.wav" "$tmp/splash.wav"
+sox "$tmp/splash.wav" "$out/Splash.ogg" gain -n -6
+# Water poured on the bed: a steady trickle that tails off.
+effect Pour synth 0.8 pinknoise bandpass 2200 1200h tremolo 30 40 fade q 0.08 0.8 0.35
+# A star or a firefly caught: a high sparkle of three notes.
+sox -n -r 22050 -c 1 "$tmp/t1.wav" synth 0.07 sine E7 fade q 0.002 0.07 0.04
+sox -n -r 22050 -c 1 "$tmp/t2.wav" synth 0.07 sine B6 fade q 0.002 0.07 0.04
+sox -n -r 22050 -c 1 "$tmp/t3.wav" synth 0.3 sine G#7 fade q 0.002 0.3 0.26
+sox "$tmp/t1.wav" "$tmp/t2.wav" "$tmp/t3.wav" "$tmp/twinkle.wav"
+sox "$tmp/twinkle.wav" "$out/Twinkle.ogg" gain -n -6
+# Lift-off or landing: a rising sweep of air.
+effect Whoosh synth 0.9 pinknoise sinc 400-3000 fade q 0.3 0.9 0.4 tremolo 3 30
 
 ls -l "$out"

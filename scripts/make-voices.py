@@ -22,6 +22,16 @@ TABLE = os.path.join(RESOURCES, "MyLocalization.txt")
 # The key lists of the shipped narrations, in the order the scenes give them.
 NARRATIONS = [
     ["intro_Window_Text"],  # intro_1: the sparrow at the window
+    # The story's other narrations (docs/story-and-puzzles.md), each the only key of its conversation.
+    ["intro_Hallway_Text"],  # intro_2: the locked garden door
+    ["demo_Garden_Text"],  # demo_1: dusk in the garden
+    ["demo_Gate_Text"],  # demo_1: the thirsty flowers
+    ["demo_Fireflies_Text"],  # demo_3: the letter game's fireflies
+    ["spacecraft_Dream_Text"],  # spacecraft_1: the dream
+    ["spacecraft_Sock_Text"],  # spacecraft_1: the wrong part
+    ["spacecraft_Fuel_Text"],  # spacecraft_1: the lever before the buttons
+    ["spacecraft_Stars_Text"],  # spacecraft_2: the star song
+    ["spacecraft_End_Text"],  # spacecraft_3: morning again
 ]
 
 # espeak-ng voice, speed (words a minute) and pitch (0-99) per language folder: one gentle narrator.
@@ -30,6 +40,7 @@ NARRATOR = {"en": ("en-us", 140, 45), "cn": ("cmn", 150, 45)}
 # A dialogue speaker's talk sound: espeak-ng voice, speed, pitch and what it says; or a sox chirp.
 TALK = {
     "Child": ("en-us+f3", 170, 80, "mm-hm!"),
+    "Moon": ("en-us+m3", 130, 20, "hmm-mm"),
 }
 
 
@@ -58,6 +69,8 @@ def speak(text, voice, speed, pitch, out, tmp):
 
 
 def main():
+    # Repeatable: sox seeds its dither and the Ogg stream serial with a fixed number, so the clips come out the same.
+    os.environ["SOX_OPTS"] = "-R"
     rows = table()
     with tempfile.TemporaryDirectory() as tmp:
         for keys in NARRATIONS:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release game and plays it: in a window when a display is
-# available, otherwise as a headless autoplay that writes its log and screenshots to out/play.
+# available, otherwise as a headless autoplay that writes its log and screenshots to out/play, followed by the
+# gallery of every level scene in out/gallery (scripts/gallery.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,11 +12,14 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 mkdir -p out/play
 echo "no display: playing headless, log and screenshots go to $(pwd)/out/play"
-if [ "$#" -eq 0 ]; then
-  # With nothing asked for, the autoplay is a first launch: the start-up screens and the privacy policy, the
-  # options, a new game and the first level's two scenes, played by touches and a drag to the next chapter. It
-  # keeps its own data folder and empties it first, so every autoplay is a first launch.
-  rm -rf out/play/autoplay-data
-  set -- --data-dir out/play/autoplay-data --frames 4500 --script scripts/first-launch.script
+if [ "$#" -ne 0 ]; then
+  exec build/release/oskelle --headless --out out/play --data-dir out/play/data "$@"
 fi
-exec build/release/oskelle --headless --out out/play --data-dir out/play/data "$@"
+# With nothing asked for, the autoplay is a first launch: the start-up screens and the privacy policy, the
+# options, a new game and the first level's two scenes, played by touches and a drag to the next chapter. It
+# keeps its own data folder and empties it first, so every autoplay is a first launch. Then the gallery plays
+# every level scene in the three languages and collects their screenshots in out/gallery/index.html.
+rm -rf out/play/autoplay-data
+build/release/oskelle --headless --out out/play --data-dir out/play/autoplay-data --frames 4500 \
+  --script scripts/first-launch.script
+scripts/gallery.sh --bin build/release/oskelle
