@@ -136,7 +136,7 @@ ScreenPass CameraFilter::Pass(int pixelHeight, std::int64_t frame) const
     pass.multiplyAmount = Clamp01(multiplyAmount);
     pass.scale = {(bright.r - dark.r) * tint.r * flicker, (bright.g - dark.g) * tint.g * flicker,
                   (bright.b - dark.b) * tint.b * flicker, 1};
-    pass.lift = {dark.r * flicker, dark.g * flicker, dark.b * flicker, 1};
+    pass.lift = {dark.r, dark.g, dark.b, 1}; // the flicker dims the picture above its blacks
     pass.overlay = overlayTexture.asset;
     pass.overlayAmount = Clamp01(overlayAmount);
     pass.noiseAmount = Clamp01(Clamp01(noiseScale) + d * Clamp01(disturbanceNoise));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Engine
 {
@@ -11,13 +12,6 @@ namespace
 std::uint8_t Byte(float v)
 {
     return Color::ToByte(v);
-}
-
-/// x / 255 rounded to nearest, for x up to 255 * 255 + 255.
-inline std::uint16_t Div255(std::uint16_t x)
-{
-    x = std::uint16_t(x + 128);
-    return std::uint16_t((x + (x >> 8)) >> 8);
 }
 
 /// A picture's channel sampled as a linear texture filter does over a target of `width` x `height`: the
@@ -45,26 +39,37 @@ struct Bilinear
             out[c] = (top + (bottom - top) * av) / 255.0f;
         }
     }
+
+    /// Calls `f(at, sample)` for every target pixel, `at` its first byte in a 4-byte-a-pixel picture.
+    template <typename F> void Each(F&& f) const
+    {
+        float sample[4];
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                Sample(x, y, sample);
+                f((size_t(y) * width + x) * 4, sample);
+            }
+    }
 };
 
-/// One row of the sweep: every byte of `c` (B, G, R, A of each pixel) through the four steps. Plain arrays of
-/// bytes with 16-bit arithmetic, so the compiler runs it many channels at a time.
+/// One row of the sweep: every byte of `c` (B, G, R, A of each pixel) through the steps, folded into
+/// c * weight * scale + base, then the grain. Each product scales by (x + 1) / 256, which is exact at 0 and 255 and
+/// within one level of x / 255 between. Plain arrays of bytes with 16-bit arithmetic, so the compiler runs it many
+/// channels at a time.
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__)) && !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void SweepRow(std::uint8_t* __restrict c, const std::uint8_t* __restrict factor, const std::uint8_t* __restrict scale,
-              const std::uint8_t* __restrict lift, const std::uint8_t* __restrict keep,
-              const std::uint8_t* __restrict over, const std::uint8_t* __restrict noise, int count)
+void SweepRow(std::uint8_t* __restrict c, const std::uint8_t* __restrict weight, const std::uint8_t* __restrict scale,
+              const std::uint8_t* __restrict base, const std::uint8_t* __restrict noise, int count)
 {
     for (int i = 0; i < count; ++i)
     {
         std::uint16_t t = c[i];
-        t = Div255(std::uint16_t(t * factor[i]));
-        t = std::uint16_t(Div255(std::uint16_t(t * scale[i])) + lift[i]);
+        t = std::uint16_t((t * weight[i] + t) >> 8);
+        t = std::uint16_t(((t * scale[i] + t) >> 8) + base[i]);
         t = std::min<std::uint16_t>(t, 255);
-        t = std::uint16_t(Div255(std::uint16_t(t * keep[i])) + over[i]);
-        t = std::min<std::uint16_t>(t, 255);
-        t = Div255(std::uint16_t(t * noise[i]));
+        t = std::uint16_t((t * noise[i] + t) >> 8);
         c[i] = std::uint8_t(t);
     }
 }
@@ -103,63 +108,75 @@ const std::shared_ptr<const Picture>& ScreenPass::NoisePicture()
     return noise;
 }
 
-void ScreenPassSweep::Stretch(const ScreenPass& pass)
+void ScreenPassSweep::Stretch(const ScreenPass& pass, const std::uint8_t lift[4])
 {
     size_t bytes = size_t(_width) * _height * 4;
+    bool sameSize = _weight.size() == bytes;
+    auto sample = [&](const std::shared_ptr<const Picture>& picture, std::vector<std::uint8_t>& out)
+    {
+        out.assign(bytes, 0);
+        Bilinear{*picture, _width, _height}.Each(
+            [&](size_t at, const float* v)
+            {
+                for (int ch = 0; ch < 4; ++ch)
+                    out[at + ch] = Byte(v[ch]);
+            });
+    };
+    // The pictures are stretched again only when they or the size change; a change of amount or of the lift only
+    // weighs them anew.
     std::uint8_t multiplyAmount = pass.multiply ? Byte(pass.multiplyAmount) : 0;
     std::uint8_t overlayAmount = pass.overlay ? Byte(pass.overlayAmount) : 0;
-    bool sameSize = _factor.size() == bytes;
-    bool multiplySame = sameSize && _hasMultiply == bool(pass.multiply) && multiplyAmount == _multiplyAmount &&
-                        (!pass.multiply || _multiplySource.lock() == pass.multiply);
-    bool overlaySame = sameSize && _hasOverlay == bool(pass.overlay) && overlayAmount == _overlayAmount &&
-                       (!pass.overlay || _overlaySource.lock() == pass.overlay);
-    if (!multiplySame)
+    bool hasMultiply = pass.multiply && !pass.multiply->IsEmpty() && multiplyAmount > 0;
+    bool hasOverlay = pass.overlay && !pass.overlay->IsEmpty() && overlayAmount > 0;
+    bool multiplyStretched = sameSize && _multiplySource.lock() == pass.multiply && !_multiplyStretched.empty();
+    bool overlayStretched = sameSize && _overlaySource.lock() == pass.overlay && !_overlayStretched.empty();
+    if (hasMultiply && !multiplyStretched)
+        sample(pass.multiply, _multiplyStretched);
+    if (hasOverlay && !overlayStretched)
+        sample(pass.overlay, _overlayStretched);
+    bool same = sameSize && multiplyStretched == hasMultiply && overlayStretched == hasOverlay &&
+                hasMultiply == _hasMultiply && hasOverlay == _hasOverlay && multiplyAmount == _multiplyAmount &&
+                overlayAmount == _overlayAmount && std::equal(lift, lift + 4, _lift);
+    _hasMultiply = hasMultiply;
+    _hasOverlay = hasOverlay;
+    _multiplySource = pass.multiply;
+    _overlaySource = pass.overlay;
+    _multiplyAmount = multiplyAmount;
+    _overlayAmount = overlayAmount;
+    std::copy(lift, lift + 4, _lift);
+    if (same)
+        return;
+
+    // Per channel, with the overlay's alpha a = oa * its amount and the multiply factor f = 1 - k * (ma - m):
+    // weight = f * (1 - a) and base = lift * (1 - a) + o * a, so that the steps before the grain are
+    // c * weight * scale + base. The alpha channel keeps its own: weight 1 - a, base a.
+    _weight.assign(bytes, 255);
+    _base.assign(bytes, 0);
+    auto div255 = [](int x) { return (x + 127) / 255; };
+    for (size_t at = 0; at < bytes; at += 4)
     {
-        _factor.assign(bytes, 255);
-        _hasMultiply = pass.multiply && !pass.multiply->IsEmpty();
-        _multiplySource = pass.multiply;
-        _multiplyAmount = multiplyAmount;
-        if (_hasMultiply)
+        int a = 0, o[3] = {0, 0, 0};
+        if (hasOverlay)
         {
-            float k = float(multiplyAmount) / 255.0f;
-            Bilinear sample{*pass.multiply, _width, _height};
-            float m[4];
-            for (int y = 0; y < _height; ++y)
-                for (int x = 0; x < _width; ++x)
-                {
-                    sample.Sample(x, y, m);
-                    std::uint8_t* f = &_factor[(size_t(y) * _width + x) * 4];
-                    for (int ch = 0; ch < 3; ++ch) // picture r, g, b into B, G, R order
-                        f[2 - ch] = Byte(m[ch] * k + 1 - m[3] * k);
-                    f[3] = 255;
-                }
+            const std::uint8_t* p = &_overlayStretched[at];
+            a = div255(p[3] * overlayAmount);
+            for (int ch = 0; ch < 3; ++ch)
+                o[ch] = div255(p[ch] * a);
         }
-    }
-    if (!overlaySame)
-    {
-        _overlay.assign(bytes, 0);
-        _keep.assign(bytes, 255);
-        _hasOverlay = pass.overlay && !pass.overlay->IsEmpty();
-        _overlaySource = pass.overlay;
-        _overlayAmount = overlayAmount;
-        if (_hasOverlay)
+        for (int ch = 0; ch < 3; ++ch) // picture r, g, b into B, G, R order
         {
-            float k = float(overlayAmount) / 255.0f;
-            Bilinear sample{*pass.overlay, _width, _height};
-            float o[4];
-            for (int y = 0; y < _height; ++y)
-                for (int x = 0; x < _width; ++x)
-                {
-                    sample.Sample(x, y, o);
-                    size_t at = (size_t(y) * _width + x) * 4;
-                    float a = o[3] * k;
-                    for (int ch = 0; ch < 3; ++ch)
-                        _overlay[at + 2 - ch] = Byte(o[ch] * a);
-                    _overlay[at + 3] = Byte(a);
-                    std::uint8_t keep = Byte(1 - a);
-                    std::fill_n(&_keep[at], 4, keep);
-                }
+            int f = 255;
+            if (hasMultiply)
+            {
+                const std::uint8_t* m = &_multiplyStretched[at];
+                int d = (int(m[3]) - int(m[ch])) * multiplyAmount;
+                f = std::clamp(255 - (d + (d >= 0 ? 127 : -127)) / 255, 0, 255);
+            }
+            _weight[at + 2 - ch] = std::uint8_t(div255(f * (255 - a)));
+            _base[at + 2 - ch] = std::uint8_t(std::min(255, div255(lift[2 - ch] * (255 - a)) + o[ch]));
         }
+        _weight[at + 3] = std::uint8_t(255 - a);
+        _base[at + 3] = std::uint8_t(a);
     }
 }
 
@@ -167,17 +184,15 @@ void ScreenPassSweep::Begin(const ScreenPass& pass, int width, int height)
 {
     _width = std::max(width, 0);
     _height = std::max(height, 0);
-    Stretch(pass);
 
     std::uint8_t scale[4] = {Byte(pass.scale.b), Byte(pass.scale.g), Byte(pass.scale.r), 255};
     std::uint8_t lift[4] = {Byte(pass.lift.b), Byte(pass.lift.g), Byte(pass.lift.r), 0};
+    for (int ch = 0; ch < 3; ++ch) // whites go at most to full brightness
+        scale[ch] = std::min<std::uint8_t>(scale[ch], std::uint8_t(255 - lift[ch]));
+    Stretch(pass, lift);
     _scaleRow.resize(size_t(_width) * 4);
-    _liftRow.resize(size_t(_width) * 4);
     for (size_t i = 0; i < _scaleRow.size(); ++i)
-    {
         _scaleRow[i] = scale[i % 4];
-        _liftRow[i] = lift[i % 4];
-    }
     _range = scale[0] != 255 || scale[1] != 255 || scale[2] != 255 || lift[0] || lift[1] || lift[2];
 
     std::uint8_t amount = Byte(pass.noiseAmount);
@@ -192,34 +207,44 @@ void ScreenPassSweep::Begin(const ScreenPass& pass, int width, int height)
     _noiseColumn.resize(size_t(_width));
     for (int x = 0; x < _width; ++x)
         _noiseColumn[size_t(x)] = ((x / _grain + offsetX) % ScreenPass::NoiseSize) * 4;
+    // This frame's rows of grain are made as the sweep first needs each.
+    _noiseRows.resize(size_t(_width) * 4 * ScreenPass::NoiseSize);
+    _noiseRowMade.assign(ScreenPass::NoiseSize, false);
+}
+
+const std::uint8_t* ScreenPassSweep::NoiseRow(int y)
+{
+    int row = (y / _grain + _offsetY) % ScreenPass::NoiseSize;
+    std::uint8_t* out = &_noiseRows[size_t(row) * _width * 4];
+    if (!_noiseRowMade[size_t(row)])
+    {
+        _noiseRowMade[size_t(row)] = true;
+        const std::uint8_t* line = ScreenPass::NoisePicture()->Pixel(0, row);
+        for (int x = 0; x < _width; ++x)
+        {
+            std::uint32_t f = _noiseFactor[255 - line[_noiseColumn[size_t(x)]]];
+            std::uint32_t word = f | f << 8 | f << 16 | 0xff000000u;
+            std::memcpy(out + size_t(x) * 4, &word, 4);
+        }
+    }
+    return out;
 }
 
 void ScreenPassSweep::ApplyRows(std::uint8_t* pixels, int pitch, int firstRow, int rows)
 {
     if (_width <= 0 || (!_hasMultiply && !_hasOverlay && !_range && !_noise))
         return;
-    const Picture& noise = *ScreenPass::NoisePicture();
-    _noiseRow.resize(size_t(_width) * 4);
-    std::fill(_noiseRow.begin(), _noiseRow.end(), std::uint8_t(255));
+    if (_noWhite.size() != size_t(_width) * 4)
+        _noWhite.assign(size_t(_width) * 4, 255);
     const size_t count = size_t(_width) * 4;
     for (int r = 0; r < rows; ++r)
     {
         int y = firstRow + r;
         if (y < 0 || y >= _height)
             continue;
-        if (_noise)
-        {
-            const std::uint8_t* line = noise.Pixel(0, (y / _grain + _offsetY) % ScreenPass::NoiseSize);
-            for (int x = 0; x < _width; ++x)
-            {
-                std::uint8_t f = _noiseFactor[255 - line[_noiseColumn[size_t(x)]]];
-                std::uint8_t* p = &_noiseRow[size_t(x) * 4];
-                p[0] = p[1] = p[2] = f;
-            }
-        }
         size_t at = size_t(y) * count;
-        SweepRow(pixels + size_t(r) * pitch, &_factor[at], _scaleRow.data(), _liftRow.data(), &_keep[at], &_overlay[at],
-                 _noiseRow.data(), int(count));
+        SweepRow(pixels + size_t(r) * pitch, &_weight[at], _scaleRow.data(), &_base[at],
+                 _noise ? NoiseRow(y) : _noWhite.data(), int(count));
     }
 }
 

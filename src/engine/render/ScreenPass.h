@@ -62,20 +62,27 @@ public:
     void ApplyRows(std::uint8_t* pixels, int pitch, int firstRow, int rows);
 
 private:
-    void Stretch(const ScreenPass& pass);
+    void Stretch(const ScreenPass& pass, const std::uint8_t lift[4]);
 
     int _width = 0, _height = 0;
-    // Stretched pictures, 4 bytes a pixel in B, G, R, A order: the multiply factor (255 = none), the overlay
-    // premultiplied by its alpha, and 255 less that alpha on every channel.
-    std::vector<std::uint8_t> _factor, _overlay, _keep;
+    // The pictures stretched to the target, R, G, B, A, before their amounts.
+    std::vector<std::uint8_t> _multiplyStretched, _overlayStretched;
+    // What the pictures and the lift make of each pixel, 4 bytes a pixel in B, G, R, A order: the steps before the
+    // grain give c * weight * scale + base.
+    std::vector<std::uint8_t> _weight, _base;
     std::weak_ptr<const Picture> _multiplySource, _overlaySource;
-    std::uint8_t _multiplyAmount = 0, _overlayAmount = 0;
+    std::uint8_t _multiplyAmount = 0, _overlayAmount = 0, _lift[4] = {};
     bool _hasMultiply = false, _hasOverlay = false;
     // This frame's uniforms, one row long (4 bytes a pixel) so the sweep reads them as plain arrays.
-    std::vector<std::uint8_t> _scaleRow, _liftRow;
+    std::vector<std::uint8_t> _scaleRow;
     std::uint8_t _noiseFactor[256] = {}; ///< 255 * (1 - amount * n / 255) by n
-    std::vector<int> _noiseColumn;           ///< byte offset into a noise row, by target column
-    std::vector<std::uint8_t> _noiseRow;     ///< the row's noise factors, 4 bytes a pixel
+    /// The grain of target row `y`, 4 bytes a pixel, made on first use in a frame.
+    const std::uint8_t* NoiseRow(int y);
+
+    std::vector<int> _noiseColumn;          ///< byte offset into a noise row, by target column
+    std::vector<std::uint8_t> _noiseRows;   ///< a target row of grain for each noise row, 4 bytes a pixel
+    std::vector<bool> _noiseRowMade;        ///< by noise row, this frame
+    std::vector<std::uint8_t> _noWhite;     ///< a row of 255: no grain
     int _grain = 1, _offsetY = 0;
     bool _noise = false, _range = false;
 };
