@@ -395,10 +395,11 @@ def shape(d, fill="none", stroke=INK, width=STROKE, opacity=None):
             f'stroke-linecap="round"/>\n')
 
 
-def svg_sprite(scene, name, width, height, body, pivot=(0.5, 0.5), pixels_per_unit=100):
-    """Writes assets/Art/<scene>/<name>.svg and renders it to Sprites/<scene>/<name>.png with its settings."""
+def svg_sprite(scene, name, width, height, body, pivot=(0.5, 0.5), pixels_per_unit=100, sprite_dir=None):
+    """Writes assets/Art/<scene>/<name>.svg and renders it to Sprites/<scene>/<name>.png (or into `sprite_dir`)
+    with its settings."""
     source_dir = os.path.join(ART, scene)
-    sprite_dir = os.path.join(SPRITES, scene)
+    sprite_dir = sprite_dir or os.path.join(SPRITES, scene)
     os.makedirs(source_dir, exist_ok=True)
     os.makedirs(sprite_dir, exist_ok=True)
     source = os.path.join(source_dir, name + ".svg")
@@ -671,6 +672,85 @@ def intro_art():
     svg_sprite("UI", "MenuIcon", 72, 72, menu_icon())
     svg_sprite("UI", "SkipIcon", 96, 56, skip_icon())
     svg_sprite("UI", "Panel", 160, 160, panel())
+
+
+# The hallway of the first level's second scene: the garden door is locked, its key lies on the mat. Items are
+# looked up by their bare name, so their sprites sit at the top of the resources ("KEY": the key's task path too).
+RESOURCES = os.path.dirname(SPRITES)
+
+
+def hallway():
+    """1680 x 720 (21:9 at 720p): a striped wall, a coat hook with a scarf, a round window, the floor and a mat."""
+    pen = Pen(301)
+    b = shape("M0,0 H1680 V720 H0 Z", fill=PAPER, stroke=None)
+    for x in range(40, 1680, 120):
+        b += shape(pen.rect(x, 0, x + 44, 486, wobble=1.0), fill=PAPER_SHADE, stroke=None)
+    b += shape("M0,500 H1680 V720 H0 Z", fill=FLOOR, stroke=None)
+    for y in (570, 646):
+        b += shape(pen.line([(0, y), (1680, y - 3)], wobble=1.5), stroke=FLOOR_SHADE, width=2)
+    b += shape(pen.rect(-4, 486, 1684, 500), fill=WOOD)
+    # The round window with the morning sky.
+    b += shape(pen.ellipse(520, 220, 92, 92, wobble=0.01), fill=WOOD)
+    b += shape(pen.ellipse(520, 220, 72, 72, wobble=0.01), fill=SKY)
+    b += shape(pen.line([(448, 220), (592, 220)], wobble=0.4), width=6, stroke=WOOD)
+    b += shape(pen.line([(520, 148), (520, 292)], wobble=0.4), width=6, stroke=WOOD)
+    # The coat hook with the child's scarf.
+    b += shape(pen.rect(150, 196, 330, 214), fill=WOOD_DARK)
+    for x in (190, 290):
+        b += shape(pen.ellipse(x, 226, 8, 8), fill=WOOD_DARK)
+    b += shape(pen.smooth([(282, 230), (300, 236), (304, 330), (286, 350), (276, 334), (280, 250)]), fill=SCARF)
+    # The mat where the key lies, and the door's cast shadow on the floor.
+    b += shape(pen.rounded(700, 590, 1040, 656, 22), fill=SAGE)
+    b += shape(pen.rounded(724, 604, 1016, 642, 14, wobble=0.4), stroke=SAGE_DARK, width=3)
+    b += shape(pen.ellipse(1330, 606, 150, 12), fill=FLOOR_SHADE, stroke=None)
+    return b
+
+
+def garden_door(open_):
+    """210 x 430, standing on its sill: the garden door, shut with its keyhole, or open on the garden."""
+    pen = Pen(302 if open_ else 303)
+    b = shape(pen.rect(2, 2, 208, 428), fill=WOOD_DARK)
+    if open_:
+        b += shape(pen.rect(16, 16, 194, 424), fill=SKY)
+        b += shape(pen.smooth([(16, 300), (70, 276), (130, 290), (194, 270), (194, 424), (16, 424)]), fill=SAGE)
+        b += shape(pen.ellipse(150, 80, 26, 26, wobble=0.01), fill=STAR)
+        b += shape(pen.line([(16, 16), (60, 40), (60, 410), (16, 424)], closed=True), fill=BLUE_DARK)
+    else:
+        b += shape(pen.rect(16, 16, 194, 424), fill=BLUE)
+        for y0, y1 in ((40, 200), (236, 400)):
+            b += shape(pen.rect(40, y0, 170, y1), stroke=BLUE_DARK, width=4)
+        b += shape(pen.ellipse(166, 222, 11, 11), fill=STAR)
+        b += shape(pen.line([(166, 242), (160, 262), (172, 262)], closed=True), fill=INK, stroke=None)
+    return b
+
+
+def key():
+    """120 x 60, lying flat: a brass key with a round bow."""
+    pen = Pen(304)
+    b = shape(pen.ellipse(28, 30, 22, 22, wobble=0.01), fill=STAR)
+    b += shape(pen.ellipse(28, 30, 9, 9, wobble=0.0), fill=PAPER)
+    b += shape(pen.rect(48, 25, 112, 35, wobble=0.3), fill=STAR)
+    b += shape(pen.line([(92, 35), (92, 48), (100, 48), (100, 35)], wobble=0.2), fill=STAR)
+    b += shape(pen.line([(106, 35), (106, 44), (112, 44), (112, 35)], wobble=0.2), fill=STAR)
+    return b
+
+
+def thought_bubble():
+    """150 x 130, its tail of two small puffs at the lower left: the cloud over the child with what it has in mind."""
+    pen = Pen(305)
+    b = shape(pen.smooth([(22, 56), (30, 24), (62, 10), (96, 14), (126, 30), (140, 58), (128, 86), (96, 100),
+                          (60, 100), (30, 90)]), fill=WHITE)
+    b += shape(pen.ellipse(26, 108, 10, 8, wobble=0.02), fill=WHITE)
+    b += shape(pen.ellipse(12, 124, 6, 5, wobble=0.0), fill=WHITE)
+    return b
+
+
+def puzzle_art():
+    svg_sprite("Intro", "ThoughtBubble", 150, 130, thought_bubble(), pivot=(0.1, 0.02))
+    svg_sprite("Intro", "Hallway", 1680, 720, hallway())
+    svg_sprite("Intro", "GardenDoor", 210, 430, garden_door(False), pivot=(0.5, 0))
+    svg_sprite("Intro", "GardenDoorOpen", 210, 430, garden_door(True), pivot=(0.5, 0))
+    svg_sprite("Items", "KEY", 120, 60, key(), sprite_dir=RESOURCES)
 
 
 # The bedroom's dialogue: the sparrow that talks with the child at the window, the mark over whoever speaks and
@@ -1102,6 +1182,174 @@ def catalog_art():
     svg_sprite("UI", "CloseIcon", 96, 96, round_icon(353, close_icon))
 
 
+# The garden behind the house at dusk (the second level's first scene). The same ink and palette as the
+# bedroom, with the evening's colours; its accent is the lantern's warm light.
+DUSK_HIGH = (143, 139, 184, 255)
+DUSK_LOW = (236, 178, 140, 255)
+DUSK_GLOW = (246, 211, 160, 255)
+LAWN = (138, 166, 122, 255)
+LAWN_SHADE = (116, 143, 104, 255)
+HEDGE = (96, 122, 92, 255)
+POND = (110, 142, 178, 255)
+POND_DARK = (88, 118, 156, 255)
+BRICK = (196, 142, 120, 255)
+
+
+def dusk_garden():
+    """1680 x 720 (21:9 at 720p; 100 pixels a world unit, the middle 1280 the 16:9 view): the evening sky, the
+    hedge with its gate at the back, the lawn, and the house's back wall on the left with the open garden door."""
+    pen = Pen(400)
+    b = shape("M0,0 H1680 V720 H0 Z", fill=DUSK_HIGH, stroke=None)
+    b += shape(pen.smooth([(0, 130), (420, 118), (900, 136), (1680, 122), (1680, 330), (0, 330)]), fill=DUSK_LOW,
+               stroke=None)
+    b += shape(pen.smooth([(0, 222), (560, 212), (1180, 228), (1680, 216), (1680, 330), (0, 330)]), fill=DUSK_GLOW,
+               stroke=None)
+    b += shape(pen.ellipse(1180, 70, 22, 22, wobble=0.006), fill=WHITE, stroke=None)
+    b += shape(pen.ellipse(1191, 64, 20, 20, wobble=0.006), fill=DUSK_HIGH, stroke=None)
+    for cx, cy in ((980, 46), (1420, 96), (760, 88)):
+        b += shape(pen.line([(cx, cy - 7), (cx + 2, cy - 2), (cx + 7, cy), (cx + 2, cy + 2), (cx, cy + 7),
+                             (cx - 2, cy + 2), (cx - 7, cy), (cx - 2, cy - 2)], closed=True, wobble=0.2),
+                   fill=STAR, width=2)
+    # The hedge along the back, the gate in it on the right.
+    top = [(x, 206 + 14 * math.sin(x / 47) + 6 * math.sin(x / 13)) for x in range(-20, 1701, 40)]
+    b += shape(pen.smooth(top + [(1700, 310), (-20, 310)]), fill=HEDGE)
+    for x in range(60, 1680, 110):
+        b += shape(pen.smooth([(x, 262), (x + 14, 250), (x + 28, 262)], closed=False), stroke=SAGE_DARK, width=3)
+    b += shape(pen.rect(1296, 196, 1312, 312), fill=WOOD_DARK)
+    b += shape(pen.rect(1404, 196, 1420, 312), fill=WOOD_DARK)
+    for x in range(1318, 1400, 20):
+        b += shape(pen.rect(x, 214, x + 14, 304, wobble=0.5), fill=WOOD)
+    b += shape(pen.line([(1312, 236), (1404, 236)], wobble=0.4), stroke=WOOD_DARK, width=7)
+    b += shape(pen.line([(1312, 284), (1404, 284)], wobble=0.4), stroke=WOOD_DARK, width=7)
+    # The lawn, from the hedge's foot to the front.
+    b += shape(pen.line([(-4, 300), (1684, 296), (1684, 724), (-4, 724)], closed=True, wobble=1.2), fill=LAWN)
+    for y in (380, 470, 590):
+        b += shape(pen.line([(0, y), (1680, y + 6)], wobble=1.6), stroke=LAWN_SHADE, width=2)
+    rng = random.Random(401)
+    for _ in range(46):
+        x, y = rng.uniform(300, 1660), rng.uniform(320, 710)
+        b += shape(pen.line([(x - 7, y), (x - 2, y - 10), (x + 1, y), (x + 5, y - 12), (x + 8, y)], wobble=0.4),
+                   stroke=LAWN_SHADE, width=2.5)
+    # Stepping stones from the door along the back of the pond.
+    for cx, cy in ((404, 548), (468, 512), (536, 478), (610, 452), (692, 432), (778, 418), (866, 408), (954, 402),
+                   (1042, 398)):
+        b += shape(pen.ellipse(cx, cy, 26, 10), fill=GREY)
+    # The house's back wall, its garden door open on the warm hall.
+    b += shape(pen.line([(-4, -4), (362, -4), (362, 540), (-4, 540)], closed=True, wobble=0.8), fill=BRICK)
+    for y in range(30, 540, 44):
+        b += shape(pen.line([(0, y), (362, y)], wobble=0.8), stroke=PANEL_WOOD, width=2)
+    b += shape(pen.rect(208, 236, 344, 516), fill=WOOD_DARK)
+    b += shape(pen.rect(220, 248, 332, 512), fill=DOORWAY)
+    b += shape(pen.line([(332, 248), (362, 262), (362, 500), (332, 512)], closed=True), fill=WOOD)
+    b += shape(pen.rect(192, 512, 362, 540), fill=GREY)
+    b += shape(pen.ellipse(470, 580, 190, 36), fill=DOORWAY, stroke=None, opacity=0.35)
+    return b
+
+
+def pond():
+    """440 x 170, its middle the middle: still water with a rim of stones, two lily pads and reeds."""
+    pen = Pen(410)
+    b = shape(pen.ellipse(220, 88, 214, 80, wobble=0.02), fill=GREY)
+    b += shape(pen.ellipse(220, 86, 198, 68, wobble=0.02), fill=POND)
+    for cx, cy, rx in ((170, 70, 60), (270, 104, 44)):
+        b += shape(pen.smooth([(cx - rx, cy), (cx, cy - 5), (cx + rx, cy)], closed=False), stroke=POND_DARK,
+                   width=3)
+    for cx, cy in ((120, 96), (300, 64)):
+        b += shape(pen.line([(cx, cy)] + [(cx + 26 * math.cos(a / 8 * math.pi * 2 * 0.9 + 0.4),
+                                            cy + 12 * math.sin(a / 8 * math.pi * 2 * 0.9 + 0.4)) for a in range(9)],
+                            closed=True, wobble=0.3), fill=SAGE_DARK)
+    b += shape(pen.ellipse(304, 58, 7, 6), fill=PINK, width=2)
+    for x, h in ((384, 64), (396, 82), (408, 58)):
+        b += shape(pen.line([(x, 96), (x - 4, 96 - h)], wobble=0.5), stroke=HEDGE, width=4)
+        b += shape(pen.ellipse(x - 4, 96 - h, 4, 10, wobble=0.0), fill=WOOD_DARK, width=2)
+    return b
+
+
+def flower_bed():
+    """240 x 110, its soil's middle at (120, 80): a bed of earth with tulips and daisies standing in it."""
+    pen = Pen(420)
+    b = shape(pen.ellipse(120, 80, 110, 28), fill=WOOD_DARK)
+    colours = (PINK, STAR, WHITE, SCARF, PINK, WHITE, STAR)
+    for i, colour in enumerate(colours):
+        x = 40 + i * 27
+        y = 78 + 8 * math.sin(i * 1.7)
+        b += shape(pen.line([(x, y), (x + 2, y - 44)], wobble=0.3), stroke=SAGE_DARK, width=4)
+        b += shape(pen.smooth([(x - 12, y - 2), (x - 2, y - 22), (x + 2, y - 4)], closed=False), stroke=SAGE_DARK,
+                   width=3)
+        if i % 2:
+            b += shape(pen.ellipse(x + 2, y - 50, 10, 10), fill=colour)
+            b += shape(pen.ellipse(x + 2, y - 50, 4, 4, wobble=0.0), fill=STAR, width=2)
+        else:
+            b += shape(pen.line([(x - 8, y - 56), (x - 3, y - 48), (x + 2, y - 58), (x + 7, y - 48), (x + 12, y - 56),
+                                 (x + 10, y - 40), (x - 6, y - 40)], closed=True, wobble=0.3), fill=colour)
+    return b
+
+
+def bench():
+    """170 x 100, standing on its feet: a wooden garden bench with a back of two slats."""
+    pen = Pen(430)
+    b = ""
+    for x in (16, 142):
+        b += shape(pen.rect(x, 52, x + 12, 98), fill=WOOD_DARK)
+    for y in (8, 24):
+        b += shape(pen.rounded(8, y, 162, y + 12, 5), fill=WOOD)
+    for x in (22, 140):
+        b += shape(pen.rect(x, 8, x + 8, 52), fill=WOOD_DARK)
+    b += shape(pen.rounded(2, 50, 168, 66, 6), fill=WOOD)
+    return b
+
+
+def dusk_tree():
+    """360 x 470, standing on its trunk's foot: an old apple tree, a few apples in its crown."""
+    pen = Pen(440)
+    b = shape(pen.line([(160, 466), (168, 300), (140, 236), (156, 228), (182, 280), (214, 214), (228, 226),
+                        (198, 300), (204, 466)], closed=True, wobble=1.0), fill=WOOD_DARK)
+    crown = [(40, 210), (30, 140), (80, 70), (150, 30), (240, 34), (310, 80), (336, 150), (318, 222), (250, 262),
+             (180, 250), (110, 264)]
+    b += shape(pen.smooth(crown), fill=HEDGE)
+    for cx, cy, r in ((110, 150, 46), (200, 110, 54), (262, 176, 40)):
+        b += shape(pen.ellipse(cx, cy, r, r * 0.8), fill=SAGE_DARK, stroke=None)
+    for cx, cy in ((96, 196), (182, 80), (268, 120), (230, 222), (140, 110)):
+        b += shape(pen.ellipse(cx, cy, 9, 9), fill=SCARF, width=2)
+    return b
+
+
+def lantern(lit):
+    """80 x 220, standing on its post's foot: a paper lantern hanging from a bent post; `lit` fills it with
+    warm light."""
+    pen = Pen(450)
+    b = shape(pen.rect(34, 40, 44, 218), fill=WOOD_DARK)
+    b += shape(pen.line([(40, 40), (62, 40), (62, 62)], wobble=0.3), stroke=INK, width=3)
+    body = pen.ellipse(62, 92, 16, 26, wobble=0.01)
+    b += shape(body, fill=STAR if lit else PAPER_SHADE)
+    for y in (80, 92, 104):
+        b += shape(pen.line([(48, y), (76, y)], wobble=0.3), stroke=SCARF if lit else WOOD, width=2)
+    b += shape(pen.rect(54, 62, 70, 68, wobble=0.2), fill=SCARF)
+    b += shape(pen.rect(54, 116, 70, 122, wobble=0.2), fill=SCARF)
+    return b
+
+
+def lantern_glow():
+    """240 x 240: the lantern's light on the dusk, flat rings of warm colour, and fireflies that come to see."""
+    pen = Pen(460)
+    b = shape(pen.ellipse(120, 120, 112, 112, wobble=0.01), fill=DUSK_GLOW, stroke=None, opacity=0.3)
+    b += shape(pen.ellipse(120, 120, 70, 70, wobble=0.01), fill=STAR, stroke=None, opacity=0.35)
+    for cx, cy in ((40, 70), (196, 52), (206, 170), (62, 186), (150, 20)):
+        b += shape(pen.ellipse(cx, cy, 6, 6, wobble=0.0), fill=STAR, width=2)
+    return b
+
+
+def dusk_art():
+    svg_sprite("Dusk", "Garden", 1680, 720, dusk_garden())
+    svg_sprite("Dusk", "Pond", 440, 170, pond())
+    svg_sprite("Dusk", "FlowerBed", 240, 110, flower_bed(), pivot=(0.5, 30 / 110))
+    svg_sprite("Dusk", "Bench", 170, 100, bench(), pivot=(0.5, 0.02))
+    svg_sprite("Dusk", "Tree", 360, 470, dusk_tree(), pivot=(0.5, 0.01))
+    svg_sprite("Dusk", "Lantern", 80, 220, lantern(False), pivot=(0.5, 0.01))
+    svg_sprite("Dusk", "LanternLit", 80, 220, lantern(True), pivot=(0.5, 0.01))
+    svg_sprite("Dusk", "LanternGlow", 240, 240, lantern_glow())
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -1132,11 +1380,13 @@ def main():
     sprite("Shadow", shadow(), **linear)
     beep(os.path.join(SOUNDS, "Beep.wav"))
     intro_art()
+    puzzle_art()
     dialogue_art()
     screens_art()
     night_art()
     letters_art()
     catalog_art()
+    dusk_art()
 
 
 if __name__ == "__main__":

@@ -567,6 +567,51 @@ def level_hud():
           "The hint icon the pause menu copies under the level's hint object.")
 
 
+def inventory():
+    """The inventory the level scenes place under the HUD, and the icon of a held item."""
+    def slot(i):
+        o = panel(f"slot{i}Frame", rect((112, 112), (88 + 128 * i, 104), (0, 0), pivot=(0.5, 0.5)), [])
+        o["name"] = f"Slot{i}"
+        del o["children"]
+        o["components"] += [{"type": "InventorySlot", "id": f"slot{i}", "fields": {"itemTemplate": "UI/ItemIcon"}},
+                            {"type": "Connector"}]
+        return o
+
+    slots = group("inventoryPanel", stretch(), [slot(i) for i in range(3)])
+    slots["name"] = "Panel"
+    root = {"id": "inventoryRoot", "name": "Inventory", "components": [
+        stretch(),
+        {"type": "InventoryUI", "id": "inventory", "fields": {
+            "slots": ["slot0", "slot1", "slot2"], "UI": "inventoryPanel", "Holder": "inventoryHolder"}},
+        {"type": "Connector", "id": "inventoryConnector"},
+        {"type": "ScheduleEventTrigger", "id": "inventorySchedule", "fields": {
+            "times": 1, "interval": 0, "OnScheduleEndEvent": [call("inventory", "Flush")]}}],
+        "children": [{"id": "inventoryHolder", "name": "Holder", "active": False},
+                     slots]}
+    write("assets/Resources/UI/Inventory.template.json", {"object": root},
+          "The level's inventory: three slots along the lower-left edge of the HUD, each a paper frame whose "
+          "connector pairs it with a held scene item. Place it as a child of the HUD and give the HUD's Canvas its "
+          "inventoryUI (\"overrides\": {\"hudCanvas\": {\"inventoryUI\": \"inventory\"}}). Picked-up scene items "
+          "wait under its Holder.")
+
+    name = text("iconName", "", rect((160, 40), (0, -66)), 28)
+    name["name"] = "Name"
+    name["components"][2] = {"type": "Localization", "id": "iconNameLocalization", "fields": {"OnLanguageTrigger": [
+        [{"target": "iconNameLocalization", "method": "SetTextFont", "text": font}] for font in FONTS]}}
+    icon = {"id": "icon", "name": "ItemIcon", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [84, 84]}},
+        {"type": "Image", "fields": {"preserveAspect": True}},
+        {"type": "InventoryItem", "id": "iconItem", "fields": {
+            "tItemName": "iconNameText",
+            "OnOverlapEventTrigger": [call("iconItem", "MoveBack")],
+            "OnCancelEventTrigger": [call("iconItem", "MoveBack")]}}],
+        "children": [name]}
+    write("assets/Resources/UI/ItemIcon.template.json", {"object": icon},
+          "The icon of a held item in an inventory slot, with the item's name under it. The player drags it onto "
+          "what it is used on; let go, it goes back into its slot (the inventory then rebuilds the icons of what "
+          "is still held).")
+
+
 def global_canvas():
     marks = [{"id": f"mark{i}", "name": f"Mark{i}", "components": [
         rect((44, 44), (-104 + 52 * i, -30)), {"type": "Image", "fields": {"sprite": "Sprites/UI/ScoreStar"}}]}
@@ -602,4 +647,5 @@ if __name__ == "__main__":
     game_chapter()
     game_over()
     level_hud()
+    inventory()
     global_canvas()

@@ -12,6 +12,9 @@
 #include "level/Task.h"
 #include "services/GlobalObject.h"
 #include "services/PlayingCount.h"
+#include "triggers/GameObjectSetter.h"
+#include "triggers/Spawner.h"
+#include "triggers/TouchEventTrigger.h"
 #include "values/GameObjectValue.h"
 
 #include <fmt/format.h>
@@ -59,9 +62,17 @@ void LevelTask::Bind(Engine::TypeBuilder<LevelTask>& t)
         .Field("mainCamera", &L::mainCamera)
         .Field("hint", &L::hint)
         .Field("globalValues", &L::globalValues)
+        .Field("itemBubble", &L::itemBubble)
+        .Field("currentActiveTouchs", &L::currentActiveTouchs)
+        .Field("noteSpawner", &L::noteSpawner)
         .Field("historyIndex", &L::historyIndex)
         .Method("FlushAllItemsInScene", &L::FlushAllItemsInScene)
         .Method<std::string>("AddScore", &L::AddScore)
+        .Method<TouchEventTrigger*>("AddCurrentTouch", &L::AddCurrentTouch)
+        .Method<TouchEventTrigger*>("RemoveCurrentTouch", &L::RemoveCurrentTouch)
+        .Method<int>("TouchCurrentActiveTouch", &L::TouchCurrentActiveTouch)
+        .Method<int>("ReleaseCurrentActiveTouch", &L::ReleaseCurrentActiveTouch)
+        .Method<Engine::GameObject*>("AddNote", &L::AddNote)
         .Method<Engine::Transform*>("SetPlayerA", &L::SetPlayerA)
         .Method<Engine::Transform*>("SavePlayerPosition", &L::SavePlayerPosition)
         .Function("SavePlayerPosition", [](L& l) { l.SavePlayerPosition(nullptr); })
@@ -187,6 +198,48 @@ void LevelTask::FlushAllItemsInScene()
         if (self && i < tasksInScene.size() && tasksInScene[i] == ref)
             ++i;
     }
+    if (self)
+        delegateOnFlushAll.Invoke();
+}
+
+void LevelTask::AddCurrentTouch(TouchEventTrigger* c)
+{
+    if (c && std::find(currentActiveTouchs.begin(), currentActiveTouchs.end(), Engine::Ref<TouchEventTrigger>(c)) ==
+                 currentActiveTouchs.end())
+        currentActiveTouchs.emplace_back(c);
+}
+
+void LevelTask::RemoveCurrentTouch(TouchEventTrigger* c)
+{
+    std::erase(currentActiveTouchs, Engine::Ref<TouchEventTrigger>(c));
+}
+
+void LevelTask::TouchCurrentActiveTouch(int i)
+{
+    if (i >= 0 && i < static_cast<int>(currentActiveTouchs.size()))
+        if (TouchEventTrigger* c = currentActiveTouchs[static_cast<std::size_t>(i)].Get())
+            c->TouchBeganDirectly();
+}
+
+void LevelTask::ReleaseCurrentActiveTouch(int i)
+{
+    if (i >= 0 && i < static_cast<int>(currentActiveTouchs.size()))
+        if (TouchEventTrigger* c = currentActiveTouchs[static_cast<std::size_t>(i)].Get())
+            c->TouchReleaseDirectly();
+}
+
+void LevelTask::AddNote(Engine::GameObject* root)
+{
+    Spawner* spawner = noteSpawner.Get();
+    if (!spawner || !root)
+        return;
+    spawner->root = root;
+    if (GameObjectSetter* setter = spawner->gameObject().GetComponent<GameObjectSetter>())
+    {
+        setter->SetPosition(&root->transform());
+        setter->SetRotation(&root->transform());
+    }
+    spawner->Play();
 }
 
 void LevelTask::SetTask(Task* task)

@@ -2,6 +2,7 @@
 
 #include "base/PausableBehaviour.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Delegate.h"
 #include "engine/reflect/AssetRef.h"
 #include "engine/reflect/CallList.h"
 #include "level/LevelTracker.h"
@@ -24,7 +25,9 @@ namespace Oskelle
 {
 
 class GameObjectValue;
+class Spawner;
 class Task;
+class TouchEventTrigger;
 
 /// The level's controller, one per level scene: it owns the level's data asset, keeps the registry of the
 /// scene's Task components, forwards their requests to the level data and refreshes them after every
@@ -67,6 +70,14 @@ public:
     Engine::Ref<Engine::GameObject> hint;
     /// Holder of the level's global values, for other components.
     Engine::Ref<GameObjectValue> globalValues;
+    /// The object of the level's item bubble, for other components.
+    Engine::Ref<Engine::GameObject> itemBubble;
+    /// Touch targets offered to the player now, each once; the inventory drops items on them.
+    std::vector<Engine::Ref<TouchEventTrigger>> currentActiveTouchs;
+    /// Makes the level's note objects (AddNote).
+    Engine::Ref<Spawner> noteSpawner;
+    /// Code-only: called at the end of FlushAllItemsInScene, after the Tasks; the inventory rebuilds on it.
+    Engine::Delegate<> delegateOnFlushAll;
     /// Index into the level data's checkpoints that RunHistory resumes.
     std::int32_t historyIndex = 0;
 
@@ -89,7 +100,7 @@ public:
     /// Refreshes every live registered Task of the task's path. Fits LevelData::StateCallback; the state ID
     /// is not used.
     void FlushItemInScene(TaskData& taskData, const std::string& stateID);
-    /// Refreshes every live registered Task, in registry order.
+    /// Refreshes every live registered Task, in registry order, then tells delegateOnFlushAll.
     void FlushAllItemsInScene();
 
     /// Level-editing operation: copies `task`'s states and transitions into the level data at its path,
@@ -130,6 +141,17 @@ public:
     void RecoverHistory(const StateHistory* history);
     /// RecoverHistory of the checkpoint at historyIndex, then FlushAllItemsInScene; nothing for an index outside.
     void RunHistory();
+
+    /// Lists a touch target unless it is listed; nothing for none.
+    void AddCurrentTouch(TouchEventTrigger* c);
+    void RemoveCurrentTouch(TouchEventTrigger* c);
+    /// Fires the touch-began (touch-released) calls of listed target i as if it were touched; nothing for an
+    /// index outside the list.
+    void TouchCurrentActiveTouch(int i);
+    void ReleaseCurrentActiveTouch(int i);
+    /// The note spawner makes its notes at `root`: root becomes its copies' parent, the spawner moves to root's
+    /// position and rotation (through its GameObjectSetter) and plays.
+    void AddNote(Engine::GameObject* root);
 
     /// Records a hint used, with the analytics event "check_hint"; no record and no event before the start.
     void RecordHint(const std::string& hintName);

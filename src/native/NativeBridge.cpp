@@ -8,6 +8,15 @@ namespace Oskelle
 
 NativeBridge::~NativeBridge() = default;
 
+const char* NativeBridge::PlatformName()
+{
+#if defined(__ANDROID__)
+    return "Android";
+#else
+    return "Desktop";
+#endif
+}
+
 NativeBridge& NativeBridge::Main()
 {
     static NativeBridge bridge;

@@ -31,6 +31,8 @@ public:
 
     /// The game's bridge; lives for the run.
     static NativeBridge& Main();
+    /// The name of the platform this build targets: "Android" in the Android build, "Desktop" in every other.
+    static const char* PlatformName();
 
     /// Replaces the layer (none: a desktop layer with default options); callbacks still queued from the old
     /// one are dropped. Returns the new layer.

@@ -1,6 +1,8 @@
 #include "services/Helper.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/world/World.h"
 #include "engine/ui/UISubsystem.h"
 #include "services/LocalizationManager.h"
 
@@ -53,6 +55,31 @@ bool Helper::IsPointerOverUIObject()
 std::string Helper::GetFullPath(const Engine::GameObject* gameObject)
 {
     return gameObject ? gameObject->Path() : "(missing object)";
+}
+
+namespace
+{
+Engine::GameObject* PlaceUnder(Engine::GameObject* copy, Engine::Transform& parent)
+{
+    if (!copy)
+        return nullptr;
+    Engine::Transform& t = copy->transform();
+    t.SetParent(&parent, true);
+    t.SetLocalScale(Engine::Vector3::One());
+    t.SetLocalRotation(Engine::Quaternion::Identity());
+    t.SetLocalPosition({});
+    return copy;
+}
+} // namespace
+
+Engine::GameObject* Helper::CopyToChild(const Engine::GameObject& original, Engine::Transform& parent)
+{
+    return PlaceUnder(parent.world().Instantiate(original, Engine::Vector3{}, Engine::Quaternion::Identity()), parent);
+}
+
+Engine::GameObject* Helper::CopyToChild(const Engine::ObjectTemplate& original, Engine::Transform& parent)
+{
+    return PlaceUnder(parent.world().Instantiate(original, Engine::Vector3{}, Engine::Quaternion::Identity()), parent);
 }
 
 std::string Helper::L(std::string_view text) { return LocalizationManager::Instance().GetLocalText(text); }

@@ -10,6 +10,8 @@
 namespace Engine
 {
 class GameObject;
+class ObjectTemplate;
+class Transform;
 } // namespace Engine
 
 namespace Oskelle
@@ -44,6 +46,11 @@ public:
     static std::string GetFullPath(const Engine::GameObject* gameObject);
     /// The text of `text` as a key in the current language; the key itself when the table lacks it.
     static std::string L(std::string_view text);
+    /// A copy of `original` (a scene object) or of an object template, made at the origin without rotation, then
+    /// a child of `parent` with local position 0, local scale 1 and no local rotation. The copy keeps the
+    /// original's active flag; null when nothing could be made.
+    static Engine::GameObject* CopyToChild(const Engine::GameObject& original, Engine::Transform& parent);
+    static Engine::GameObject* CopyToChild(const Engine::ObjectTemplate& original, Engine::Transform& parent);
 };
 
 } // namespace Oskelle

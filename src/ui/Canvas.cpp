@@ -15,6 +15,7 @@
 #include "level/LevelTask.h"
 #include "services/GlobalObject.h"
 #include "ui/GameMenu.h"
+#include "ui/InventoryUI.h"
 #include "ui/ProgressBar.h"
 #include "values/GameObjectValue.h"
 

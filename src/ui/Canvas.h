@@ -14,6 +14,7 @@ namespace Oskelle
 
 class GameMenu;
 class GameObjectValue;
+class InventoryUI;
 class ProgressBar;
 
 /// The level's interface, one per level scene: the buttons for resuming and going home, a thin progress bar for
@@ -51,7 +52,7 @@ public:
     /// The level's score percentage.
     Engine::Ref<ProgressBar> scoreBar;
     /// The level's inventory component.
-    Engine::Ref<Engine::Component> inventoryUI;
+    Engine::Ref<InventoryUI> inventoryUI;
     /// Shown by Gameover.
     Engine::Ref<Engine::GameObject> gameover;
     /// Fired when the progress is reset.

@@ -12,6 +12,7 @@
 #include "native/NativeCodes.h"
 #include "native/NativeLayer.h"
 #include "services/GlobalObject.h"
+#include "ui/Hint.h"
 
 namespace Oskelle
 {
@@ -233,6 +234,12 @@ void GameMenu::ShowHint()
         Engine::Log::Warning("GameMenu on \"{}\": no hint to show", gameObject().Path());
         return;
     }
+    if (Hint* hint = icon->GetComponentInParent<Hint>(true))
+    {
+        hint->Show(icon);
+        return;
+    }
+    // A level without a hint display shows the icon where it is kept.
     if (Engine::Transform* holder = icon->transform().parent())
         holder->gameObject().SetActive(true);
     icon->SetActive(true);

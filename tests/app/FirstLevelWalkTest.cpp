@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using ::testing::Contains;
 using ::testing::StartsWith;
@@ -45,18 +43,10 @@ protected:
     std::vector<std::string> Play(int run)
     {
         const std::string folder = data.File("run" + std::to_string(run)).string();
-        std::ofstream(folder + ".script") << kScript;
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
-                                    "/oskelle --headless --screenshots 0.5 --size 320x180 --delta 0.05 --frames 500 "
-                                    "--level intro_task --script " +
-                                    folder + ".script --out " + folder + " --data-dir " + folder + "/data 2>&1";
-        const Testing::ShellOutput out = Testing::Shell(command);
-        EXPECT_EQ(out.status, 0) << out.out;
         std::vector<std::string> lines;
-        std::istringstream in(Testing::ReadFile(std::filesystem::path(folder) / "oskelle.log"));
-        for (std::string line; std::getline(in, line);)
+        for (std::string line : Testing::PlayGame(
+                 folder, "--screenshots 0.5 --size 320x180 --delta 0.05 --frames 500 --level intro_task", kScript))
         {
-            line = line.substr(std::min(line.find(' ') + 1, line.size())); // the time of day
             for (std::size_t at; (at = line.find(folder)) != std::string::npos;)
                 line.replace(at, folder.size(), "<run>");
             EXPECT_THAT(line, ::testing::Not(StartsWith("[error]"))) << "run " << run;

@@ -93,9 +93,11 @@ std::vector<std::string> Lines(const std::filesystem::path& file)
 // narration's next lines, then the bed, the curtains and the door. A touch on the door before its turn does nothing.
 // Each task's state plays a cut-scene range; once the curtains are open the child stands in the sun and the ring of
 // warmth shows over it, a narration tells of the sparrow at the window (game time stands still while it shows) and
-// the sparrow and the child talk, a tap a line; the door takes its touch once they are done. The last range ends the
-// level, which leads to the chapter screen, whose next button (a touch) shows the next chapter. The level data file,
-// the tracking file and the analytics file hold what the run did.
+// the sparrow and the child talk, a tap a line; the door takes its touch once they are done. The last range leads
+// into the hallway, where the child walks, picks the key up from the mat, a coin is spent on the hint, and the key's
+// icon is dragged onto the garden door, which the child opens and walks out of: that ends the level, which leads to
+// the chapter screen, whose next button (a touch) shows the next chapter. The level data file, the tracking file and
+// the analytics file hold what the run did.
 TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
 {
     auto out = data.File("intro");
@@ -120,14 +122,18 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
                                                 "at 32.8 print Warmth\n" // over the child in the sun
                                                 "at 33 touch 160 20\n" // the last tap ends the dialogue
                                                 "at 34 touch 272 84\n"  // the door
-                                                "at 42 print Screen/Succeed\n"
-                                                "at 42 print Screen/Title\n"
-                                                "at 42.2 touch 298 105\n" // the next chapter
-                                                "at 42.6 print Screen/Begin\n"
-                                                "at 42.6 print Screen/Title\n"
-                                                "at 43 quit\n";
+                                                "at 43 touch 110 25\n"  // the hallway's floor
+                                                "at 45 touch 167 26\n"  // the key on the mat
+                                                "at 48 touch 277 163\n" // the hint button
+                                                "at 50.5 drag 22 26 282 82 20\n" // the key's icon onto the door
+                                                "at 59 print Screen/Succeed\n"
+                                                "at 59 print Screen/Title\n"
+                                                "at 59.2 touch 298 105\n" // the next chapter
+                                                "at 59.6 print Screen/Begin\n"
+                                                "at 59.6 print Screen/Title\n"
+                                                "at 60 quit\n";
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
-                          "/oskelle --headless --screenshots 0 --size 320x180 --delta 0.05 --frames 900 --level "
+                          "/oskelle --headless --screenshots 0 --size 320x180 --delta 0.05 --frames 1250 --level "
                           "intro_task --script " + out.string() + ".script --out " + out.string() + " --data-dir " +
                           (out / "data").string() + " 2>&1";
     Testing::ShellOutput run = Testing::Shell(command);
@@ -156,22 +162,29 @@ TEST_F(InstallGameTest, TheFirstLevelPlaysFromItsStartToTheChapterScreen)
     EXPECT_EQ(StateOf(level, "bed"), "awake");
     EXPECT_EQ(StateOf(level, "curtain"), "open");
     EXPECT_EQ(StateOf(level, "exit"), "done");
+    EXPECT_EQ(StateOf(level, "KEY"), "used");
+    EXPECT_EQ(StateOf(level, "gardenDoor"), "open");
+    EXPECT_EQ(level["holdItems"], nlohmann::json::array()) << "the key is used up";
     EXPECT_EQ(level["scoreTasks"], nlohmann::json::array({"bed.awake"}));
-    EXPECT_EQ(level["currentHistory"]["sceneName"], "intro_1");
+    EXPECT_EQ(level["currentHistory"]["sceneName"], "intro_2") << "the level resumes in the hallway";
+    EXPECT_THAT(logFile, HasSubstr("Native nativeAskForUseCoin(kRewardHint;1;Watch a short video to get a hint?;0)"));
+    EXPECT_THAT(logFile, HasSubstr("Recorded hint: KEY - used. Total hint count: 1"));
 
     nlohmann::json tracking = nlohmann::json::parse(Testing::ReadFile(out / "data" / "level_tracking_data.json"));
     ASSERT_EQ(tracking["levels"].size(), 1u) << tracking.dump();
     EXPECT_EQ(tracking["levels"][0]["levelName"], "intro_task");
-    // Tracked from the level's start to its end: the chapter screen came some 41 s later, some 32 s of them game
-    // time (it stood still while the narration showed).
-    EXPECT_NEAR(tracking["levels"][0]["data"]["playTime"].get<double>(), 32, 1.5) << tracking.dump();
+    // Tracked from the level's start to its end: the chapter screen came some 58 s later, some 50 s of them game
+    // time (it stood still while the narration showed and while the coin was asked for).
+    EXPECT_NEAR(tracking["levels"][0]["data"]["playTime"].get<double>(), 50, 1.5) << tracking.dump();
 
     std::vector<std::string> events;
     for (const std::string& line : Lines(out / "data" / "analytics.jsonl"))
         events.push_back(nlohmann::json::parse(line)["code"]);
-    ASSERT_EQ(events.size(), 2u) << ::testing::PrintToString(events);
+    ASSERT_EQ(events.size(), 3u) << ::testing::PrintToString(events);
     EXPECT_EQ(events[0], "level_start:level_id,0:level_duration,0");
-    EXPECT_THAT(events[1], ::testing::StartsWith("level_finish:level_id,0:level_duration,3"));
+    EXPECT_THAT(events[1], ::testing::StartsWith("check_hint:level_id,0:level_duration,"));
+    EXPECT_THAT(events[1], ::testing::EndsWith(":hint_name,KEY"));
+    EXPECT_THAT(events[2], ::testing::StartsWith("level_finish:level_id,0:level_duration,5"));
 }
 
 // The sparrow's narration and dialogue in the first level, in each language the system may have: the narration's
@@ -220,7 +233,8 @@ TEST_F(InstallGameTest, TheFirstLevelsDialogueTypesInEachLanguage)
     }
 }
 
-/// The shipped autoplay of a first launch (made for 1280 x 720) with its touches at 320 x 180, and `extra` lines.
+/// The shipped autoplay of a first launch (made for 1280 x 720) with its touches and drags at 320 x 180, and `extra`
+/// lines.
 std::string FirstLaunchScript(const std::string& extra)
 {
     std::istringstream in(
@@ -233,6 +247,11 @@ std::string FirstLaunchScript(const std::string& extra)
         double x = 0, y = 0;
         if (words >> at >> seconds >> command && command == "touch" && words >> x >> y)
             line = at + " " + seconds + " touch " + std::to_string(x / 4) + " " + std::to_string(y / 4);
+        double toX = 0, toY = 0;
+        int steps = 0;
+        if (command == "drag" && words >> x >> y >> toX >> toY >> steps)
+            line = at + " " + seconds + " drag " + std::to_string(x / 4) + " " + std::to_string(y / 4) + " " +
+                   std::to_string(toX / 4) + " " + std::to_string(toY / 4) + " " + std::to_string(steps);
         if (line.size() < 5 || line.compare(line.size() - 5, 5, " quit") != 0)
             script += line + "\n";
     }
@@ -241,8 +260,8 @@ std::string FirstLaunchScript(const std::string& extra)
 
 // The real executable, headless, on a first launch played by the autoplay's touches: the title, the start-up
 // screen with the in-game privacy policy (agreed), home, the options (Traditional Chinese, the music at a
-// quarter), home again, a new game, the first chapter and the first level to the chapter screen. A second launch
-// on the same data skips the policy and keeps the language and the volume.
+// quarter), home again, a new game, the first chapter and the first level, bedroom and hallway, to the chapter
+// screen. A second launch on the same data skips the policy and keeps the language and the volume.
 TEST_F(InstallGameTest, AFirstLaunchGoesThroughThePolicyAndTheOptionsToTheFirstLevelAndTheNextKeepsTheChoices)
 {
     auto out = data.File("launch");
@@ -261,9 +280,9 @@ TEST_F(InstallGameTest, AFirstLaunchGoesThroughThePolicyAndTheOptionsToTheFirstL
                                                        "at 8.5 print Screen/Title\n"
                                                        "at 9.5 print Screen/Menu/NewGame/Text\n"
                                                        "at 11 print Screen/Title\n"
-                                                       "at 54 print Screen/Succeed\n"
-                                                       "at 55 quit\n"),
-                                     1150);
+                                                       "at 71 print Screen/Succeed\n"
+                                                       "at 72 quit\n"),
+                                     1500);
     ASSERT_EQ(first.status, 0) << first.out;
     std::string log = Testing::ReadFile(out / "first" / "oskelle.log");
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/world/SceneFile.h"
 #include "services/LocalizationManager.h"
+#include "level/Task.h"
 #include "ui/GameMenu.h"
 
 #include <gmock/gmock.h>
@@ -75,7 +76,8 @@ protected:
     explicit ScreensGolden(int width = Width, int height = Height) : GameTest(width, height) {}
     static constexpr int Width = 480, Height = 270;
 
-    /// The four screens: the chapter after success, the game-over screen, the level's HUD and its pause menu.
+    /// The five screens: the chapter after success, the game-over screen, the level's HUD, its pause menu, and the
+    /// hallway with the key in the inventory and the hint shown.
     template <typename Each> void VisitScreens(Each&& each)
     {
         Level(0).status = 1;
@@ -94,6 +96,13 @@ protected:
         Frames(1);
         each("pause menu");
         At("Hud")->GetComponent<GameMenu>()->HideUI();
+        Open("intro_2");
+        // The key is picked up once; the level data keeps it in the inventory for the languages after the first.
+        if (Engine::GameObject* key = world.scenes().activeScene()->Find("key_item"))
+            key->GetComponent<Task>()->Trigger(std::string("hold"));
+        At("Hud")->GetComponent<GameMenu>()->ShowHint();
+        Frames(2);
+        each("hallway");
     }
 };
 
@@ -101,7 +110,7 @@ TEST_F(ScreensGolden, TheScreensInThreeLanguages)
 {
     const LocalizationManager::eSupportLanguage languages[] = {
         LocalizationManager::English, LocalizationManager::SimpleChinese, LocalizationManager::TraditionalChinese};
-    Engine::Picture sheet(Width * 4, Height * 3);
+    Engine::Picture sheet(Width * 5, Height * 3);
     for (int l = 0; l < 3; ++l)
     {
         services->localizationManager->SetCurrentLanguage(languages[l]);

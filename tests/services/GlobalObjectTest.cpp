@@ -64,7 +64,7 @@ protected:
         fs::create_directories(assets);
         fs::copy(fs::path(OSKELLE_ASSETS_DIR) / "Resources", assets / "Resources", fs::copy_options::recursive);
         fs::create_directories(assets / "Scenes");
-        for (const char* name : {"HomeScene", "GameChapter", "GameOver", "intro_1", "demo_task_1", "Level2"})
+        for (const char* name : {"HomeScene", "GameChapter", "GameOver", "intro_1", "demo_1", "Level2"})
             std::ofstream(assets / "Scenes" / (std::string(name) + ".scene.json"))
                 << R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],)"
                 << R"("components": [{"type": "Camera"}]}]})";

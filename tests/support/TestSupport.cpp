@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -131,6 +132,22 @@ ShellOutput Shell(const std::string& command)
     int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+std::vector<std::string> PlayGame(const std::filesystem::path& folder, const std::string& options,
+                                  const std::string& script)
+{
+    const std::string f = folder.string();
+    std::ofstream(f + ".script") << script;
+    const ShellOutput out = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
+                                  "/oskelle --headless " + options + " --script " + f + ".script --out " + f +
+                                  " --data-dir " + f + "/data 2>&1");
+    EXPECT_EQ(out.status, 0) << out.out;
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(folder / "oskelle.log"));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(std::min(line.find(' ') + 1, line.size())));
+    return lines;
 }
 
 nlohmann::json PrintedState(const Engine::LogCapture& log, const std::string& path, int pass)

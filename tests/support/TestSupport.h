@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Testing
 {
@@ -46,6 +47,12 @@ struct ShellOutput
 };
 /// Runs a command through the shell, for tests of the game's programs and tools.
 ShellOutput Shell(const std::string& command);
+
+/// Runs the game's executable headless with `options` (the size, frames, scene or level ...), playing the command
+/// script `script` (written as "<folder>.script"), its output in `folder` and its data in "<folder>/data"; fails the
+/// test when it does not exit cleanly. Gives the lines of its log, each without its time of day.
+std::vector<std::string> PlayGame(const std::filesystem::path& folder, const std::string& options,
+                                  const std::string& script);
 
 /// The installation the tests' headless runs share: the media drawn headless as `media` says (a small picture
 /// and no audio unless asked) and the interface.

@@ -26,7 +26,7 @@ TEST_F(LevelTool, ChecksTheShippedLevelAndDrawsItForDot)
 {
     Testing::ShellOutput check = Testing::Shell(Tool() + " check " + DemoAsset);
     EXPECT_EQ(check.status, 0) << check.out;
-    EXPECT_EQ(check.out, DemoAsset + ": 10 tasks checked, all valid\n");
+    EXPECT_EQ(check.out, DemoAsset + ": 11 tasks checked, all valid\n");
 
     std::string dotFile = data.File("demo_task.dot").string();
     Testing::ShellOutput dot = Testing::Shell(Tool() + " dot " + DemoAsset + " " + dotFile);
@@ -51,13 +51,14 @@ TEST_F(LevelTool, SolvesTheShippedLevels)
     Testing::ShellOutput solve = Testing::Shell(Tool() + " solve " + files);
     EXPECT_EQ(solve.status, 0) << solve.out;
     EXPECT_EQ(solve.out, folder +
-                             "intro_task.json: 4 tasks, 4 states reached\n"
+                             "intro_task.json: 6 tasks, 12 states reached\n"
                              "  score bed.awake: reachable in 1 trigger: bed.awake\n"
                              "  finish exit.done: 3 triggers: bed.awake, curtain.open, exit.done\n"
                              "  dead ends: none\n" +
                              folder +
-                             "demo_task.json: 10 tasks, 154 states reached\n"
+                             "demo_task.json: 11 tasks, 308 states reached\n"
                              "  score intro.talked: reachable in 1 trigger: intro.talked\n"
+                             "  score lantern.lit: reachable in 1 trigger: lantern.lit\n"
                              "  score room/key.taken: reachable in 2 triggers: room.lit, room/key.taken\n"
                              "  score room/door.open: reachable in 4 triggers: room.lit, room/key.taken, "
                              "room/door.unlocked, room/door.open\n"
@@ -73,7 +74,7 @@ TEST_F(LevelTool, SolvesTheShippedLevels)
 
     Testing::ShellOutput bounded = Testing::Shell(Tool() + " solve --max-states 10 " + folder + "demo_task.json");
     EXPECT_EQ(bounded.status, 3);
-    EXPECT_NE(bounded.out.find(": 10 tasks, 10 states reached, search stopped at the bound of 10 states\n"),
+    EXPECT_NE(bounded.out.find(": 11 tasks, 10 states reached, search stopped at the bound of 10 states\n"),
               std::string::npos)
         << bounded.out;
     EXPECT_EQ(Testing::Shell(Tool() + " solve --max-states none " + DemoAsset + " 2>/dev/null").status, 2);
@@ -98,7 +99,7 @@ TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
     Testing::ShellOutput bad = Testing::Shell(Tool() + " check " + notALevel.string() + " " + DemoAsset);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("not a level record: rootTask: expected an object"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("demo_task.json: 10 tasks checked, all valid"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("demo_task.json: 11 tasks checked, all valid"), std::string::npos) << bad.out;
     EXPECT_EQ(Testing::Shell(Tool() + " >/dev/null 2>&1").status, 2);
 
     // A folder is no level file, and saying so is not "cannot be found".

@@ -56,7 +56,9 @@ TEST_F(DesignerTools, TheInspectorShowsTheTreeWhatCanHappenAndTheChangesWithThei
     EXPECT_THAT(text, ::testing::StartsWith("Task inspector  intro_task  "));
     EXPECT_THAT(text, HasSubstr("\nTasks\n  (root): actived\n    bed: awake [score]  (was asleep)\n"
                                 "    curtain: closed\n    exit: waiting\n"));
-    EXPECT_THAT(text, HasSubstr("\nCan happen now\n  curtain: closed -> open  (trigger: bed.awake)\n\n"));
+    // The hallway's key lies on its mat from the start: picking it up can happen at any time.
+    EXPECT_THAT(text, HasSubstr("\nCan happen now\n  curtain: closed -> open  (trigger: bed.awake)\n"
+                                "  KEY: ground -> hold  (trigger)\n\n"));
     EXPECT_THAT(text, HasSubstr(" s  bed: asleep -> awake  (trigger bed.awake)\n"));
     EXPECT_THAT(text, HasSubstr("\nValues\n  Default (Float) Away = 1.6\n")) << "the child's push-back speed";
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace Engine
@@ -23,7 +24,24 @@ struct Mixer
     int frameBytes = 0;
     float masterVolume = 1;
     std::vector<AudioPlayer*> owners; ///< the player holding each mixer channel
+    /// When the device last failed to open (SDL ticks) and why; 0 when it has not failed since the last close.
+    Uint64 failedAt = 0;
+    std::string failure;
 };
+
+/// A device that failed to open is tried again only after this long: every clip load asks for the device,
+/// and without one each ask would otherwise reopen SDL's audio and log the same error.
+constexpr Uint64 RetryAfterMilliseconds = 5000;
+
+/// Records a failure to open; the error is logged the first time and whenever its text changes.
+bool Failed(Mixer& m, std::string why)
+{
+    if (why != m.failure)
+        Log::Error("Cannot open audio: {}", why);
+    m.failure = std::move(why);
+    m.failedAt = std::max<Uint64>(SDL_GetTicks64(), 1);
+    return false;
+}
 
 Mixer& M()
 {
@@ -38,21 +56,22 @@ bool Audio::Open(const AudioOptions& options)
     Mixer& m = M();
     if (m.open)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    {
-        Log::Error("Cannot open audio: {}", SDL_GetError());
+    if (m.failedAt != 0 && SDL_GetTicks64() < m.failedAt + RetryAfterMilliseconds)
         return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return Failed(m, SDL_GetError());
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         Log::Warning("OGG sounds cannot be read here: {}", Mix_GetError());
     if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, std::clamp(options.channels, 1, 2),
                       std::max(options.bufferSamples, 64)) != 0)
     {
-        Log::Error("Cannot open audio: {}", Mix_GetError());
+        std::string why = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return Failed(m, std::move(why));
     }
+    m.failedAt = 0;
+    m.failure.clear();
     Uint16 format = 0;
     Mix_QuerySpec(&m.frequency, &format, &m.channels);
     m.frameBytes = std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * m.channels);
@@ -65,6 +84,8 @@ bool Audio::Open(const AudioOptions& options)
 void Audio::Close()
 {
     Mixer& m = M();
+    m.failedAt = 0; // closing forgets a failure, so the next open tries the device at once
+    m.failure.clear();
     if (!m.open)
         return;
     Mix_HaltChannel(-1);

@@ -20,9 +20,12 @@ struct AudioOptions
 class Audio
 {
 public:
-    /// Opens the device; true when it is open (also when it already was). False (logged) without a device.
+    /// Opens the device; true when it is open (also when it already was). False (logged) without a device;
+    /// after a failure the device is tried again only when five seconds have passed or after Close(), and
+    /// the same error is logged once.
     static bool Open(const AudioOptions& options = {});
-    /// Stops every sound and closes the device; clips stay loaded but players fall silent.
+    /// Stops every sound and closes the device; clips stay loaded but players fall silent. Forgets a failure
+    /// to open.
     static void Close();
     static bool IsOpen();
     /// The name of SDL's audio driver, empty when closed.

@@ -47,6 +47,10 @@ struct State
     std::optional<std::int64_t> primaryTouch; ///< the real touch that drives the mouse
     std::vector<InputEvent> queue, deferred;
     std::string typed;
+    /// Who has taken the keyboard (a console being typed into), and who is reading keys right now.
+    const void* keyboardTaker = nullptr;
+    const void* keyboardReader = nullptr;
+    bool keyboardReleaseAtUpdate = false;
     bool releaseAll = false;
     std::vector<VirtualAxis> axes;
     std::vector<float> axisValues;
@@ -266,8 +270,17 @@ void QueueReleaseAll(std::vector<InputEvent>& events)
                 {.type = InputEvent::Type::TouchCancel, .touchId = t.source, .position = t.touch.position});
 }
 
+/// Whether key queries see the keys: nobody has taken the keyboard, or its taker is reading.
+bool KeysVisible()
+{
+    const State& s = S();
+    return !s.keyboardTaker || s.keyboardReader == s.keyboardTaker;
+}
+
 float RawAxis(const VirtualAxis& axis)
 {
+    if (!KeysVisible())
+        return 0;
     auto anyHeld = [](const std::vector<KeyCode>& keys)
     { return std::any_of(keys.begin(), keys.end(), [](KeyCode k) { return ValidKey(k) && S().held[size_t(k)]; }); };
     return (anyHeld(axis.positive) ? 1.0f : 0.0f) - (anyHeld(axis.negative) ? 1.0f : 0.0f);
@@ -308,6 +321,8 @@ const Button* FindButton(std::string_view name)
 template <typename Test> bool AnyButtonKey(std::string_view name, Test test)
 {
     const Button* b = FindButton(name);
+    if (!KeysVisible())
+        return false;
     return b && std::any_of(b->keys.begin(), b->keys.end(), [&](KeyCode k) { return ValidKey(k) && test(size_t(k)); });
 }
 
@@ -321,6 +336,11 @@ void Input::Update(float dt)
     s.mouseDown.fill(false);
     s.mouseUp.fill(false);
     s.typed.clear();
+    if (s.keyboardReleaseAtUpdate)
+    {
+        s.keyboardReleaseAtUpdate = false;
+        s.keyboardTaker = nullptr;
+    }
     std::erase_if(s.touches, [](const TouchState& t)
                   { return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Cancelled; });
     for (auto& t : s.touches)
@@ -391,7 +411,32 @@ void Input::DropQueued()
 
 const std::string& Input::InputString()
 {
-    return S().typed;
+    static const std::string nothing;
+    return KeysVisible() ? S().typed : nothing;
+}
+
+void Input::TakeKeyboard(const void* taker)
+{
+    State& s = S();
+    s.keyboardTaker = taker;
+    s.keyboardReleaseAtUpdate = false;
+}
+
+void Input::ReleaseKeyboard(const void* taker)
+{
+    State& s = S();
+    if (s.keyboardTaker == taker)
+        s.keyboardReleaseAtUpdate = true;
+}
+
+Input::KeyboardReader::KeyboardReader(const void* taker) : _previous(S().keyboardReader)
+{
+    S().keyboardReader = taker;
+}
+
+Input::KeyboardReader::~KeyboardReader()
+{
+    S().keyboardReader = _previous;
 }
 
 void Input::SetScreenSize(int pixelWidth, int pixelHeight, float pixelsPerPoint)
@@ -563,33 +608,33 @@ bool Input::GetMouseButtonUp(int b)
 
 bool Input::GetKey(KeyCode key)
 {
-    return ValidKey(key) && S().held[size_t(key)];
+    return ValidKey(key) && KeysVisible() && S().held[size_t(key)];
 }
 bool Input::GetKeyDown(KeyCode key)
 {
-    return ValidKey(key) && S().down[size_t(key)];
+    return ValidKey(key) && KeysVisible() && S().down[size_t(key)];
 }
 bool Input::GetKeyUp(KeyCode key)
 {
-    return ValidKey(key) && S().up[size_t(key)];
+    return ValidKey(key) && KeysVisible() && S().up[size_t(key)];
 }
 bool Input::AnyKey()
 {
     const State& s = S();
-    return std::find(s.held.begin(), s.held.end(), true) != s.held.end() ||
+    return (KeysVisible() && std::find(s.held.begin(), s.held.end(), true) != s.held.end()) ||
            std::find(s.mouseHeld.begin(), s.mouseHeld.end(), true) != s.mouseHeld.end();
 }
 bool Input::AnyKeyDown()
 {
     const State& s = S();
-    return std::find(s.down.begin(), s.down.end(), true) != s.down.end() ||
+    return (KeysVisible() && std::find(s.down.begin(), s.down.end(), true) != s.down.end()) ||
            std::find(s.mouseDown.begin(), s.mouseDown.end(), true) != s.mouseDown.end();
 }
 
 float Input::GetAxis(std::string_view name)
 {
     size_t index = 0;
-    return FindAxis(name, &index) ? S().axisValues[index] : 0.0f;
+    return FindAxis(name, &index) && KeysVisible() ? S().axisValues[index] : 0.0f;
 }
 
 float Input::GetAxisRaw(std::string_view name)

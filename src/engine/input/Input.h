@@ -136,6 +136,24 @@ public:
     static bool AnyKey();
     static bool AnyKeyDown();
 
+    /// While a taker holds the keyboard (a console being typed into), the key, typed-text, key-axis and
+    /// key-button queries see no keys, except while that taker reads them through a KeyboardReader. Mouse
+    /// buttons and touches are not affected. Releasing takes effect at the next frame's update, so the key that
+    /// closes a console does not reach the rest of that frame.
+    static void TakeKeyboard(const void* taker);
+    static void ReleaseKeyboard(const void* taker);
+    class KeyboardReader
+    {
+    public:
+        explicit KeyboardReader(const void* taker);
+        ~KeyboardReader();
+        KeyboardReader(const KeyboardReader&) = delete;
+        KeyboardReader& operator=(const KeyboardReader&) = delete;
+
+    private:
+        const void* _previous;
+    };
+
     /// The smoothed axis value in -1..1; 0 (logged once) for an axis that is not set up.
     static float GetAxis(std::string_view axis);
     static float GetAxisRaw(std::string_view axis);

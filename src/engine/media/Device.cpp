@@ -1,5 +1,7 @@
 #include "engine/media/Device.h"
 
+#include "engine/core/Log.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -144,5 +146,40 @@ void Device::SetSystemLocale(std::string locale)
     else
         LocaleOverride() = std::move(locale);
 }
+
+namespace
+{
+std::function<bool(std::string_view)>& URLOpener()
+{
+    static std::function<bool(std::string_view)> opener;
+    return opener;
+}
+
+bool IsOpenableAddress(std::string_view url)
+{
+    std::string lower(url.substr(0, 8));
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
+}
+} // namespace
+
+bool Device::OpenURL(std::string_view url)
+{
+    if (!IsOpenableAddress(url) || url.find_first_of("\r\n") != std::string_view::npos)
+    {
+        Log::Error("OpenURL refused \"{}\": only http, https and mailto addresses are opened", url);
+        return false;
+    }
+    if (URLOpener())
+        return URLOpener()(url);
+    if (SDL_OpenURL(std::string(url).c_str()) != 0)
+    {
+        Log::Error("OpenURL could not open \"{}\": {}", url, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Device::SetURLOpener(std::function<bool(std::string_view)> opener) { URLOpener() = std::move(opener); }
 
 } // namespace Engine

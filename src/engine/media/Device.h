@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,14 @@ public:
     static void SetSystemLocale(std::string locale);
     /// The language of a locale text: "zh-TW", "zh_Hant", "en-US", "fr" ... (case does not matter).
     static SystemLanguage LanguageOfLocale(std::string_view locale);
+
+    /// Asks the system to open a web or mail address ("http://", "https://", "mailto:"); any other address is
+    /// refused with an error, so scene data cannot start programs or open files. False when refused or the
+    /// system could not open it.
+    static bool OpenURL(std::string_view url);
+    /// Receives the addresses OpenURL would open instead of the system (headless runs and tests); an empty
+    /// function undoes it.
+    static void SetURLOpener(std::function<bool(std::string_view)> opener);
 };
 
 } // namespace Engine

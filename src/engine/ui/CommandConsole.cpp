@@ -82,6 +82,7 @@ CommandConsole& CommandConsole::Create(World& world)
 void CommandConsole::Open()
 {
     _open = true;
+    Input::TakeKeyboard(this); // what is typed into the console does not also reach the game
     _capture = std::make_unique<LogCapture>();
     Show();
 }
@@ -89,6 +90,7 @@ void CommandConsole::Open()
 void CommandConsole::Close()
 {
     _open = false;
+    Input::ReleaseKeyboard(this);
     _capture.reset();
     Show();
 }
@@ -101,8 +103,14 @@ bool CommandConsole::Submit(const std::string& line)
     return CommandScript::RunNow(world(), line, "console");
 }
 
+void CommandConsole::OnDestroy()
+{
+    Input::ReleaseKeyboard(this);
+}
+
 void CommandConsole::Update()
 {
+    Input::KeyboardReader reader(this);
     if (Input::GetKeyDown(toggleKey))
     {
         _open ? Close() : Open();

@@ -21,7 +21,8 @@ class World;
 /// typed text goes into its line, Backspace takes the last character back and Return runs the line as a
 /// command of the runner's scripts, without the time ("call Lamp Light.SetOn true", "print Lamp",
 /// "timescale 0.5", "touch 640 360", "load HomeScene"), through the scripts' own parser
-/// (CommandScript::RunNow). The last lines the game logged show above the line. Drawn by a screen canvas of
+/// (CommandScript::RunNow). While it is open the keys reach only the console, not the game (Input's keyboard
+/// taker). The last lines the game logged show above the line. Drawn by a screen canvas of
 /// its own, kept across scene loads, above every other canvas.
 class CommandConsole : public Component
 {
@@ -43,6 +44,7 @@ public:
     const std::string& line() const { return _line; }
 
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void Show();

@@ -5,6 +5,8 @@
 #include "engine/core/Files.h"
 #include "support/TestSupport.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -161,3 +163,26 @@ TEST_F(AudioTest, ManyPlayersSoundTogetherAndClosingSilencesThem)
 }
 
 } // namespace
+
+// Without a device every clip load asks for one; the device is not reopened on each ask and the error is
+// written once, until closing forgets the failure.
+TEST(AudioWithoutDeviceTest, AFailedDeviceIsNotRetriedAtOnceAndLoggedOnce)
+{
+    Audio::Close();
+    const char* before = SDL_getenv("SDL_AUDIODRIVER");
+    std::string driver = before ? before : "";
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture log;
+    EXPECT_FALSE(Audio::Open());
+    EXPECT_FALSE(Audio::Open());
+    EXPECT_FALSE(Audio::Open());
+    ASSERT_EQ(log.Count(Log::Level::Error), 1u);
+    EXPECT_TRUE(log.Texts(Log::Level::Error)[0].starts_with("Cannot open audio: "));
+
+    SDL_setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    EXPECT_FALSE(Audio::Open()) << "still inside the retry delay";
+    Audio::Close();
+    if (!driver.empty())
+        EXPECT_TRUE(Audio::Open()) << "closing forgets the failure";
+    Audio::Close();
+}

@@ -10,6 +10,20 @@ using namespace Engine;
 namespace
 {
 
+/// A game component that counts the keys and text it sees.
+class KeyWatcher : public Component
+{
+public:
+    int spaces = 0, escapes = 0;
+    std::string typed;
+    void Update() override
+    {
+        spaces += Input::GetKeyDown(KeyCode::Space);
+        escapes += Input::GetKeyDown(KeyCode::Escape);
+        typed += Input::InputString();
+    }
+};
+
 class CommandConsoleTest : public Testing::UITest
 {
 protected:
@@ -58,6 +72,29 @@ TEST_F(CommandConsoleTest, TypedCommandsRunThroughTheScriptParserAndTheirMessage
     Key(KeyCode::BackQuote);
     EXPECT_FALSE(console.isOpen());
     EXPECT_FALSE(world.Find("CommandConsole/Panel"));
+}
+
+// While the console is open what is typed reaches only the console; the Escape that closes it does not reach
+// the game in that frame either, and keys reach the game again afterwards.
+TEST_F(CommandConsoleTest, KeysTypedIntoTheConsoleDoNotReachTheGame)
+{
+    auto& watcher = scene.CreateObject("Watcher").AddComponent<KeyWatcher>();
+    CommandConsole& console = CommandConsole::Create(world);
+    world.RunFrames(1);
+    Key(KeyCode::BackQuote);
+    ASSERT_TRUE(console.isOpen());
+    Type("a b");
+    Key(KeyCode::Space);
+    Key(KeyCode::Escape);
+    EXPECT_FALSE(console.isOpen());
+    EXPECT_EQ(watcher.spaces, 0);
+    EXPECT_EQ(watcher.escapes, 0);
+    EXPECT_EQ(watcher.typed, "");
+
+    Type("b");
+    Key(KeyCode::Space);
+    EXPECT_EQ(watcher.spaces, 1);
+    EXPECT_EQ(watcher.typed, "b");
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-#include "actions/Spawner.h"
+#include "triggers/Spawner.h"
 
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/world/World.h"
+#include "services/Helper.h"
 #include "values/GameObjectValue.h"
 
 #include <cmath>
@@ -23,10 +24,7 @@ void SpawnerItem::Bind(Engine::TypeBuilder<SpawnerItem>& t)
         .Method("OnStart", &SpawnerItem::OnStart);
 }
 
-void SpawnerItem::OnStart()
-{
-    OnStartEventTrigger.Invoke(this);
-}
+void SpawnerItem::OnStart() { OnStartEventTrigger.Invoke(this); }
 
 void SpawnerItem::OnDestroy()
 {
@@ -61,7 +59,7 @@ void Spawner::Bind(Engine::TypeBuilder<Spawner>& t)
         .Field("OnSpawnReachMaxCount", &S::OnSpawnReachMaxCount)
         .Field("OnAllItemDestroy", &S::OnAllItemDestroy)
         .Field("_currentId", &S::_currentId)
-        .Method("Play", static_cast<void (S::*)()>(&S::Play))
+        .Method("Play", &S::Play)
         .Method<int>("Play", &S::Play)
         .Method<int>("SetId", &S::SetId)
         .Method("Stop", &S::Stop)
@@ -71,9 +69,9 @@ void Spawner::Bind(Engine::TypeBuilder<Spawner>& t)
 
 void Spawner::Awake()
 {
-    for (const Engine::Ref<Engine::GameObject>& t : templateSpawnList)
-        if (Engine::GameObject* original = t.Get())
-            original->SetActive(false);
+    for (const auto& t : templateSpawnList)
+        if (Engine::GameObject* go = t.Get())
+            go->SetActive(false);
 }
 
 void Spawner::OnEnable()
@@ -84,37 +82,23 @@ void Spawner::OnEnable()
         Play();
 }
 
-void Spawner::OnDestroy()
-{
-    for (const Engine::Ref<SpawnerItem>& item : _items)
-        if (SpawnerItem* alive = item.Get())
-            alive->onSpawerItemDestory.Remove(this);
-    _items.clear();
-}
-
 void Spawner::Play()
 {
     if (!isActiveAndEnabled())
         return;
     StopAllRoutines();
-    StartRoutine(coSeries());
+    StartRoutine(coSpawn());
 }
 
-void Spawner::Play(std::int32_t id)
+void Spawner::Play(int id)
 {
     _currentId = id;
     Play();
 }
 
-void Spawner::SetId(std::int32_t id)
-{
-    _currentId = id;
-}
+void Spawner::SetId(int id) { _currentId = id; }
 
-void Spawner::Stop()
-{
-    StopAllRoutines();
-}
+void Spawner::Stop() { StopAllRoutines(); }
 
 void Spawner::GetSpawnItem(GameObjectValue* gov)
 {
@@ -124,16 +108,17 @@ void Spawner::GetSpawnItem(GameObjectValue* gov)
 
 void Spawner::PlayInEditor()
 {
-    Engine::Log::Error("{} in Editor Spawner using  PlayInEditor() is not used use Play() in stead!", gameObject().Path());
+    Engine::Log::Error(Helper::GetFullPath(&gameObject()) +
+                       " in Editor Spawner using  PlayInEditor() is not used use Play() in stead!");
 }
 
-Engine::Routine Spawner::coSeries()
+Engine::Routine Spawner::coSpawn()
 {
     _count = 0;
     OnSpawnBegan.Invoke(this);
     if (!imediate)
         co_await New_WaitForSeconds(Engine::Random::Range(minDelay, maxDelay));
-    for (;;)
+    while (true)
     {
         Spawn();
         if (!loop && _count >= _maxCount)
@@ -145,45 +130,57 @@ Engine::Routine Spawner::coSeries()
 
 void Spawner::Spawn()
 {
-    const std::size_t n = templateSpawnList.size();
+    const int n = static_cast<int>(templateSpawnList.size());
     if (mode == Mode::random && n > 0)
-        _currentId = Engine::Random::Range(0, int(n));
+        _currentId = Engine::Random::Range(0, n);
     Engine::GameObject* original =
-        _currentId >= 0 && std::size_t(_currentId) < n ? templateSpawnList[std::size_t(_currentId)].Get() : nullptr;
+        _currentId >= 0 && _currentId < n ? templateSpawnList[static_cast<std::size_t>(_currentId)].Get() : nullptr;
     if (!original)
     {
-        Engine::Log::Warning("{}: Spawner has no template {}", gameObject().Path(), _currentId);
+        // A copy is still counted, so a series with a missing template ends as it would have.
+        Engine::Log::Error("{} Spawner: template {} is missing", Helper::GetFullPath(&gameObject()), _currentId);
+        ++_count;
+        if (mode == Mode::loop && n > 0)
+            _currentId = (_currentId + 1) % n;
         return;
     }
+
+    const Engine::Transform& from = original->transform();
     Engine::GameObject* copy = world().Instantiate(*original, &transform());
     if (!copy)
-        return;
-    Engine::Transform& placed = copy->transform();
-    placed.SetLocalPosition(original->transform().localPosition());
-    placed.SetLocalScale(original->transform().localScale());
-    placed.SetLocalRotation(original->transform().localRotation());
+        return; // the world refused the copy and logged why
+    Engine::Transform& t = copy->transform();
+    t.SetLocalPosition(from.localPosition());
+    t.SetLocalScale(from.localScale());
+    t.SetLocalRotation(from.localRotation());
     copy->SetActive(true);
+
     const float angle = Engine::Random::Range(0.0f, 360.0f) * std::numbers::pi_v<float> / 180;
-    placed.SetPosition(placed.position() + Engine::Vector3{radius * std::cos(angle), radius * std::sin(angle), 0});
-    copy->SetParent(root.Get(), true);
+    t.SetPosition(t.position() + Engine::Vector3{radius * std::cos(angle), radius * std::sin(angle), 0});
+    t.SetParent(root.Get() ? &root.Get()->transform() : nullptr, true);
+
     if (trackItem)
     {
         SpawnerItem& item = copy->AddComponent<SpawnerItem>();
-        item.onSpawerItemDestory.Add(this, [this] { OnSpawnerItemDestroy(); });
-        std::erase_if(_items, [](const Engine::Ref<SpawnerItem>& i) { return !i.Get(); });
-        _items.emplace_back(&item);
+        Engine::Ref<Spawner> self = this;
+        item.onSpawerItemDestory.Add(this, [self] {
+            if (Spawner* s = self.Get())
+                s->OnSpawnerItemDestroy();
+        });
         ++_trackCount;
     }
     ++_count;
+
     _clone = copy;
     OnSpawnEnd.Invoke(this);
     if (mode == Mode::loop && n > 0)
-        _currentId = std::int32_t((std::size_t(_currentId) + 1) % n);
+        _currentId = (_currentId + 1) % n;
 }
 
 void Spawner::OnSpawnerItemDestroy()
 {
-    if (--_trackCount <= 0)
+    --_trackCount;
+    if (_trackCount <= 0)
         OnAllItemDestroy.Invoke(this);
 }
 
