@@ -14,7 +14,8 @@ Run from anywhere: scripts/draw-camera-filters.py
 """
 import os
 import random
-import subprocess
+
+from svgrender import render_svg
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ART = os.path.join(ROOT, "assets", "Art", "Filters")
@@ -27,14 +28,7 @@ NIGHT = "#2E3A63"
 
 
 def render(name, width, height, body):
-    os.makedirs(ART, exist_ok=True)
-    os.makedirs(OUT, exist_ok=True)
-    source = os.path.join(ART, name + ".svg")
-    with open(source, "w") as f:
-        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
-                f'viewBox="0 0 {width} {height}">\n{body}</svg>\n')
-    png = os.path.join(OUT, name + ".png")
-    subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), source, "-o", png], check=True)
+    render_svg(os.path.join(ART, name + ".svg"), os.path.join(OUT, name + ".png"), width, height, body)
 
 
 def paper_grain():
