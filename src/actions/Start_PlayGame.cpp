@@ -8,6 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/text/Utf8.h"
 #include "engine/world/World.h"
+#include "services/LocalizationManager.h"
 #include "triggers/SoundEventTrigger.h"
 
 namespace Oskelle
@@ -90,7 +91,9 @@ void Start_PlayGame::PlayLevel(std::int32_t)
     red = 0;
     green = 0;
     _currentSentenceId = 0;
-    _sentenceArray = SplitAtCommas(textList[std::size_t(_currentLevelId)]);
+    // A stage given as a key of the text table plays that key's text in the current language.
+    _sentenceArray = SplitAtCommas(
+        LocalizationManager::Instance().GetLocalText(textList[std::size_t(_currentLevelId)]));
     LayOutRow();
 }
 

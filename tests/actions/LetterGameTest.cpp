@@ -6,6 +6,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/world/World.h"
 #include "services/GlobalObject.h"
+#include "services/LocalizationManager.h"
 #include "support/SceneTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -143,6 +144,23 @@ TEST_F(LetterGameTest, TheLastLetterOfTheLastStageEndsTheGameEvenBeforeATrailing
     EXPECT_EQ(Row(), "x+ ");
     EXPECT_EQ(Game().green, 1);
     EXPECT_EQ(Game().red, 0);
+}
+
+// A stage named by a key of the text table is played in the current language's text; an entry that is no key is
+// played as written.
+TEST_F(LetterGameTest, AStageGivenAsATextKeyPlaysItsText)
+{
+    LocalizationManager manager;
+    manager.textDict["kMagicWords"] = "ab c,d";
+    LocalizationManager::SetInstance(&manager);
+    Game().textList = {"kMagicWords", "kNoSuchKey"};
+    Game().PlayLevel(0);
+    LocalizationManager::SetInstance(nullptr);
+    EXPECT_EQ(Row(), "ab c");
+    for (int i = 0; i < 4; ++i)
+        Hit(Falling());
+    EXPECT_EQ(Game().currentLevelId(), 1);
+    EXPECT_EQ(Row(), "kNoSuchKey");
 }
 
 } // namespace
