@@ -214,7 +214,8 @@ void Start_PlayGame::OnCharacterCollide(Engine::GameObject* character)
         if (theirs)
             theirs->SetColor(match ? Engine::Color{0, 1, 0, 1} : Engine::Color{1, 0, 0, 1});
         ++(match ? green : red);
-        AdvanceCharId();
+        // The next letter handed out is the row's next one, also after a miss that passed over a space.
+        _currentCharId = _currentTargetCharacterId;
     }
     Engine::Destroy(character);
     if (RowHasLetterLeft())

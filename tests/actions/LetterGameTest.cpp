@@ -147,18 +147,25 @@ TEST_F(LetterGameTest, TheLastLetterOfTheLastStageEndsTheGameEvenBeforeATrailing
 }
 
 // A stage named by a key of the text table is played in the current language's text; an entry that is no key is
-// played as written.
-TEST_F(LetterGameTest, AStageGivenAsATextKeyPlaysItsText)
+// played as written. A decoy that spoils the letter after a space leaves the falling letters in step with the row.
+TEST_F(LetterGameTest, AStageGivenAsATextKeyPlaysItsTextAndADecoyKeepsTheLettersInStep)
 {
     LocalizationManager manager;
-    manager.textDict["kMagicWords"] = "ab c,d";
+    manager.textDict["kMagicWords"] = "a bcd";
     LocalizationManager::SetInstance(&manager);
     Game().textList = {"kMagicWords", "kNoSuchKey"};
     Game().PlayLevel(0);
     LocalizationManager::SetInstance(nullptr);
-    EXPECT_EQ(Row(), "ab c");
-    for (int i = 0; i < 4; ++i)
-        Hit(Falling());
+    EXPECT_EQ(Row(), "a bcd");
+    Hit(Falling());
+    Engine::GameObject* decoy = Falling(true);
+    decoy->GetComponent<Engine::TextMesh>()->SetText("Z");
+    Hit(decoy);
+    Engine::GameObject* c = Falling();
+    EXPECT_EQ(TextOf(c), "c");
+    Hit(c);
+    EXPECT_EQ(Row(), "a+ b-c+d");
+    Hit(Falling());
     EXPECT_EQ(Game().currentLevelId(), 1);
     EXPECT_EQ(Row(), "kNoSuchKey");
 }
