@@ -33,10 +33,10 @@ protected:
         const std::string autoplay =
             Testing::ReadFile(std::filesystem::path(OSKELLE_ASSETS_DIR) / "Autoplay" / "demo_3.script");
         const std::string script = "frame 0 call GlobalObject GlobalObject.UnlockLevel int:1\n"
-                                   "at 37 print Game\n"
-                                   "at 37 print Yard/Lights\n"
-                                   "at 37 print Yard/Moon\n"
-                                   "at 37 print Yard/Box/Glow\n" +
+                                   "at 40 print Game\n"
+                                   "at 40 print Yard/Lights\n"
+                                   "at 40 print Yard/Moon\n"
+                                   "at 40 print Yard/Box/Glow\n" +
                                    autoplay;
         const std::filesystem::path folder = data.File("run");
         std::vector<std::string> lines =

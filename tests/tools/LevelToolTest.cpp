@@ -56,9 +56,10 @@ TEST_F(LevelTool, SolvesTheShippedLevels)
                              "  finish exit.done: 3 triggers: bed.awake, curtain.open, exit.done\n"
                              "  dead ends: none\n" +
                              folder +
-                             "demo_task.json: 11 tasks, 308 states reached\n"
+                             "demo_task.json: 12 tasks, 924 states reached\n"
                              "  score intro.talked: reachable in 1 trigger: intro.talked\n"
                              "  score lantern.lit: reachable in 1 trigger: lantern.lit\n"
+                             "  score words.spelled: reachable in 2 triggers: words.playing, words.spelled\n"
                              "  score room/key.taken: reachable in 2 triggers: room.lit, room/key.taken\n"
                              "  score room/door.open: reachable in 4 triggers: room.lit, room/key.taken, "
                              "room/door.unlocked, room/door.open\n"
@@ -74,7 +75,7 @@ TEST_F(LevelTool, SolvesTheShippedLevels)
 
     Testing::ShellOutput bounded = Testing::Shell(Tool() + " solve --max-states 10 " + folder + "demo_task.json");
     EXPECT_EQ(bounded.status, 3);
-    EXPECT_NE(bounded.out.find(": 11 tasks, 10 states reached, search stopped at the bound of 10 states\n"),
+    EXPECT_NE(bounded.out.find(": 12 tasks, 10 states reached, search stopped at the bound of 10 states\n"),
               std::string::npos)
         << bounded.out;
     EXPECT_EQ(Testing::Shell(Tool() + " solve --max-states none " + DemoAsset + " 2>/dev/null").status, 2);
