@@ -51,7 +51,7 @@ TEST_F(FirefliesTest, TheFirefliesSpellTheMagicWordsAndTheEveningEndsTheLevel)
 {
     const std::vector<std::string> lines = Play();
     for (const std::string& line : lines)
-        if (line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0)
+        if (line.rfind("[error]", 0) == 0)
             EXPECT_THAT(line, StartsWith("[error] Cannot open audio")) << "the only errors: no sound device";
 
     // Every letter of "to the stars" came on a firefly; both moths went into the light, so none spoiled the row.

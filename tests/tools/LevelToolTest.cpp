@@ -26,7 +26,7 @@ TEST_F(LevelTool, ChecksTheShippedLevelAndDrawsItForDot)
 {
     Testing::ShellOutput check = Testing::Shell(Tool() + " check " + DemoAsset);
     EXPECT_EQ(check.status, 0) << check.out;
-    EXPECT_EQ(check.out, DemoAsset + ": 11 tasks checked, all valid\n");
+    EXPECT_EQ(check.out, DemoAsset + ": 12 tasks checked, all valid\n");
 
     std::string dotFile = data.File("demo_task.dot").string();
     Testing::ShellOutput dot = Testing::Shell(Tool() + " dot " + DemoAsset + " " + dotFile);
@@ -100,7 +100,7 @@ TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
     Testing::ShellOutput bad = Testing::Shell(Tool() + " check " + notALevel.string() + " " + DemoAsset);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("not a level record: rootTask: expected an object"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("demo_task.json: 11 tasks checked, all valid"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("demo_task.json: 12 tasks checked, all valid"), std::string::npos) << bad.out;
     EXPECT_EQ(Testing::Shell(Tool() + " >/dev/null 2>&1").status, 2);
 
     // A folder is no level file, and saying so is not "cannot be found".
