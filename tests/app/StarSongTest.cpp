@@ -25,7 +25,7 @@ protected:
         std::string script = "frame 0 call GlobalObject GlobalObject.UnlockLevel int:2\n" + prints +
                              Testing::ReadFile(kAutoplay);
         std::vector<std::string> lines = Testing::PlayGame(
-            folder, "--screenshots 100 --size 1280x720 --frames 1260 --scene spacecraft_2", script);
+            folder, "--screenshots 100 --size 1280x720 --frames 1320 --scene spacecraft_2", script);
         levelFile = Testing::ReadFile(folder / "data" / "spacecraft_task.json");
         return lines;
     }
@@ -48,12 +48,17 @@ protected:
 
 TEST_F(StarSongTest, ShiningStarsCaughtOnTheBeatFillTheMapAndTheLevelGoesOnToTheMoon)
 {
-    // The script touches the third star while it is dark, then catches the second to the fifth in the first round,
+    // The script asks for the hint first. It touches the third star while it is dark, then catches the second to the fifth in the first round,
     // misses the first, and catches it when its turn comes round again.
-    const std::vector<std::string> lines = Play("at 6.6 print StarMap\n"
-                                                "at 8.3 print StarMap\n"
-                                                "at 11.5 print StarMap\n"
-                                                "at 12.5 print StarMap\n");
+    const std::vector<std::string> lines = Play("at 1.8 print StarSpot\n"
+                                                "at 7.6 print StarMap\n"
+                                                "at 9.3 print StarMap\n"
+                                                "at 12.5 print StarMap\n"
+                                                "at 13.5 print StarMap\n");
+    // The hint shows over the middle star once the coin is spent.
+    EXPECT_THAT(lines, Contains("[info] Native onNativeUseCoinDidClose(kRewardHint;yes)"));
+    EXPECT_THAT(lines, Contains("[info] Recorded hint: ScoreStar - used. Total hint count: 1"));
+    EXPECT_THAT(lines, Contains(HasSubstr("State of \"StarSpot\": {\"path\":\"StarSpot\",\"active\":true")));
     EXPECT_EQ(Counts(lines), (std::vector<int>{0, 1, 4, 5}))
         << "the dark star took no touch; four stars in the first round, the missed one in the second";
     EXPECT_THAT(lines, Contains("[info] State Update: stars[dark->mapped]"));
