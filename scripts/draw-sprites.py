@@ -1378,6 +1378,84 @@ def widgets_art():
     svg_sprite("UI", "FocusFrame", 96, 96, focus_frame())
 
 
+# The star song (the dream's flight): the night sky, the one gradient of the look, the cardboard spacecraft
+# floating in it, the friendly stars (drawn white: the scene tints them dim and makes them shine gold) and the
+# paper star map with its five empty places. The accent is the stars' gold.
+NIGHT_HIGH = (40, 46, 88, 255)
+NIGHT_LOW = (112, 104, 160, 255)
+# Where the map's five places are, in the map's pixels (the scene puts the caught stars there).
+MAP_PLACES = ((80, 186), (156, 104), (236, 168), (306, 82), (372, 150))
+
+
+def star_sky():
+    """1680 x 720 (21:9 at 720p; the middle 1280 the 16:9 view): the night sky from deep blue to soft violet,
+    small dots of far stars and a bank of paper clouds along the bottom."""
+    pen = Pen(700)
+    b = ('<defs><linearGradient id="night" x1="0" y1="0" x2="0" y2="1">'
+         f'<stop offset="0" stop-color="{hx(NIGHT_HIGH)}"/><stop offset="1" stop-color="{hx(NIGHT_LOW)}"/>'
+         '</linearGradient></defs>\n<rect width="1680" height="720" fill="url(#night)"/>\n')
+    rng = random.Random(701)
+    for _ in range(70):
+        x, y = rng.uniform(10, 1670), rng.uniform(10, 560)
+        b += shape(pen.ellipse(x, y, 2.2, 2.2, wobble=0.0), fill=WHITE, stroke=None, opacity=0.7)
+    for cx, cy, rx, ry in ((150, 700, 220, 70), (560, 720, 260, 60), (980, 706, 240, 70), (1420, 712, 280, 64)):
+        b += shape(pen.ellipse(cx, cy, rx, ry), fill=NIGHT_LOW, stroke=PAPER_SHADE, width=STROKE)
+    return b
+
+
+def spacecraft():
+    """380 x 260: the cardboard box flying, paper wings at its sides, a round window with the child looking out,
+    the colander on top and the torch for a headlight."""
+    pen = Pen(710)
+    b = shape(pen.line([(70, 120), (6, 170), (70, 190)], closed=True), fill=WHITE)
+    b += shape(pen.line([(310, 120), (374, 170), (310, 190)], closed=True), fill=WHITE)
+    b += shape(pen.ellipse(190, 64, 58, 40, wobble=0.01), fill=GREY)
+    for x in (160, 182, 204, 226):
+        b += shape(pen.ellipse(x, 56, 4, 4, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.rect(70, 80, 310, 236), fill=WOOD)
+    b += shape(pen.line([(70, 104), (310, 104)], wobble=0.4), stroke=WOOD_DARK, width=3)
+    b += shape(pen.ellipse(170, 160, 44, 44, wobble=0.01), fill=SKY)
+    b += shape(pen.ellipse(160, 168, 20, 19), fill=SKIN)
+    b += shape(pen.ellipse(153, 166, 3, 3.6, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.ellipse(167, 166, 3, 3.6, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.line([(140, 186), (180, 186)], wobble=0.4), stroke=SCARF, width=6)
+    b += shape(pen.rect(268, 150, 306, 178), fill=SCARF)
+    b += shape(pen.ellipse(306, 164, 8, 14, wobble=0.0), fill=STAR)
+    b += shape(pen.line([(90, 214), (140, 214)], wobble=0.4), stroke=WOOD_DARK, width=3)
+    return b
+
+
+def song_star():
+    """110 x 110: a friendly five-pointed star asleep, white so that the scene colours it."""
+    pen = Pen(720)
+    b = shape(pen.smooth(star_points(55, 58, 50, 22)), fill=WHITE)
+    for x in (45, 65):
+        b += shape(pen.line([(x - 5, 56), (x, 60), (x + 5, 56)], wobble=0.2), width=2.5)
+    return b + shape(pen.line([(49, 68), (55, 72), (61, 68)], wobble=0.2), width=2.5)
+
+
+def star_map():
+    """440 x 260: the paper star map, five dashed empty places joined by a dotted way that ends at the moon."""
+    pen = Pen(730)
+    b = shape(pen.rect(12, 14, 436, 256), fill=PAPER_SHADE, stroke=None)
+    b += shape(pen.line([(4, 6), (404, 6), (428, 30), (428, 248), (4, 248)], closed=True), fill=PAPER)
+    b += shape(pen.line([(404, 6), (404, 30), (428, 30)], wobble=0.3), fill=PAPER_SHADE)
+    way = list(MAP_PLACES) + [(400, 70)]
+    b += shape(pen.line(way, wobble=0.4), stroke=BLUE, width=3).replace("/>", ' stroke-dasharray="4 10"/>')
+    for x, y in MAP_PLACES:
+        b += shape(pen.smooth(star_points(x, y, 26, 12)), fill=PAPER_SHADE, stroke=WOOD_DARK,
+                   width=2.5).replace("/>", ' stroke-dasharray="7 6"/>')
+    b += shape(pen.line([(404, 40), (420, 58), (418, 84), (402, 98), (412, 70)], closed=True), fill=STAR)
+    return b
+
+
+def star_song_art():
+    svg_sprite("Stars", "Sky", 1680, 720, star_sky())
+    svg_sprite("Stars", "Spacecraft", 380, 260, spacecraft())
+    svg_sprite("Stars", "Star", 110, 110, song_star())
+    svg_sprite("Stars", "StarMap", 440, 260, star_map())
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -1416,6 +1494,7 @@ def main():
     catalog_art()
     dusk_art()
     widgets_art()
+    star_song_art()
 
 
 if __name__ == "__main__":

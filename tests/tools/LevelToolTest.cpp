@@ -66,8 +66,9 @@ TEST_F(LevelTool, SolvesTheShippedLevels)
                              "room/door.unlocked, room/door.open\n"
                              "  dead ends: none\n" +
                              folder +
-                             "spacecraft_task.json: 4 tasks, 3 states reached\n"
+                             "spacecraft_task.json: 5 tasks, 6 states reached\n"
                              "  score console.on: reachable in 1 trigger: console.on\n"
+                             "  score stars.mapped: reachable in 1 trigger: stars.mapped\n"
                              "  finish launch.done: 2 triggers: console.on, hatch.fixed\n"
                              "  dead ends: none\n");
     EXPECT_EQ(Testing::Shell(Tool() + " solve " + files).out, solve.out);
