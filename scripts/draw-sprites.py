@@ -1434,7 +1434,7 @@ def paper_wings():
     return b + shape(pen.rect(76, 62, 94, 78), fill=SCARF)
 
 
-def star_map():
+def rolled_star_map():
     """110 x 86: the paper star map, rolled at the ends, five dots and a dotted way to a moon."""
     pen = Pen(650)
     b = shape(pen.rect(12, 10, 98, 76), fill=PAPER)
@@ -1506,7 +1506,7 @@ def dream_art():
     svg_sprite("Dream", "Colander", 110, 76, colander())
     svg_sprite("Dream", "Torch", 124, 60, torch())
     svg_sprite("Dream", "Wings", 170, 84, paper_wings())
-    svg_sprite("Dream", "StarMap", 110, 86, star_map())
+    svg_sprite("Dream", "StarMap", 110, 86, rolled_star_map())
     svg_sprite("Dream", "Sock", 76, 100, sock())
     svg_sprite("Dream", "Cockpit", 1280, 720, cockpit())
     svg_sprite("Dream", "FuelButton", 120, 120, fuel_button(False))

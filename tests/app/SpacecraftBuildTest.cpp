@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 
-using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -14,14 +13,16 @@ namespace
 
 // Prints of the scene's objects at moments of the gallery's own autoplay script for the dream's first scene: the
 // sock after its bounce, the narration's line while the sock's and the fuel's narrations show, the colander in its
-// place, the fuel value once the three buttons are in, the countdown's number at "2" and the box at the launch's end.
+// place, the fuel value once the three buttons are in, the countdown's number at "2", the box near the launch's end
+// and the spacecraft of the level's second scene, which the launch loads.
 constexpr const char* kPrints = "at 12 print Dream/Sock\n"
                                 "at 8 print TalkCanvas/Bubble/Line\n"
                                 "at 23.9 print Dream/Box/HelmetSlot/Colander\n"
                                 "at 26 print TalkCanvas/Bubble/Line\n"
                                 "at 31.5 print Cockpit/Fuel\n"
                                 "at 33.2 print Count/Number\n"
-                                "at 37.5 print Dream/Box\n";
+                                "at 37 print Dream/Box\n"
+                                "at 39 print Spacecraft\n";
 
 /// The game's executable, headless at 1280 x 720, started in the dream's first scene and played by its autoplay: the
 /// sock dropped on the box, the four parts into their places, the cockpit, the lever pulled before the fuel is in,
@@ -84,11 +85,11 @@ TEST_F(SpacecraftBuildTest, ThePartsBuildTheShipTheFuelAndTheLeverCountDownAndTh
     ASSERT_EQ(prints["Dream/Box"].size(), 1u);
     EXPECT_GT(prints["Dream/Box"][0]["position"][1].get<float>(), 3.6f) << "the box is up through the roof";
 
-    // The launch asks for the level's second scene (built apart from this one).
-    EXPECT_THAT(lines, Contains(HasSubstr("Scene \"spacecraft_2\" not loaded")));
+    // The launch goes on to the level's second scene, the star song.
+    EXPECT_EQ(prints["Spacecraft"].size(), 1u) << "the star song's spacecraft is in play";
     for (const std::string& line : lines)
     {
-        if (line.rfind("[error]", 0) == 0 && line.find("spacecraft_2") == std::string::npos)
+        if (line.rfind("[error]", 0) == 0)
             EXPECT_THAT(line, StartsWith("[error] Cannot open audio")) << "the only errors: no sound device";
     }
 
