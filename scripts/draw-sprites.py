@@ -1343,6 +1343,179 @@ def dusk_art():
     svg_sprite("Dusk", "LanternGlow", 240, 240, lantern_glow())
 
 
+# The dream (the third level's first scene): the bedroom floor grown huge in moonlight, the cardboard box and the
+# parts around it, and the cockpit inside the box. The same ink and palette; the night sky through the window is
+# the one gradient of the game, and the accent is the moon's silver.
+MOON_WALL = (74, 80, 126, 255)
+MOON_WALL_SHADE = (64, 70, 114, 255)
+MOON_FLOOR = (120, 112, 140, 255)
+MOON_FLOOR_SHADE = (104, 96, 126, 255)
+MOONLIGHT = (214, 220, 236, 255)
+CARDBOARD = (206, 160, 104, 255)
+CARDBOARD_SHADE = (176, 130, 80, 255)
+METAL = (196, 200, 210, 255)
+BUTTON_RED = (214, 92, 70, 255)
+
+
+def night_sky(x0, y0, x1, y1, ident, corner=0):
+    """A rectangle of night sky (corners rounded by `corner`): the one gradient, deep blue at the top to violet at the
+    horizon."""
+    return (f'<defs><linearGradient id="{ident}" x1="0" y1="0" x2="0" y2="1">'
+            f'<stop offset="0" stop-color="#26305E"/><stop offset="1" stop-color="#6A5C9A"/></linearGradient></defs>\n'
+            f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" rx="{corner}" fill="url(#{ident})"/>\n')
+
+
+def dream_bedroom():
+    """1680 x 720 (the middle 1280 the 16:9 view): the bedroom wall at night with a huge window on the starry sky
+    and the moon, and the floorboards in a pool of moonlight where the box stands."""
+    pen = Pen(600)
+    b = shape("M0,0 H1680 V720 H0 Z", fill=MOON_WALL, stroke=None)
+    for x in range(60, 1680, 120):
+        b += shape(pen.line([(x, 0), (x, 390)], wobble=1.2), stroke=MOON_WALL_SHADE, width=6)
+    b += shape(pen.rect(560, 30, 1120, 340), fill=WOOD_DARK)
+    b += night_sky(578, 48, 1102, 322, "dreamSky")
+    b += shape(pen.rect(578, 48, 1102, 322, wobble=0.3), fill="none")
+    b += shape(pen.ellipse(1000, 120, 44, 44, wobble=0.006), fill=MOONLIGHT)
+    for cx, cy in ((640, 90), (720, 200), (820, 110), (900, 250), (1060, 260), (770, 290)):
+        b += shape(pen.smooth(star_points(cx, cy, 10, 4)), fill=STAR, width=2)
+    b += shape(pen.rect(832, 48, 846, 322), fill=WOOD_DARK)
+    b += shape(pen.rect(578, 178, 1102, 192), fill=WOOD_DARK)
+    b += shape(pen.rect(540, 334, 1140, 356), fill=WOOD)
+    b += shape("M0,390 H1680 V720 H0 Z", fill=MOON_FLOOR, stroke=None)
+    for y in (450, 530, 620):
+        b += shape(pen.line([(0, y), (1680, y + 4)], wobble=1.5), stroke=MOON_FLOOR_SHADE, width=3)
+    b += shape(pen.rect(-4, 380, 1684, 394), fill=WOOD_DARK)
+    # The moonlight falling through the window onto the floor.
+    b += shape(pen.line([(600, 394), (1080, 394), (1240, 700), (440, 700)], closed=True, wobble=1.0),
+               fill=MOONLIGHT, stroke=None, opacity=0.22)
+    return b
+
+
+def dream_box():
+    """320 x 230, standing on its base: the open cardboard box, flaps up, with a dashed place for each part."""
+    pen = Pen(610)
+    b = shape(pen.ellipse(160, 222, 150, 10, wobble=0.0), fill=MOON_FLOOR_SHADE, stroke=None)
+    b += shape(pen.line([(24, 40), (4, 4), (90, 30)], closed=True), fill=CARDBOARD_SHADE)
+    b += shape(pen.line([(296, 40), (316, 4), (230, 30)], closed=True), fill=CARDBOARD_SHADE)
+    b += shape(pen.rect(20, 40, 300, 222), fill=CARDBOARD)
+    b += shape(pen.line([(20, 40), (300, 40)], wobble=0.4), stroke=CARDBOARD_SHADE, width=8)
+    b += shape(pen.line([(160, 44), (160, 218)], wobble=0.6), stroke=CARDBOARD_SHADE, width=3)
+    for x0, y0, x1, y1 in ((40, 62, 140, 122), (180, 62, 280, 122), (40, 142, 140, 206), (180, 142, 280, 206)):
+        b += shape(pen.rounded(x0, y0, x1, y1, 12, wobble=0.4), fill="none", stroke=CARDBOARD_SHADE, width=3)
+    return b
+
+
+def colander():
+    """110 x 76: the colander, upside down, a helmet in the dream: a metal dome with holes and two handles."""
+    pen = Pen(620)
+    b = shape(pen.line([(4, 60), (106, 60)], wobble=0.3), stroke=INK, width=8)
+    b += shape(pen.smooth([(14, 62), (20, 26), (55, 8), (90, 26), (96, 62)]), fill=METAL)
+    for cx, cy in ((40, 30), (55, 24), (70, 30), (34, 46), (55, 42), (76, 46)):
+        b += shape(pen.ellipse(cx, cy, 3, 3, wobble=0.0), fill=INK, stroke=None)
+    return b + shape(pen.rect(8, 60, 102, 70), fill=METAL)
+
+
+def torch():
+    """124 x 60: the torch, a headlight in the dream, pointing right: a red body, a silver head, a yellow lens."""
+    pen = Pen(630)
+    b = shape(pen.rounded(6, 16, 80, 44, 10), fill=BUTTON_RED)
+    b += shape(pen.line([(80, 12), (112, 4), (112, 56), (80, 48)], closed=True), fill=METAL)
+    b += shape(pen.ellipse(112, 30, 7, 24, wobble=0.0), fill=STAR)
+    return b + shape(pen.rect(36, 22, 50, 30), fill=WHITE, width=2)
+
+
+def paper_wings():
+    """170 x 84: two paper wings folded from one sheet, a little crumpled."""
+    pen = Pen(640)
+    b = shape(pen.line([(84, 70), (6, 20), (24, 70)], closed=True), fill=WHITE)
+    b += shape(pen.line([(86, 70), (164, 20), (146, 70)], closed=True), fill=WHITE)
+    b += shape(pen.line([(24, 62), (70, 60)], wobble=0.5), stroke=PAPER_SHADE, width=3)
+    b += shape(pen.line([(146, 62), (100, 60)], wobble=0.5), stroke=PAPER_SHADE, width=3)
+    return b + shape(pen.rect(76, 62, 94, 78), fill=SCARF)
+
+
+def rolled_star_map():
+    """110 x 86: the paper star map, rolled at the ends, five dots and a dotted way to a moon."""
+    pen = Pen(650)
+    b = shape(pen.rect(12, 10, 98, 76), fill=PAPER)
+    b += shape(pen.rounded(4, 4, 20, 82, 8), fill=PAPER_SHADE)
+    b += shape(pen.rounded(90, 4, 106, 82, 8), fill=PAPER_SHADE)
+    for cx, cy in ((30, 60), (42, 34), (58, 52), (70, 26), (80, 54)):
+        b += shape(pen.ellipse(cx, cy, 3.5, 3.5, wobble=0.0), fill=BLUE, width=1.5)
+    return b + shape(pen.ellipse(82, 22, 7, 7), fill=STAR, width=2)
+
+
+def sock():
+    """76 x 100: a striped sock, the wrong part: it is for feet."""
+    pen = Pen(660)
+    b = shape(pen.line([(18, 6), (52, 6), (52, 62), (70, 76), (62, 94), (22, 92), (18, 70)], closed=True),
+              fill=PINK)
+    for y in (22, 40, 58):
+        b += shape(pen.line([(20, y), (50, y)], wobble=0.4), stroke=SCARF, width=5)
+    return b + shape(pen.rect(16, 4, 54, 14), fill=WHITE)
+
+
+def cockpit():
+    """1280 x 720: inside the box, the cardboard dashboard: the window on the stars above, three fuel sockets on
+    the left and the lever's slot on the right."""
+    pen = Pen(670)
+    b = shape("M0,0 H1280 V720 H0 Z", fill=CARDBOARD_SHADE, stroke=None)
+    b += shape(pen.rounded(200, 30, 1080, 270, 40), fill=WOOD_DARK)
+    b += night_sky(222, 52, 1058, 248, "cockpitSky", corner=28)
+    b += shape(pen.rounded(222, 52, 1058, 248, 28, wobble=0.3), fill="none")
+    for cx, cy in ((300, 110), (420, 200), (560, 90), (700, 170), (860, 100), (980, 200)):
+        b += shape(pen.smooth(star_points(cx, cy, 12, 5)), fill=STAR, width=2)
+    b += shape(pen.rounded(60, 300, 1220, 700, 36), fill=CARDBOARD)
+    b += shape(pen.rounded(110, 380, 780, 640, 24), fill=CARDBOARD_SHADE)
+    b += shape(pen.rounded(880, 330, 1140, 660, 24), fill=CARDBOARD_SHADE)
+    b += shape(pen.rounded(990, 380, 1030, 620, 16), fill=INK, stroke=None)
+    for x in range(100, 1200, 140):
+        b += shape(pen.ellipse(x, 318, 6, 6, wobble=0.0), fill=WOOD_DARK, width=2)
+    return b
+
+
+def fuel_button(lit):
+    """120 x 120: a round fuel button in a cardboard socket; `lit` glows yellow."""
+    pen = Pen(680)
+    b = shape(pen.ellipse(60, 64, 54, 50), fill=WOOD_DARK)
+    b += shape(pen.ellipse(60, 56 if not lit else 62, 40, 36), fill=STAR if lit else BUTTON_RED)
+    return b + shape(pen.ellipse(48, 44 if not lit else 50, 10, 7, wobble=0.0), fill=WHITE, stroke=None, opacity=0.6)
+
+
+def lever(pulled):
+    """100 x 240, pivot at the slot's middle: the lever, a wooden stick with a red knob, up or pulled down."""
+    pen = Pen(690)
+    if pulled:
+        b = shape(pen.line([(50, 120), (50, 220)], wobble=0.3), stroke=INK, width=14)
+        b += shape(pen.line([(50, 120), (50, 220)], wobble=0.3), stroke=WOOD, width=8)
+        return b + shape(pen.ellipse(50, 214, 22, 22), fill=BUTTON_RED)
+    b = shape(pen.line([(50, 120), (50, 26)], wobble=0.3), stroke=INK, width=14)
+    b += shape(pen.line([(50, 120), (50, 26)], wobble=0.3), stroke=WOOD, width=8)
+    return b + shape(pen.ellipse(50, 26, 22, 22), fill=BUTTON_RED)
+
+
+def count_badge():
+    """160 x 160: the round moon-silver badge the countdown's numbers show on."""
+    pen = Pen(700)
+    return shape(pen.ellipse(80, 80, 72, 72), fill=MOONLIGHT, width=4)
+
+
+def dream_art():
+    svg_sprite("Dream", "Bedroom", 1680, 720, dream_bedroom())
+    svg_sprite("Dream", "Box", 320, 230, dream_box(), pivot=(0.5, 8 / 230))
+    svg_sprite("Dream", "Colander", 110, 76, colander())
+    svg_sprite("Dream", "Torch", 124, 60, torch())
+    svg_sprite("Dream", "Wings", 170, 84, paper_wings())
+    svg_sprite("Dream", "StarMap", 110, 86, rolled_star_map())
+    svg_sprite("Dream", "Sock", 76, 100, sock())
+    svg_sprite("Dream", "Cockpit", 1280, 720, cockpit())
+    svg_sprite("Dream", "FuelButton", 120, 120, fuel_button(False))
+    svg_sprite("Dream", "FuelButtonOn", 120, 120, fuel_button(True))
+    svg_sprite("Dream", "Lever", 100, 240, lever(False))
+    svg_sprite("Dream", "LeverPulled", 100, 240, lever(True))
+    svg_sprite("Dream", "CountBadge", 160, 160, count_badge())
+
+
 def four_point_star(cx, cy, outer, inner):
     """The points of a four-pointed twinkle, pointing up, right, down and left."""
     pts = []
@@ -1385,8 +1558,6 @@ YARD_SKY_LOW = (72, 80, 138, 255)
 YARD_SKY_EDGE = (112, 108, 160, 255)
 SHED = (124, 98, 92, 255)
 SHED_DARK = (98, 76, 74, 255)
-CARDBOARD = (214, 170, 112, 255)
-CARDBOARD_DARK = (180, 136, 84, 255)
 WINDOW_DARK = (70, 76, 118, 255)
 MOTH = (168, 150, 132, 255)
 
@@ -1455,10 +1626,10 @@ def magic_box():
     """760 x 300, its base its bottom edge: a big cardboard box on its side with flaps, a row of ten empty letter
     places painted on it where the row of "to the stars" is laid out (half a unit apart, the spaces left blank)."""
     pen = Pen(473)
-    b = shape(pen.line([(40, 40), (140, 6), (720, 6), (720, 36)], closed=True, wobble=0.8), fill=CARDBOARD_DARK)
+    b = shape(pen.line([(40, 40), (140, 6), (720, 6), (720, 36)], closed=True, wobble=0.8), fill=CARDBOARD_SHADE)
     b += shape(pen.rect(20, 36, 740, 292), fill=CARDBOARD)
-    b += shape(pen.line([(380, 40), (380, 86)], wobble=0.4), stroke=CARDBOARD_DARK, width=3)
-    b += shape(pen.line([(40, 270), (720, 266)], wobble=0.6), stroke=CARDBOARD_DARK, width=3)
+    b += shape(pen.line([(380, 40), (380, 86)], wobble=0.4), stroke=CARDBOARD_SHADE, width=3)
+    b += shape(pen.line([(40, 270), (720, 266)], wobble=0.6), stroke=CARDBOARD_SHADE, width=3)
     # The row's middle is 25 px left of the box's middle: a row of n letters starts n/4 units left of the middle.
     text = "to the stars"
     for i, c in enumerate(text):
@@ -1521,6 +1692,84 @@ def yard_art():
     svg_sprite("Yard", "Moon", 140, 140, rising_moon())
 
 
+# The star song (the dream's flight): the night sky, the one gradient of the look, the cardboard spacecraft
+# floating in it, the friendly stars (drawn white: the scene tints them dim and makes them shine gold) and the
+# paper star map with its five empty places. The accent is the stars' gold.
+NIGHT_HIGH = (40, 46, 88, 255)
+NIGHT_LOW = (112, 104, 160, 255)
+# Where the map's five places are, in the map's pixels (the scene puts the caught stars there).
+MAP_PLACES = ((80, 186), (156, 104), (236, 168), (306, 82), (372, 150))
+
+
+def star_sky():
+    """1680 x 720 (21:9 at 720p; the middle 1280 the 16:9 view): the night sky from deep blue to soft violet,
+    small dots of far stars and a bank of paper clouds along the bottom."""
+    pen = Pen(700)
+    b = ('<defs><linearGradient id="night" x1="0" y1="0" x2="0" y2="1">'
+         f'<stop offset="0" stop-color="{hx(NIGHT_HIGH)}"/><stop offset="1" stop-color="{hx(NIGHT_LOW)}"/>'
+         '</linearGradient></defs>\n<rect width="1680" height="720" fill="url(#night)"/>\n')
+    rng = random.Random(701)
+    for _ in range(70):
+        x, y = rng.uniform(10, 1670), rng.uniform(10, 560)
+        b += shape(pen.ellipse(x, y, 2.2, 2.2, wobble=0.0), fill=WHITE, stroke=None, opacity=0.7)
+    for cx, cy, rx, ry in ((150, 700, 220, 70), (560, 720, 260, 60), (980, 706, 240, 70), (1420, 712, 280, 64)):
+        b += shape(pen.ellipse(cx, cy, rx, ry), fill=NIGHT_LOW, stroke=PAPER_SHADE, width=STROKE)
+    return b
+
+
+def spacecraft():
+    """380 x 260: the cardboard box flying, paper wings at its sides, a round window with the child looking out,
+    the colander on top and the torch for a headlight."""
+    pen = Pen(710)
+    b = shape(pen.line([(70, 120), (6, 170), (70, 190)], closed=True), fill=WHITE)
+    b += shape(pen.line([(310, 120), (374, 170), (310, 190)], closed=True), fill=WHITE)
+    b += shape(pen.ellipse(190, 64, 58, 40, wobble=0.01), fill=GREY)
+    for x in (160, 182, 204, 226):
+        b += shape(pen.ellipse(x, 56, 4, 4, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.rect(70, 80, 310, 236), fill=WOOD)
+    b += shape(pen.line([(70, 104), (310, 104)], wobble=0.4), stroke=WOOD_DARK, width=3)
+    b += shape(pen.ellipse(170, 160, 44, 44, wobble=0.01), fill=SKY)
+    b += shape(pen.ellipse(160, 168, 20, 19), fill=SKIN)
+    b += shape(pen.ellipse(153, 166, 3, 3.6, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.ellipse(167, 166, 3, 3.6, wobble=0.0), fill=INK, stroke=None)
+    b += shape(pen.line([(140, 186), (180, 186)], wobble=0.4), stroke=SCARF, width=6)
+    b += shape(pen.rect(268, 150, 306, 178), fill=SCARF)
+    b += shape(pen.ellipse(306, 164, 8, 14, wobble=0.0), fill=STAR)
+    b += shape(pen.line([(90, 214), (140, 214)], wobble=0.4), stroke=WOOD_DARK, width=3)
+    return b
+
+
+def song_star():
+    """110 x 110: a friendly five-pointed star asleep, white so that the scene colours it."""
+    pen = Pen(720)
+    b = shape(pen.smooth(star_points(55, 58, 50, 22)), fill=WHITE)
+    for x in (45, 65):
+        b += shape(pen.line([(x - 5, 56), (x, 60), (x + 5, 56)], wobble=0.2), width=2.5)
+    return b + shape(pen.line([(49, 68), (55, 72), (61, 68)], wobble=0.2), width=2.5)
+
+
+def star_map():
+    """440 x 260: the paper star map, five dashed empty places joined by a dotted way that ends at the moon."""
+    pen = Pen(730)
+    b = shape(pen.rect(12, 14, 436, 256), fill=PAPER_SHADE, stroke=None)
+    b += shape(pen.line([(4, 6), (404, 6), (428, 30), (428, 248), (4, 248)], closed=True), fill=PAPER)
+    b += shape(pen.line([(404, 6), (404, 30), (428, 30)], wobble=0.3), fill=PAPER_SHADE)
+    way = list(MAP_PLACES) + [(400, 70)]
+    b += shape(pen.line(way, wobble=0.4), stroke=BLUE, width=3).replace("/>", ' stroke-dasharray="4 10"/>')
+    for x, y in MAP_PLACES:
+        b += shape(pen.smooth(star_points(x, y, 26, 12)), fill=PAPER_SHADE, stroke=WOOD_DARK,
+                   width=2.5).replace("/>", ' stroke-dasharray="7 6"/>')
+    b += shape(pen.line([(404, 40), (420, 58), (418, 84), (402, 98), (412, 70)], closed=True), fill=STAR)
+    return b
+
+
+def star_song_art():
+    svg_sprite("Stars", "Sky", 1680, 720, star_sky())
+    svg_sprite("Stars", "Spacecraft", 380, 260, spacecraft())
+    svg_sprite("Stars", "Star", 110, 110, song_star())
+    svg_sprite("Stars", "StarMap", 440, 260, star_map())
+
+
 def beep(path, seconds=0.25, rate=22050, hertz=660):
     frames = int(seconds * rate)
     with wave.open(path, "wb") as w:
@@ -1558,8 +1807,10 @@ def main():
     letters_art()
     catalog_art()
     dusk_art()
+    dream_art()
     widgets_art()
     yard_art()
+    star_song_art()
 
 
 if __name__ == "__main__":

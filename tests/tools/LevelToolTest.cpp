@@ -67,9 +67,14 @@ TEST_F(LevelTool, SolvesTheShippedLevels)
                              "room/door.unlocked, room/door.open\n"
                              "  dead ends: none\n" +
                              folder +
-                             "spacecraft_task.json: 4 tasks, 3 states reached\n"
-                             "  score console.on: reachable in 1 trigger: console.on\n"
-                             "  finish launch.done: 2 triggers: console.on, hatch.fixed\n"
+                             "spacecraft_task.json: 10 tasks, 72 states reached\n"
+                             "  score ship.built: reachable in 4 triggers: ship/helmet.on, ship/light.on, "
+                             "ship/wings.on, ship/map.on\n"
+                             "  score launch.flying: reachable in 6 triggers: ship/helmet.on, ship/light.on, "
+                             "ship/wings.on, ship/map.on, launch.countdown, launch.flying\n"
+                             "  score stars.mapped: reachable in 1 trigger: stars.mapped\n"
+                             "  score party.joined: reachable in 1 trigger: party.joined\n"
+                             "  finish home.morning: 1 trigger: party.joined\n"
                              "  dead ends: none\n");
     EXPECT_EQ(Testing::Shell(Tool() + " solve " + files).out, solve.out);
 
