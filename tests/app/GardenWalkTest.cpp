@@ -162,7 +162,8 @@ TEST_F(GardenWalkTest, TheChildWalksFoundPathsAroundTheGardenScaledByDepthAndKep
 
     // To the lantern: not across the pond but round its right, past the right flower bed (node 5 at x 5.3), the
     // cheapest way; there, far up the lawn, it is drawn smaller, and the lantern is lit.
-    const nlohmann::json& there = When(states, 10.25f);
+    // It lights the lantern on the way in, where the talk holds it; it stands under the lantern once the talk is over.
+    const nlohmann::json& there = states.at(static_cast<std::size_t>(std::lround((10.25f + kTalk - 1) * 4)));
     std::vector<std::pair<float, float>> route; // after the first point, where the walk began
     for (const auto& q : Testing::PrintedField(there, "PathFollower", "pointsToFollow"))
         route.push_back({std::round(q[0].get<float>() * 100) / 100, std::round(q[1].get<float>() * 100) / 100});

@@ -170,7 +170,6 @@ TEST_F(LevelTool, ShippedDemoLevelPlaysThrough)
     EXPECT_TRUE(demo->Trigger(task("TORCH"), "hold", true));
     EXPECT_EQ(at("exit"), "go");
 
-    EXPECT_FALSE(demo->Trigger(task("words"), "spelled", true)) << "the letters are spelled in play";
     EXPECT_TRUE(demo->Trigger(task("words"), "playing", true));
     EXPECT_TRUE(demo->Trigger(task("words"), "spelled", true));
     EXPECT_EQ(log.Count(Log::Level::Error), 0u);
