@@ -11,7 +11,8 @@ import json
 import math
 import os
 import random
-import subprocess
+
+from svgrender import render_svg
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ART = os.path.join(ROOT, "assets", "Art", "Bonus")
@@ -101,13 +102,8 @@ class Picture:
 
     def save(self, pivot=(0.5, 0.5), ppu=PPU):
         width, height = int(self.w * PPU), int(self.h * PPU)
-        svg = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
-               f'viewBox="0 0 {width} {height}">\n  ' + "\n  ".join(self.parts) + "\n</svg>\n")
-        source = os.path.join(ART, self.name + ".svg")
-        with open(source, "w") as f:
-            f.write(svg)
-        png = os.path.join(SPRITES, self.name + ".png")
-        subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), "-o", png, source], check=True)
+        render_svg(os.path.join(ART, self.name + ".svg"), os.path.join(SPRITES, self.name + ".png"), width, height,
+                   "  " + "\n  ".join(self.parts) + "\n")
         with open(os.path.join(SPRITES, self.name + ".sprite.json"), "w") as f:
             json.dump({"pixelsPerUnit": ppu, "pivot": list(pivot), "filter": "Linear"}, f, indent=2)
             f.write("\n")

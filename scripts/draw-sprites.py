@@ -14,9 +14,10 @@ import math
 import os
 import random
 import struct
-import subprocess
 import wave
 import zlib
+
+from svgrender import render_svg
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "Resources", "Sprites")
@@ -398,16 +399,8 @@ def shape(d, fill="none", stroke=INK, width=STROKE, opacity=None):
 def svg_sprite(scene, name, width, height, body, pivot=(0.5, 0.5), pixels_per_unit=100, sprite_dir=None):
     """Writes assets/Art/<scene>/<name>.svg and renders it to Sprites/<scene>/<name>.png (or into `sprite_dir`)
     with its settings."""
-    source_dir = os.path.join(ART, scene)
     sprite_dir = sprite_dir or os.path.join(SPRITES, scene)
-    os.makedirs(source_dir, exist_ok=True)
-    os.makedirs(sprite_dir, exist_ok=True)
-    source = os.path.join(source_dir, name + ".svg")
-    with open(source, "w") as f:
-        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
-                f'viewBox="0 0 {width} {height}">\n{body}</svg>\n')
-    png = os.path.join(sprite_dir, name + ".png")
-    subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), source, "-o", png], check=True)
+    render_svg(os.path.join(ART, scene, name + ".svg"), os.path.join(sprite_dir, name + ".png"), width, height, body)
     write_settings(os.path.join(sprite_dir, name + ".sprite.json"), pivot, pixels_per_unit, "Linear")
 
 

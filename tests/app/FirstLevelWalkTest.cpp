@@ -22,9 +22,11 @@ constexpr const char* kScript = "frame 0 call GlobalObject GlobalObject.UnlockLe
                                 "at 6 touch 62 56\n"
                                 "at 9.5 touch 210 20\n" // the floor at (2, -2.8)
                                 "at 12 print Child\n"
+                                "at 12 print Room/Child/Body\n"
                                 "at 12 print TouchMarker\n"
                                 "at 12.2 touch 70 17\n" // in front of the bed, at (-3.6, -2.92)
                                 "at 14.4 print Child\n"
+                                "at 14.4 print Room/Child/Body\n"
                                 "at 14.4 print PushBack\n"
                                 "at 15.5 touch 160 114\n" // the curtains
                                 "at 16 touch 260 30\n"    // the floor, while the action runs
@@ -83,11 +85,11 @@ TEST_F(FirstLevelWalkTest, TheChildWalksWhereTouchedRefusesTheBedAndWalksToTheWi
     EXPECT_NEAR(X(marker), 2, 0.05f);
     EXPECT_LT(std::hypot(X(there) - X(marker), Y(there) + 0.22f - Y(marker)), 0.31f);
     EXPECT_GT(Facing(there), 0) << "faces right, where it walked";
-    EXPECT_THAT(Sprite(there), StartsWith("Sprites/Intro/ChildIdle_"));
+    EXPECT_THAT(Sprite(State(first, "Room/Child/Body", 0)), StartsWith("Sprites/Intro/ChildIdle_"));
 
     // The second: the bed's end stops it; it shakes its head and has stepped back from the wall.
     const nlohmann::json bumped = State(first, "Room/Child", 1);
-    EXPECT_THAT(Sprite(bumped), StartsWith("Sprites/Intro/ChildShake_"));
+    EXPECT_THAT(Sprite(State(first, "Room/Child/Body", 1)), StartsWith("Sprites/Intro/ChildShake_"));
     EXPECT_NEAR(X(State(first, "Room/PushBack")), -2.3f, 0.02f) << "the push-back marker sits on the wall's face";
     EXPECT_GT(X(bumped), -2.05f);
     EXPECT_LT(X(bumped), -1.6f);

@@ -33,7 +33,8 @@ std::string Script()
     for (int tap = 0; tap < 18; ++tap)
         script += "at " + std::to_string(10.5 + 1.2 * tap) + " touch 640 690\n";
     for (int quarter = 4; quarter < 168; ++quarter)
-        script += "at " + std::to_string(quarter * 0.25) + " print Garden/Child\n";
+        script += "at " + std::to_string(quarter * 0.25) + " print Garden/Child\nat " +
+                  std::to_string(quarter * 0.25) + " print Garden/Child/Body\n";
     return script;
 }
 
@@ -103,11 +104,15 @@ protected:
         for (std::string line; std::getline(in, line);)
             if (auto at = line.find("State of \"Garden/Child\": "); at != std::string::npos)
                 child.push_back(nlohmann::json::parse(line.substr(line.find('{', at))));
+            else if (at = line.find("State of \"Garden/Child/Body\": "); at != std::string::npos)
+                bodies.push_back(nlohmann::json::parse(line.substr(line.find('{', at))));
             else if (at = line.find("State of \"Garden/Lantern\": "); at != std::string::npos)
                 lantern.push_back(Testing::PrintedField(nlohmann::json::parse(line.substr(line.find('{', at))), "Task",
                                                         "currentStateID"));
         return child;
     }
+    /// The states of the child's picture, printed with the child's.
+    std::vector<nlohmann::json> bodies;
     /// The lantern task's state at each print of the lantern.
     std::vector<nlohmann::json> lantern;
     static Point At(const nlohmann::json& s) { return {s["position"][0].get<float>(), s["position"][1].get<float>()}; }
@@ -154,10 +159,10 @@ TEST_F(GardenWalkTest, TheChildWalksFoundPathsAroundTheGardenScaledByDepthAndKep
     }
 
     // In front of the pond, from the door past the left flower bed: walking, then standing at node 3, big.
-    EXPECT_THAT(Sprite(When(states, 2)), StartsWith("Sprites/Intro/ChildWalk_"));
+    EXPECT_THAT(Sprite(When(bodies, 2)), StartsWith("Sprites/Intro/ChildWalk_"));
     const nlohmann::json& front = When(states, 4.75f);
     EXPECT_LT(std::hypot(At(front).x - 0, At(front).y + 2.9f), 0.33f);
-    EXPECT_THAT(Sprite(front), StartsWith("Sprites/Intro/ChildIdle_"));
+    EXPECT_THAT(Sprite(When(bodies, 4.75f)), StartsWith("Sprites/Intro/ChildIdle_"));
     EXPECT_GT(Scale(front), 0.95f) << "facing right, the way it walked";
 
     // To the lantern: not across the pond but round its right, past the right flower bed (node 5 at x 5.3), the

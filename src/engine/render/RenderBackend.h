@@ -2,6 +2,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Picture.h"
+#include "engine/render/ScreenPass.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -92,6 +93,8 @@ public:
     virtual void DrawQuad(const QuadDraw& quad) = 0;
     /// Filled triangles in target pixels, three points each.
     virtual void DrawTriangles(std::span<const Vector2> points, Color color, BlendMode blend) = 0;
+    /// Applies a pass to every pixel of the current target (see ScreenPass), whose textures are set.
+    virtual void DrawScreenPass(const ScreenPass& pass) = 0;
     /// The pixels of the current target as drawn so far.
     virtual std::optional<Picture> ReadPixels() = 0;
     /// Shows the screen picture in the window, if there is one.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/render/Window.h"
@@ -128,6 +129,11 @@ void RenderSubsystem::DrawCamera(Camera& camera)
         e.renderer->Draw(_list, *_renderer, e.placement, e.depth);
     }
     _renderer->Render(_list, view, target);
+    if (CameraFilter* filter = camera.gameObject().GetComponent<CameraFilter>(); filter && filter->isActiveAndEnabled())
+    {
+        int height = target ? target->Height() : screenSize().height;
+        _renderer->DrawScreenPass(filter->Pass(height, camera.world().time().frameCount()), target);
+    }
     ++_stats.cameras;
     _stats.drawn += _renderer->LastStats().drawn;
     _stats.culled += _renderer->LastStats().culled;

@@ -30,7 +30,7 @@ struct RenderFrameStats
 /// Draws the world every frame: in OnDraw every live camera of the world, in order (cameras with a target
 /// texture first, then the screen cameras, each kind by depth), collects the live renderers it sees into a
 /// draw list and draws it; then it tells renderers' objects what became visible or invisible (see
-/// VisibilityListener). The screen is shown at the end of the frame (OnFrameEnd), after the routines waiting
+/// VisibilityListener). A camera's CameraFilter goes over its picture right after it drew. The screen is shown at the end of the frame (OnFrameEnd), after the routines waiting
 /// for the end of the frame, so they can still read the frame's picture; requested screenshots are written
 /// just before. Without any screen camera the screen is black.
 ///

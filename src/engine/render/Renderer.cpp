@@ -92,6 +92,16 @@ const Texture* Renderer::TextureOf(const std::shared_ptr<const Picture>& image, 
     return result;
 }
 
+void Renderer::DrawScreenPass(ScreenPass pass, const Texture* target)
+{
+    if (pass.IsIdentity() || !_backend->SetTarget(target))
+        return;
+    pass.multiplyTexture = TextureOf(pass.multiply, TextureFilter::Linear, "multiply");
+    pass.overlayTexture = TextureOf(pass.overlay, TextureFilter::Linear, "overlay");
+    pass.noiseTexture = TextureOf(ScreenPass::NoisePicture(), TextureFilter::Point, "noise");
+    _backend->DrawScreenPass(pass);
+}
+
 Texture* Renderer::TargetOf(const std::shared_ptr<const RenderTexture>& target)
 {
     if (!target)

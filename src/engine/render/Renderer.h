@@ -63,6 +63,9 @@ public:
     /// Draws the list as the camera sees it into `target` (a render texture), or the screen when null.
     /// The camera's pixel size is taken from the target.
     void Render(const DrawList& list, const CameraView& camera, const Texture* target = nullptr);
+    /// Applies a full-screen pass to what `target` (a render texture), or the screen when null, holds so far;
+    /// the textures of its pictures are this renderer's.
+    void DrawScreenPass(ScreenPass pass, const Texture* target = nullptr);
     /// The camera as it would draw into `target` (or the screen): its pixel size set from the target.
     CameraView Fit(const CameraView& camera, const Texture* target = nullptr) const;
     /// The screen as drawn so far this frame (call before Present).

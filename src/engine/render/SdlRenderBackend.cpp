@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +210,64 @@ void SdlRenderBackend::DrawTriangles(std::span<const Vector2> points, Color colo
                           int(points.size() / 3 * 3), nullptr, 0, 0);
 }
 
+void SdlRenderBackend::DrawScreenPass(const ScreenPass& pass)
+{
+    if (pass.IsIdentity())
+        return;
+    PixelSize size = TargetSize();
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    float w = float(size.width), h = float(size.height);
+    auto cover = [&](const Texture* texture, Color color, BlendMode blend)
+    {
+        if (!texture)
+            return;
+        DrawQuad({.texture = texture,
+                  .source = {0, 0, float(texture->Width()), float(texture->Height())},
+                  .topLeft = {0, 0},
+                  .topRight = {w, 0},
+                  .bottomRight = {w, h},
+                  .bottomLeft = {0, h},
+                  .color = color,
+                  .blend = blend});
+    };
+    const Vector2 screen[6] = {{0, 0}, {w, 0}, {w, h}, {0, 0}, {w, h}, {0, h}};
+    auto amount = [](float k) { return Color::ToByte(k) / 255.0f; };
+
+    // A multiply layer tinted (k, k, k, k) gives c * (m * k + 1 - ma * k).
+    if (pass.multiply && Color::ToByte(pass.multiplyAmount) > 0)
+    {
+        float k = amount(pass.multiplyAmount);
+        cover(pass.multiplyTexture, {k, k, k, k}, BlendMode::Multiply);
+    }
+    Color scale{pass.scale.r, pass.scale.g, pass.scale.b, 1}, lift{pass.lift.r, pass.lift.g, pass.lift.b, 1};
+    if (Color::ToByte(scale.r) != 255 || Color::ToByte(scale.g) != 255 || Color::ToByte(scale.b) != 255)
+        DrawTriangles(screen, scale, BlendMode::Multiply);
+    if (Color::ToByte(lift.r) || Color::ToByte(lift.g) || Color::ToByte(lift.b))
+        DrawTriangles(screen, lift, BlendMode::Additive);
+    if (pass.overlay && Color::ToByte(pass.overlayAmount) > 0)
+        cover(pass.overlayTexture, {1, 1, 1, amount(pass.overlayAmount)}, BlendMode::Alpha);
+    if (Color::ToByte(pass.noiseAmount) > 0 && pass.noiseTexture)
+    {
+        // The grain repeats: tiles of the noise picture, each noise pixel `grain` target pixels wide.
+        float k = amount(pass.noiseAmount);
+        int grain = std::max(pass.noiseGrain, 1), side = ScreenPass::NoiseSize * grain;
+        int offsetX = ((pass.noiseOffsetX % ScreenPass::NoiseSize) + ScreenPass::NoiseSize) % ScreenPass::NoiseSize;
+        int offsetY = ((pass.noiseOffsetY % ScreenPass::NoiseSize) + ScreenPass::NoiseSize) % ScreenPass::NoiseSize;
+        float n = float(ScreenPass::NoiseSize);
+        for (int y = -offsetY * grain; y < size.height; y += side)
+            for (int x = -offsetX * grain; x < size.width; x += side)
+                DrawQuad({.texture = pass.noiseTexture,
+                          .source = {0, 0, n, n},
+                          .topLeft = {float(x), float(y)},
+                          .topRight = {float(x + side), float(y)},
+                          .bottomRight = {float(x + side), float(y + side)},
+                          .bottomLeft = {float(x), float(y + side)},
+                          .color = {k, k, k, k},
+                          .blend = BlendMode::Multiply});
+    }
+}
+
 std::optional<Picture> SdlRenderBackend::ReadPixels()
 {
     PixelSize size = TargetSize();
@@ -331,6 +390,32 @@ void SoftwareRenderBackend::Present()
         SDL_UpdateWindowSurface(_window);
     }
     SDL_FreeSurface(source);
+}
+
+void SoftwareRenderBackend::DrawScreenPass(const ScreenPass& pass)
+{
+    if (pass.IsIdentity())
+        return;
+    PixelSize size = TargetSize();
+    SDL_Texture* target = _target ? _target->Native() : _screen;
+    if (size.width <= 0 || size.height <= 0 || !target)
+        return;
+    _sweep.Begin(pass, size.width, size.height);
+    // Bands of rows small enough to stay in the processor's cache between reading, sweeping and writing back.
+    constexpr int BandRows = 16;
+    int pitch = size.width * 4;
+    _band.resize(size_t(pitch) * BandRows);
+    for (int y = 0; y < size.height; y += BandRows)
+    {
+        SDL_Rect band{0, y, size.width, std::min(BandRows, size.height - y)};
+        if (SDL_RenderReadPixels(_renderer, &band, SDL_PIXELFORMAT_ARGB8888, _band.data(), pitch) != 0)
+        {
+            Log::Error("Cannot read the picture for a screen pass: {}", SDL_GetError());
+            return;
+        }
+        _sweep.ApplyRows(_band.data(), pitch, y, band.h);
+        SDL_UpdateTexture(target, &band, _band.data(), pitch);
+    }
 }
 
 // Choosing a backend.

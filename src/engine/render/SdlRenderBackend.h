@@ -26,6 +26,9 @@ public:
     void Clear(Color color) override;
     void DrawQuad(const QuadDraw& quad) override;
     void DrawTriangles(std::span<const Vector2> points, Color color, BlendMode blend) override;
+    /// Draws the pass in layers: the multiply picture, two fills, the overlay and tiles of grain, each with
+    /// the blend mode of its step.
+    void DrawScreenPass(const ScreenPass& pass) override;
     std::optional<Picture> ReadPixels() override;
 
     SDL_Renderer* NativeRenderer() const { return _renderer; }
@@ -69,12 +72,17 @@ public:
     PixelSize ScreenSize() const override { return _size; }
     void Resize(int width, int height) override;
     void Present() override;
+    /// Computes the pass in one sweep over the target's pixels, a band of rows at a time.
+    void DrawScreenPass(const ScreenPass& pass) override;
 
 protected:
     SDL_Texture* ScreenTexture() const override { return _screen; }
 
 private:
     bool MakeScreen(int width, int height);
+
+    ScreenPassSweep _sweep;
+    std::vector<std::uint8_t> _band;
 
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;
