@@ -1188,6 +1188,16 @@ POND_DARK = (88, 118, 156, 255)
 BRICK = (196, 142, 120, 255)
 
 
+
+def dusk_stars(pen, places):
+    """The first stars of the evening sky, small honey twinkles at the given points."""
+    b = ""
+    for cx, cy in places:
+        b += shape(pen.line([(cx, cy - 7), (cx + 2, cy - 2), (cx + 7, cy), (cx + 2, cy + 2), (cx, cy + 7),
+                             (cx - 2, cy + 2), (cx - 7, cy), (cx - 2, cy - 2)], closed=True, wobble=0.2),
+                   fill=STAR, width=2)
+    return b
+
 def dusk_garden():
     """1680 x 720 (21:9 at 720p; 100 pixels a world unit, the middle 1280 the 16:9 view): the evening sky, the
     hedge with its gate at the back, the lawn, and the house's back wall on the left with the open garden door."""
@@ -1199,10 +1209,7 @@ def dusk_garden():
                stroke=None)
     b += shape(pen.ellipse(1180, 70, 22, 22, wobble=0.006), fill=WHITE, stroke=None)
     b += shape(pen.ellipse(1191, 64, 20, 20, wobble=0.006), fill=DUSK_HIGH, stroke=None)
-    for cx, cy in ((980, 46), (1420, 96), (760, 88)):
-        b += shape(pen.line([(cx, cy - 7), (cx + 2, cy - 2), (cx + 7, cy), (cx + 2, cy + 2), (cx, cy + 7),
-                             (cx - 2, cy + 2), (cx - 7, cy), (cx - 2, cy - 2)], closed=True, wobble=0.2),
-                   fill=STAR, width=2)
+    b += dusk_stars(pen, ((980, 46), (1420, 96), (760, 88)))
     # The hedge along the back, the gate in it on the right.
     top = [(x, 206 + 14 * math.sin(x / 47) + 6 * math.sin(x / 13)) for x in range(-20, 1701, 40)]
     b += shape(pen.smooth(top + [(1700, 310), (-20, 310)]), fill=HEDGE)
@@ -1400,10 +1407,7 @@ def dusk_bed_garden():
                stroke=None)
     b += shape(pen.smooth([(0, 196), (700, 206), (1300, 190), (1680, 200), (1680, 300), (0, 300)]), fill=DUSK_GLOW,
                stroke=None)
-    for cx, cy in ((1240, 52), (420, 80), (1520, 96)):
-        b += shape(pen.line([(cx, cy - 7), (cx + 2, cy - 2), (cx + 7, cy), (cx + 2, cy + 2), (cx, cy + 7),
-                             (cx - 2, cy + 2), (cx - 7, cy), (cx - 2, cy - 2)], closed=True, wobble=0.2),
-                   fill=STAR, width=2)
+    b += dusk_stars(pen, ((1240, 52), (420, 80), (1520, 96)))
     top = [(x, 230 + 16 * math.sin(x / 53) + 6 * math.sin(x / 11)) for x in range(-20, 1701, 40)]
     b += shape(pen.smooth(top + [(1700, 340), (-20, 340)]), fill=HEDGE)
     for x in range(40, 1680, 120):
