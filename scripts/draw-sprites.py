@@ -1188,6 +1188,16 @@ POND_DARK = (88, 118, 156, 255)
 BRICK = (196, 142, 120, 255)
 
 
+
+def dusk_stars(pen, places):
+    """The first stars of the evening sky, small honey twinkles at the given points."""
+    b = ""
+    for cx, cy in places:
+        b += shape(pen.line([(cx, cy - 7), (cx + 2, cy - 2), (cx + 7, cy), (cx + 2, cy + 2), (cx, cy + 7),
+                             (cx - 2, cy + 2), (cx - 7, cy), (cx - 2, cy - 2)], closed=True, wobble=0.2),
+                   fill=STAR, width=2)
+    return b
+
 def dusk_garden():
     """1680 x 720 (21:9 at 720p; 100 pixels a world unit, the middle 1280 the 16:9 view): the evening sky, the
     hedge with its gate at the back, the lawn, and the house's back wall on the left with the open garden door."""
@@ -1199,10 +1209,7 @@ def dusk_garden():
                stroke=None)
     b += shape(pen.ellipse(1180, 70, 22, 22, wobble=0.006), fill=WHITE, stroke=None)
     b += shape(pen.ellipse(1191, 64, 20, 20, wobble=0.006), fill=DUSK_HIGH, stroke=None)
-    for cx, cy in ((980, 46), (1420, 96), (760, 88)):
-        b += shape(pen.line([(cx, cy - 7), (cx + 2, cy - 2), (cx + 7, cy), (cx + 2, cy + 2), (cx, cy + 7),
-                             (cx - 2, cy + 2), (cx - 7, cy), (cx - 2, cy - 2)], closed=True, wobble=0.2),
-                   fill=STAR, width=2)
+    b += dusk_stars(pen, ((980, 46), (1420, 96), (760, 88)))
     # The hedge along the back, the gate in it on the right.
     top = [(x, 206 + 14 * math.sin(x / 47) + 6 * math.sin(x / 13)) for x in range(-20, 1701, 40)]
     b += shape(pen.smooth(top + [(1700, 310), (-20, 310)]), fill=HEDGE)
@@ -1405,7 +1412,24 @@ def dream_box():
     return b
 
 
-def colander():
+# The garden's items: the watering can the flowers need (by the bench in demo_1), the colander the wind threw into
+# the old tree and the torch in the tool box (demo_2). Item pictures sit at the top of the resources, named as
+# their tasks.
+def watering_can():
+    """120 x 100, standing on its foot: a green tin watering can with a long spout and a rose."""
+    pen = Pen(470)
+    b = shape(pen.ellipse(60, 96, 40, 4, wobble=0.0), fill=LAWN_SHADE, stroke=None, opacity=0.7)
+    b += shape(pen.line([(80, 62), (110, 28), (116, 34), (86, 72)], closed=True, wobble=0.3), fill=SAGE_DARK)
+    b += shape(pen.line([(106, 22), (120, 34), (112, 40), (100, 30)], closed=True, wobble=0.2), fill=SAGE)
+    b += shape(pen.smooth([(40, 30), (56, 10), (78, 14), (84, 34)], closed=False), stroke=INK, width=7)
+    b += shape(pen.smooth([(40, 30), (56, 10), (78, 14), (84, 34)], closed=False), stroke=SAGE_DARK, width=3)
+    b += shape(pen.rounded(24, 30, 88, 94, 10), fill=SAGE)
+    b += shape(pen.line([(24, 44), (88, 44)], wobble=0.3), stroke=SAGE_DARK, width=3)
+    b += shape(pen.line([(30, 80), (46, 80)], wobble=0.2), stroke=WHITE, width=3)
+    return b
+
+
+def helmet_colander():
     """110 x 76: the colander, upside down, a helmet in the dream: a metal dome with holes and two handles."""
     pen = Pen(620)
     b = shape(pen.line([(4, 60), (106, 60)], wobble=0.3), stroke=INK, width=8)
@@ -1415,7 +1439,7 @@ def colander():
     return b + shape(pen.rect(8, 60, 102, 70), fill=METAL)
 
 
-def torch():
+def dream_torch():
     """124 x 60: the torch, a headlight in the dream, pointing right: a red body, a silver head, a yellow lens."""
     pen = Pen(630)
     b = shape(pen.rounded(6, 16, 80, 44, 10), fill=BUTTON_RED)
@@ -1503,8 +1527,8 @@ def count_badge():
 def dream_art():
     svg_sprite("Dream", "Bedroom", 1680, 720, dream_bedroom())
     svg_sprite("Dream", "Box", 320, 230, dream_box(), pivot=(0.5, 8 / 230))
-    svg_sprite("Dream", "Colander", 110, 76, colander())
-    svg_sprite("Dream", "Torch", 124, 60, torch())
+    svg_sprite("Dream", "Colander", 110, 76, helmet_colander())
+    svg_sprite("Dream", "Torch", 124, 60, dream_torch())
     svg_sprite("Dream", "Wings", 170, 84, paper_wings())
     svg_sprite("Dream", "StarMap", 110, 86, rolled_star_map())
     svg_sprite("Dream", "Sock", 76, 100, sock())
@@ -1514,6 +1538,160 @@ def dream_art():
     svg_sprite("Dream", "Lever", 100, 240, lever(False))
     svg_sprite("Dream", "LeverPulled", 100, 240, lever(True))
     svg_sprite("Dream", "CountBadge", 160, 160, count_badge())
+
+
+def colander():
+    """120 x 90, lying on its rim: a round tin colander with two ear handles and a pattern of holes."""
+    pen = Pen(471)
+    b = shape(pen.smooth([(14, 40), (106, 40), (96, 78), (60, 88), (24, 78)]), fill=GREY)
+    b += shape(pen.ellipse(60, 40, 46, 12, wobble=0.01), fill=WHITE)
+    for x, side in ((10, -1), (110, 1)):
+        b += shape(pen.rect(x - 8 if side < 0 else x - 2, 36, x + 2 if side < 0 else x + 8, 44, wobble=0.2),
+                   fill=GREY, width=2.5)
+    for row, y in enumerate((56, 68)):
+        for i in range(5 - row):
+            b += shape(pen.ellipse(34 + row * 6 + i * 13, y, 2.6, 2.6, wobble=0.0), fill=INK, stroke=None)
+    return b
+
+
+def torch():
+    """110 x 50, lying on its side: a red torch, its lamp to the right, a yellow switch on top."""
+    pen = Pen(472)
+    b = shape(pen.rounded(8, 16, 78, 38, 8), fill=SCARF)
+    b += shape(pen.line([(76, 12), (100, 6), (100, 46), (76, 42)], closed=True, wobble=0.3), fill=SCARF_DARK)
+    b += shape(pen.ellipse(100, 26, 5, 18, wobble=0.0), fill=DUSK_GLOW)
+    b += shape(pen.rect(34, 10, 50, 17, wobble=0.2), fill=STAR, width=2.5)
+    return b
+
+
+def items_art():
+    svg_sprite("Items", "CAN", 120, 100, watering_can(), pivot=(0.5, 0.04), sprite_dir=RESOURCES)
+    svg_sprite("Items", "COLANDER", 120, 90, colander(), pivot=(0.5, 0.1), sprite_dir=RESOURCES)
+    svg_sprite("Items", "TORCH", 110, 50, torch(), sprite_dir=RESOURCES)
+
+
+# The sunflower bed in front of the old tree (the second level's second scene): the same garden nearer, the
+# colander caught on a high branch, the tool box under the bench and its inside seen close.
+def dusk_bed_garden():
+    """1680 x 720 (21:9 at 720p, the middle 1280 the 16:9 view): the evening sky, the hedge and the lawn."""
+    pen = Pen(480)
+    b = shape("M0,0 H1680 V720 H0 Z", fill=DUSK_HIGH, stroke=None)
+    b += shape(pen.smooth([(0, 120), (520, 132), (1100, 114), (1680, 128), (1680, 300), (0, 300)]), fill=DUSK_LOW,
+               stroke=None)
+    b += shape(pen.smooth([(0, 196), (700, 206), (1300, 190), (1680, 200), (1680, 300), (0, 300)]), fill=DUSK_GLOW,
+               stroke=None)
+    b += dusk_stars(pen, ((1240, 52), (420, 80), (1520, 96)))
+    top = [(x, 230 + 16 * math.sin(x / 53) + 6 * math.sin(x / 11)) for x in range(-20, 1701, 40)]
+    b += shape(pen.smooth(top + [(1700, 340), (-20, 340)]), fill=HEDGE)
+    for x in range(40, 1680, 120):
+        b += shape(pen.smooth([(x, 290), (x + 14, 278), (x + 28, 290)], closed=False), stroke=SAGE_DARK, width=3)
+    b += shape(pen.line([(-4, 330), (1684, 326), (1684, 724), (-4, 724)], closed=True, wobble=1.2), fill=LAWN)
+    for y in (420, 520, 630):
+        b += shape(pen.line([(0, y), (1680, y + 6)], wobble=1.6), stroke=LAWN_SHADE, width=2)
+    rng = random.Random(481)
+    for _ in range(50):
+        x, y = rng.uniform(20, 1660), rng.uniform(350, 710)
+        b += shape(pen.line([(x - 7, y), (x - 2, y - 10), (x + 1, y), (x + 5, y - 12), (x + 8, y)], wobble=0.4),
+                   stroke=LAWN_SHADE, width=2.5)
+    return b
+
+
+def old_tree():
+    """520 x 600, standing on its trunk's foot: the old tree, its crown wide, a bough reaching right."""
+    pen = Pen(482)
+    b = shape(pen.line([(220, 596), (232, 380), (196, 300), (218, 290), (252, 350), (290, 270), (312, 282),
+                        (276, 380), (290, 596)], closed=True, wobble=1.0), fill=WOOD_DARK)
+    for y in (440, 500, 560):
+        b += shape(pen.smooth([(236, y), (250, y - 12), (262, y + 4)], closed=False), stroke=WOOD, width=3)
+    crown = [(30, 260), (24, 170), (80, 80), (170, 30), (290, 26), (400, 70), (480, 150), (490, 240), (430, 300),
+             (330, 320), (240, 300), (130, 320)]
+    b += shape(pen.smooth(crown), fill=HEDGE)
+    for cx, cy, r in ((130, 190, 60), (260, 120, 70), (380, 200, 56)):
+        b += shape(pen.ellipse(cx, cy, r, r * 0.8), fill=SAGE_DARK, stroke=None)
+    return b
+
+
+def branch():
+    """320 x 90, its foot at the left middle: a bough with a few leaf tufts, where the colander is caught."""
+    pen = Pen(483)
+    b = shape(pen.line([(0, 40), (150, 30), (300, 20), (306, 30), (150, 46), (0, 56)], closed=True, wobble=0.6),
+              fill=WOOD_DARK)
+    for cx, cy in ((120, 26), (230, 16), (300, 14)):
+        b += shape(pen.ellipse(cx, cy, 30, 16), fill=SAGE_DARK)
+    return b
+
+
+def sunflower_stem():
+    """60 x 160, standing on its foot: the sunflower's green stem with two leaves; it stretches as it grows."""
+    pen = Pen(484)
+    b = shape(pen.rect(26, 4, 34, 158, wobble=0.4), fill=SAGE_DARK)
+    b += shape(pen.smooth([(30, 100), (6, 84), (2, 98), (28, 108)]), fill=SAGE)
+    b += shape(pen.smooth([(32, 60), (56, 46), (58, 60), (34, 68)]), fill=SAGE)
+    return b
+
+
+def sunflower_head():
+    """120 x 120, its middle the middle: the sunflower's face, yellow petals round a brown heart."""
+    pen = Pen(485)
+    b = ""
+    for i in range(12):
+        a = i * math.pi / 6
+        cx, cy = 60 + 38 * math.cos(a), 60 + 38 * math.sin(a)
+        b += shape(pen.ellipse(cx, cy, 16, 16, wobble=0.05), fill=STAR, width=2.5)
+    b += shape(pen.ellipse(60, 60, 30, 30, wobble=0.02), fill=WOOD_DARK)
+    for cx, cy in ((50, 54), (66, 50), (58, 68), (72, 64)):
+        b += shape(pen.ellipse(cx, cy, 3, 3, wobble=0.0), fill=INK, stroke=None)
+    return b
+
+
+def soil_bed():
+    """300 x 90, its middle the middle: the bare bed of dark earth the sunflower stands in."""
+    pen = Pen(486)
+    b = shape(pen.ellipse(150, 48, 140, 34), fill=WOOD_DARK)
+    for x in (70, 130, 190, 240):
+        b += shape(pen.smooth([(x, 48), (x + 12, 40), (x + 24, 48)], closed=False), stroke=WOOD, width=3)
+    return b
+
+
+def tool_box(inside):
+    """A red tool box with a handle: 150 x 80 standing on the lawn, or its open inside seen close, 720 x 420
+    (a tray of screws, a hammer, a roll of tape)."""
+    pen = Pen(487 if inside else 488)
+    if not inside:
+        b = shape(pen.smooth([(50, 24), (60, 6), (90, 6), (100, 24)], closed=False), stroke=INK, width=6)
+        b += shape(pen.rounded(6, 22, 144, 76, 8), fill=SCARF)
+        b += shape(pen.line([(6, 40), (144, 40)], wobble=0.3), stroke=SCARF_DARK, width=4)
+        return b + shape(pen.rect(66, 34, 84, 46, wobble=0.2), fill=GREY, width=2.5)
+    b = shape(pen.rounded(8, 8, 712, 412, 30), fill=SCARF)
+    b += shape(pen.rounded(40, 40, 680, 380, 20), fill=PAPER_SHADE)
+    b += shape(pen.rounded(60, 60, 300, 160, 14), fill=GREY)
+    rng = random.Random(489)
+    for _ in range(12):
+        x, y = rng.uniform(80, 280), rng.uniform(76, 146)
+        b += shape(pen.ellipse(x, y, 6, 6, wobble=0.0), fill=WHITE, width=2)
+    b += shape(pen.rect(380, 80, 400, 250, wobble=0.5), fill=WOOD)
+    b += shape(pen.rounded(340, 60, 440, 100, 10), fill=GREY)
+    b += shape(pen.ellipse(580, 130, 56, 56), fill=STAR)
+    b += shape(pen.ellipse(580, 130, 22, 22, wobble=0.0), fill=SCARF_DARK)
+    return b
+
+
+def water_drop():
+    """24 x 34: a drop of water from the can's rose."""
+    pen = Pen(490)
+    return shape(pen.smooth([(12, 2), (20, 18), (18, 28), (12, 32), (6, 28), (4, 18)]), fill=POND, width=2)
+
+
+def bed_art():
+    svg_sprite("Dusk", "BedGarden", 1680, 720, dusk_bed_garden())
+    svg_sprite("Dusk", "OldTree", 520, 600, old_tree(), pivot=(0.5, 0.01))
+    svg_sprite("Dusk", "Branch", 320, 90, branch(), pivot=(0.0, 0.5))
+    svg_sprite("Dusk", "SunflowerStem", 60, 160, sunflower_stem(), pivot=(0.5, 0.0))
+    svg_sprite("Dusk", "SunflowerHead", 120, 120, sunflower_head())
+    svg_sprite("Dusk", "Soil", 300, 90, soil_bed())
+    svg_sprite("Dusk", "ToolBox", 150, 80, tool_box(False), pivot=(0.5, 0.04))
+    svg_sprite("Dusk", "ToolBoxInside", 720, 420, tool_box(True))
+    svg_sprite("Dusk", "Drop", 24, 34, water_drop())
 
 
 def four_point_star(cx, cy, outer, inner):
@@ -1808,6 +1986,8 @@ def main():
     catalog_art()
     dusk_art()
     dream_art()
+    items_art()
+    bed_art()
     widgets_art()
     yard_art()
     star_song_art()

@@ -83,6 +83,7 @@ void GameObjectSetter::Bind(Engine::TypeBuilder<GameObjectSetter>& t)
         .Method<V>("SetParentAndCenterToParent", &S::SetParentAndCenterToParent)
         .Method<Tr>("SetLocalScale", &S::SetLocalScale)
         .Method<V>("SetLocalScale", &S::SetLocalScale)
+        .Method<V>("SetLocalScaleY", &S::SetLocalScaleY)
         .Method<V>("SetActive", &S::SetActive)
         .Method<bool>("AllChildrenSetActive", &S::AllChildrenSetActive)
         .Method("DestroyGameObject", &S::DestroyGameObject)
@@ -397,6 +398,16 @@ void GameObjectSetter::SetLocalScale(GameObjectValue* s)
     if (!Active() || !s)
         return;
     transform().SetLocalScale(s->vector3Var);
+    OnSetLocalScale.Invoke(this);
+}
+
+void GameObjectSetter::SetLocalScaleY(GameObjectValue* s)
+{
+    if (!Active() || !s)
+        return;
+    Engine::Vector3 scale = transform().localScale();
+    scale.y = s->floatVar;
+    transform().SetLocalScale(scale);
     OnSetLocalScale.Invoke(this);
 }
 

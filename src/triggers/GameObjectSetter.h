@@ -105,6 +105,8 @@ public:
 
     void SetLocalScale(Engine::Transform* t);
     void SetLocalScale(GameObjectValue* s);
+    /// The local scale's y from a Float value's `floatVar`; x and z stay.
+    void SetLocalScaleY(GameObjectValue* s);
 
     /// Even inactive: activates or deactivates the object by the value's boolVar.
     void SetActive(GameObjectValue* v);

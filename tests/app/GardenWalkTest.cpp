@@ -15,9 +15,10 @@ namespace
 {
 
 // Touches at points of the 1280 x 720 picture (100 pixels a world unit, the origin at the middle, y up): the lawn
-// in front of the pond, the lantern across it, the lawn's bottom left corner past the walkable outline; then a
-// call sends the child toward the hint holder above the lawn's back edge, and another stops it there. The child
-// is printed every quarter second.
+// in front of the pond, the lantern across it (where the narration and the plan with the sparrow hold the child:
+// taps above the lawn go through them), the lawn's bottom left corner past the walkable outline; then a call sends
+// the child toward the hint holder above the lawn's back edge, and another stops it there. The child is printed
+// every quarter second.
 std::string Script()
 {
     std::string script = "frame 0 call GlobalObject GlobalObject.UnlockLevel int:1\n"
@@ -25,11 +26,13 @@ std::string Script()
                          "at 5 touch 1000 460\n" // (3.6, 1.0): the lantern, node 6
                          "at 4.9 print Garden/Lantern\n"
                          "at 10.4 print Garden/Lantern\n"
-                         "at 10.5 touch 20 10\n" // (-6.2, -3.5): node 1, by the door
-                         "at 15.5 call Garden/Child PathFinderFollow.PathToPosition object:Hint\n"
-                         "at 19.5 call Garden/Child PathFollower.StopFollowing\n"
-                         "at 20 quit\n";
-    for (int quarter = 4; quarter < 80; ++quarter)
+                         "at 32.5 touch 20 10\n" // (-6.2, -3.5): node 1, by the door
+                         "at 37.5 call Garden/Child PathFinderFollow.PathToPosition object:Hint\n"
+                         "at 41.5 call Garden/Child PathFollower.StopFollowing\n"
+                         "at 42 quit\n";
+    for (int tap = 0; tap < 18; ++tap)
+        script += "at " + std::to_string(10.5 + 1.2 * tap) + " touch 640 690\n";
+    for (int quarter = 4; quarter < 168; ++quarter)
         script += "at " + std::to_string(quarter * 0.25) + " print Garden/Child\nat " +
                   std::to_string(quarter * 0.25) + " print Garden/Child/Body\n";
     return script;
@@ -91,7 +94,7 @@ protected:
         std::ofstream(folder.string() + ".script") << Script();
         const Testing::ShellOutput out = Testing::Shell(
             "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OSKELLE_BINARY_DIR) +
-            "/oskelle --headless --screenshots 2 --size 1280x720 --delta 0.05 --frames 420 --level demo_task "
+            "/oskelle --headless --screenshots 2 --size 1280x720 --delta 0.05 --frames 860 --level demo_task "
             "--script " + folder.string() + ".script --out " + folder.string() + " --data-dir " +
             (folder / "data").string() + " 2>&1");
         EXPECT_EQ(out.status, 0) << out.out;
@@ -118,10 +121,13 @@ protected:
     {
         return Testing::PrintedField(s, "SpriteRenderer", "sprite").get<std::string>();
     }
-    /// The printed state at `seconds` (prints start at 1 s, four a second).
+    /// The printed state at `seconds` of the walk (prints start at 1 s, four a second); from 10.5 s on, the walk
+    /// goes on after the talk at the lantern, kTalk seconds later.
+    static constexpr float kTalk = 22;
     static const nlohmann::json& When(const std::vector<nlohmann::json>& states, float seconds)
     {
-        return states.at(static_cast<std::size_t>(std::lround((seconds - 1) * 4)));
+        const float at = seconds < 10.5f ? seconds : seconds + kTalk;
+        return states.at(static_cast<std::size_t>(std::lround((at - 1) * 4)));
     }
 };
 
@@ -129,7 +135,7 @@ TEST_F(GardenWalkTest, TheChildWalksFoundPathsAroundTheGardenScaledByDepthAndKep
 {
     std::string log;
     const std::vector<nlohmann::json> states = Play(log);
-    ASSERT_EQ(states.size(), 76u) << log;
+    ASSERT_EQ(states.size(), 164u) << log;
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
     EXPECT_EQ(log.find("[warning]"), std::string::npos) << log;
 
@@ -141,7 +147,7 @@ TEST_F(GardenWalkTest, TheChildWalksFoundPathsAroundTheGardenScaledByDepthAndKep
     {
         const nlohmann::json& s = states[i];
         const Point p = At(s);
-        EXPECT_TRUE(OnLawn(p, i < 58 ? 1e-3f : 0.12f)) << p.x << ", " << p.y;
+        EXPECT_TRUE(OnLawn(p, i < 146 ? 1e-3f : 0.12f)) << p.x << ", " << p.y;
         for (const Obstacle& o : kObstacles)
             EXPECT_FALSE(o.Holds(p)) << "on the " << o.name << " at " << p.x << ", " << p.y;
         const float z = s["position"][2].get<float>();
@@ -161,7 +167,8 @@ TEST_F(GardenWalkTest, TheChildWalksFoundPathsAroundTheGardenScaledByDepthAndKep
 
     // To the lantern: not across the pond but round its right, past the right flower bed (node 5 at x 5.3), the
     // cheapest way; there, far up the lawn, it is drawn smaller, and the lantern is lit.
-    const nlohmann::json& there = When(states, 10.25f);
+    // It lights the lantern on the way in, where the talk holds it; it stands under the lantern once the talk is over.
+    const nlohmann::json& there = states.at(static_cast<std::size_t>(std::lround((10.25f + kTalk - 1) * 4)));
     std::vector<std::pair<float, float>> route; // after the first point, where the walk began
     for (const auto& q : Testing::PrintedField(there, "PathFollower", "pointsToFollow"))
         route.push_back({std::round(q[0].get<float>() * 100) / 100, std::round(q[1].get<float>() * 100) / 100});
@@ -206,7 +213,7 @@ TEST_F(GardenWalkTest, TheChildWalksFoundPathsAroundTheGardenScaledByDepthAndKep
         EXPECT_EQ(picture->height, 720);
         ++shots;
     }
-    EXPECT_EQ(shots, 10);
+    EXPECT_EQ(shots, 21);
 }
 
 } // namespace

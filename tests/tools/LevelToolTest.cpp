@@ -26,7 +26,7 @@ TEST_F(LevelTool, ChecksTheShippedLevelAndDrawsItForDot)
 {
     Testing::ShellOutput check = Testing::Shell(Tool() + " check " + DemoAsset);
     EXPECT_EQ(check.status, 0) << check.out;
-    EXPECT_EQ(check.out, DemoAsset + ": 12 tasks checked, all valid\n");
+    EXPECT_EQ(check.out, DemoAsset + ": 10 tasks checked, all valid\n");
 
     std::string dotFile = data.File("demo_task.dot").string();
     Testing::ShellOutput dot = Testing::Shell(Tool() + " dot " + DemoAsset + " " + dotFile);
@@ -38,7 +38,7 @@ TEST_F(LevelTool, ChecksTheShippedLevelAndDrawsItForDot)
     Testing::ShellOutput svg = Testing::Shell("dot -Tsvg " + dotFile + " 2>&1");
     EXPECT_EQ(svg.status, 0) << svg.out;
     EXPECT_NE(svg.out.find("<svg"), std::string::npos);
-    EXPECT_NE(svg.out.find("room/door"), std::string::npos);
+    EXPECT_NE(svg.out.find("bed/sunflower"), std::string::npos);
 }
 
 // The shipped levels can each be finished, reach every score state and never dead-end; the report is the same on
@@ -56,15 +56,16 @@ TEST_F(LevelTool, SolvesTheShippedLevels)
                              "  finish exit.done: 3 triggers: bed.awake, curtain.open, exit.done\n"
                              "  dead ends: none\n" +
                              folder +
-                             "demo_task.json: 12 tasks, 924 states reached\n"
-                             "  score intro.talked: reachable in 1 trigger: intro.talked\n"
+                             "demo_task.json: 10 tasks, 168 states reached\n"
                              "  score lantern.lit: reachable in 1 trigger: lantern.lit\n"
+                             "  score CAN.full: reachable in 2 triggers: CAN.hold, CAN.full\n"
+                             "  score COLANDER.hold: reachable in 3 triggers: bed/sunflower.tall, COLANDER.fallen, "
+                             "COLANDER.hold\n"
+                             "  score TORCH.hold: reachable in 1 trigger: TORCH.hold\n"
                              "  score words.spelled: reachable in 2 triggers: words.playing, words.spelled\n"
-                             "  score room/key.taken: reachable in 2 triggers: room.lit, room/key.taken\n"
-                             "  score room/door.open: reachable in 4 triggers: room.lit, room/key.taken, "
-                             "room/door.unlocked, room/door.open\n"
-                             "  finish exit.done: 5 triggers: intro.talked, room.lit, room/key.taken, "
-                             "room/door.unlocked, room/door.open\n"
+                             "  score bed/sunflower.tall: reachable in 1 trigger: bed/sunflower.tall\n"
+                             "  finish exit.go: 4 triggers: TORCH.hold, bed/sunflower.tall, COLANDER.fallen, "
+                             "COLANDER.hold\n"
                              "  dead ends: none\n" +
                              folder +
                              "spacecraft_task.json: 10 tasks, 72 states reached\n"
@@ -80,7 +81,7 @@ TEST_F(LevelTool, SolvesTheShippedLevels)
 
     Testing::ShellOutput bounded = Testing::Shell(Tool() + " solve --max-states 10 " + folder + "demo_task.json");
     EXPECT_EQ(bounded.status, 3);
-    EXPECT_NE(bounded.out.find(": 12 tasks, 10 states reached, search stopped at the bound of 10 states\n"),
+    EXPECT_NE(bounded.out.find(": 10 tasks, 10 states reached, search stopped at the bound of 10 states\n"),
               std::string::npos)
         << bounded.out;
     EXPECT_EQ(Testing::Shell(Tool() + " solve --max-states none " + DemoAsset + " 2>/dev/null").status, 2);
@@ -105,7 +106,7 @@ TEST_F(LevelTool, PrintsEveryProblemAndFailsTheCheck)
     Testing::ShellOutput bad = Testing::Shell(Tool() + " check " + notALevel.string() + " " + DemoAsset);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("not a level record: rootTask: expected an object"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("demo_task.json: 12 tasks checked, all valid"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("demo_task.json: 10 tasks checked, all valid"), std::string::npos) << bad.out;
     EXPECT_EQ(Testing::Shell(Tool() + " >/dev/null 2>&1").status, 2);
 
     // A folder is no level file, and saying so is not "cannot be found".
@@ -152,31 +153,30 @@ TEST_F(LevelTool, ShippedDemoLevelPlaysThrough)
     ASSERT_TRUE(demo);
     demo->ResetData();
     auto at = [&](const char* path) { return demo->GetTaskDataFromPath(path)->currentStateID; };
-    TaskData* room = demo->GetTaskDataFromPath("room");
-    TaskData* door = demo->GetTaskDataFromPath("room/door");
+    auto task = [&](const char* path) { return demo->GetTaskDataFromPath(path); };
 
-    // The door needs the key, which shows only in the light.
-    EXPECT_FALSE(demo->Trigger(door, "unlocked", true));
-    EXPECT_TRUE(demo->Trigger(room, "lit", true));
-    EXPECT_EQ(at("room/key"), "visible");
-    EXPECT_EQ(at("hall/lamp"), "on");
-    EXPECT_TRUE(demo->Trigger(room, "key.taken", true));
-    EXPECT_EQ(at("inventory1"), "key");
-    EXPECT_TRUE(demo->Trigger(door, false));
-    EXPECT_EQ(at("room/door"), "unlocked");
-    EXPECT_EQ(at("inventory1"), "empty");
-    EXPECT_TRUE(demo->Trigger(door, "open", true));
-    // Peeking out of the window and back returns to where it was.
-    TaskData* window = demo->GetTaskDataFromPath("room/window");
-    EXPECT_TRUE(demo->Trigger(window, "peeking", true));
-    EXPECT_TRUE(demo->Trigger(window, false));
-    EXPECT_EQ(at("room/window"), "closed");
-    // Darkness turns the lamp back off; the level ends once the intro talk happened too.
-    EXPECT_TRUE(demo->Trigger(room, "dark", true));
-    EXPECT_EQ(at("hall/lamp"), "off");
+    // The gate opens only on a lit lantern and a full can; the can is filled once it is held.
+    EXPECT_FALSE(demo->Trigger(task("gate"), "go", true));
+    EXPECT_TRUE(demo->Trigger(task("lantern"), "lit", true));
+    EXPECT_TRUE(demo->Trigger(task("CAN"), "hold", true));
+    EXPECT_FALSE(demo->Trigger(task("gate"), "go", true)) << "an empty can does not open the gate";
+    EXPECT_TRUE(demo->Trigger(task("CAN"), "full", true));
+    EXPECT_TRUE(demo->Trigger(task("gate"), "go", true));
+
+    // The colander stays on its branch until the sunflower is tall, which uses the water up.
+    EXPECT_FALSE(demo->Trigger(task("COLANDER"), "fallen", true));
+    EXPECT_TRUE(demo->Trigger(task("bed/sunflower"), "tall", true));
+    EXPECT_EQ(at("CAN"), "used");
+    EXPECT_TRUE(demo->Trigger(task("COLANDER"), "fallen", true));
+    EXPECT_TRUE(demo->Trigger(task("COLANDER"), "hold", true));
+
+    // The way on opens by itself once the colander and the torch are both held, and stays open.
     EXPECT_EQ(at("exit"), "waiting");
-    EXPECT_TRUE(demo->Trigger(room, "intro.talked", true));
-    EXPECT_EQ(at("exit"), "done");
+    EXPECT_TRUE(demo->Trigger(task("TORCH"), "hold", true));
+    EXPECT_EQ(at("exit"), "go");
+
+    EXPECT_TRUE(demo->Trigger(task("words"), "playing", true));
+    EXPECT_TRUE(demo->Trigger(task("words"), "spelled", true));
     EXPECT_EQ(log.Count(Log::Level::Error), 0u);
     EXPECT_EQ(log.Count(Log::Level::Warning), 0u);
 }

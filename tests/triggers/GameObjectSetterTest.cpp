@@ -86,6 +86,21 @@ TEST_F(SetterSceneTest, CallListsReachEachPlacingOverloadByTheKindOfComponentThe
     EXPECT_TRUE(log.Has(Log::Level::Error, "Thing GameObjectValue for SetPosition is null"));
 }
 
+TEST_F(SetterSceneTest, AFloatValueSetsOnlyTheHeightOfTheLocalScaleAndAnInactiveObjectKeepsItsOwn)
+{
+    auto& height = Object("Anchor")->AddComponent<GameObjectValue>();
+    height.type = GameObjectValue::Type::Float;
+    height.floatVar = 1.9f;
+    thing.SetLocalScale(Vector3{0.5f, 2, 3});
+    setter.SetLocalScaleY(&height);
+    ExpectNear(thing.localScale(), {0.5f, 1.9f, 3});
+
+    setter.gameObject().SetActive(false);
+    height.floatVar = 4;
+    setter.SetLocalScaleY(&height);
+    ExpectNear(thing.localScale(), {0.5f, 1.9f, 3});
+}
+
 TEST_F(SetterSceneTest, CreationMovesToAScreenEdgeKeepingDepthAndCentreStays)
 {
     ExpectNear(Object("EdgeLeft")->transform().position(), {-4, 2, 7});
