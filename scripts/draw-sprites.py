@@ -1729,6 +1729,147 @@ def widgets_art():
     svg_sprite("UI", "FocusFrame", 96, 96, focus_frame())
 
 
+# The yard by the shed as the evening comes (the second level's last scene). The dusk garden's ink and palette
+# under a darker sky; its accent is the fireflies' honey light.
+YARD_SKY = (46, 56, 104, 255)
+YARD_SKY_LOW = (72, 80, 138, 255)
+YARD_SKY_EDGE = (112, 108, 160, 255)
+SHED = (124, 98, 92, 255)
+SHED_DARK = (98, 76, 74, 255)
+WINDOW_DARK = (70, 76, 118, 255)
+MOTH = (168, 150, 132, 255)
+
+
+def yard_house_windows():
+    """The house's windows, as (x0, y0, x1, y1) in the yard's picture."""
+    return ((1222, 268, 1288, 338), (1352, 268, 1418, 338), (1222, 404, 1288, 474))
+
+
+def yard():
+    """1680 x 720 (21:9 at 720p; 100 pixels a world unit, the middle 1280 the 16:9 view): the dark blue evening
+    sky with its first stars, the shed's plank wall on the left the box leans on, the house far on the right with
+    its windows still dark, and the grass the fireflies rise from."""
+    pen = Pen(470)
+    b = shape("M0,0 H1680 V720 H0 Z", fill=YARD_SKY, stroke=None)
+    b += shape(pen.smooth([(0, 250), (500, 236), 
+                           (1100, 256), (1680, 240), (1680, 600), (0, 600)]), fill=YARD_SKY_LOW, stroke=None)
+    b += shape(pen.smooth([(0, 392), (600, 380), (1200, 398), (1680, 386), (1680, 600), (0, 600)]),
+               fill=YARD_SKY_EDGE, stroke=None)
+    for cx, cy, r in ((300, 60, 8), (690, 110, 6), (860, 40, 7), (1010, 150, 5), (1560, 70, 8), (560, 190, 5),
+                      (1130, 60, 6)):
+        b += shape(pen.line(four_point_star(cx, cy, r, r * 0.3), closed=True, wobble=0.2), fill=STAR, width=2)
+    # The house far on the right: a wall, a roof, a door and three windows.
+    b += shape(pen.line([(1150, 230), (1300, 130), (1460, 130), (1560, 230)], closed=True, wobble=0.8),
+               fill=SCARF_DARK)
+    b += shape(pen.rect(1170, 226, 1540, 560), fill=BRICK)
+    for y in range(262, 560, 46):
+        b += shape(pen.line([(1172, y), (1538, y)], wobble=0.8), stroke=PANEL_WOOD, width=2)
+    for x0, y0, x1, y1 in yard_house_windows():
+        b += shape(pen.rect(x0, y0, x1, y1), fill=WINDOW_DARK)
+        b += shape(pen.line([((x0 + x1) / 2, y0), ((x0 + x1) / 2, y1)], wobble=0.3), width=2.5)
+        b += shape(pen.line([(x0, (y0 + y1) / 2), (x1, (y0 + y1) / 2)], wobble=0.3), width=2.5)
+    b += shape(pen.rect(1352, 400, 1430, 558), fill=WOOD_DARK)
+    b += shape(pen.ellipse(1416, 480, 5, 5, wobble=0.0), fill=STAR, width=2)
+    # The shed on the left: a plank wall under a sloping roof, a little window.
+    b += shape(pen.line([(-10, 92), (1010, 150), (1010, 176), (-10, 120)], closed=True, wobble=0.8), fill=SHED_DARK)
+    b += shape(pen.line([(-10, 118), (990, 172), (990, 580), (-10, 580)], closed=True, wobble=0.8), fill=SHED)
+    for x in range(50, 990, 62):
+        b += shape(pen.line([(x, 122 + 0.054 * x), (x + 2, 578)], wobble=0.9), stroke=SHED_DARK, width=2.5)
+    b += shape(pen.rect(150, 210, 300, 320), fill=WINDOW_DARK)
+    b += shape(pen.line([(225, 210), (225, 320)], wobble=0.3), width=2.5)
+    # The grass in front.
+    b += shape(pen.line([(-4, 560), (1684, 552), (1684, 724), (-4, 724)], closed=True, wobble=1.2), fill=LAWN_SHADE)
+    b += shape(pen.line([(0, 640), (1680, 646)], wobble=1.6), stroke=HEDGE, width=2)
+    rng = random.Random(471)
+    for _ in range(60):
+        x, y = rng.uniform(10, 1670), rng.uniform(575, 712)
+        b += shape(pen.line([(x - 7, y), (x - 2, y - 12), (x + 1, y), (x + 5, y - 14), (x + 8, y)], wobble=0.4),
+                   stroke=HEDGE, width=2.5)
+    return b
+
+
+def yard_lights():
+    """1680 x 720, laid over the yard: the house's windows lit warm, and their light on the wall."""
+    pen = Pen(472)
+    b = ""
+    for x0, y0, x1, y1 in yard_house_windows():
+        b += shape(pen.rect(x0 - 14, y0 - 14, x1 + 14, y1 + 14, wobble=1.2), fill=DUSK_GLOW, stroke=None, opacity=0.35)
+        b += shape(pen.rect(x0, y0, x1, y1), fill=STAR)
+        b += shape(pen.line([((x0 + x1) / 2, y0), ((x0 + x1) / 2, y1)], wobble=0.3), width=2.5)
+        b += shape(pen.line([(x0, (y0 + y1) / 2), (x1, (y0 + y1) / 2)], wobble=0.3), width=2.5)
+    return b
+
+
+def magic_box():
+    """760 x 300, its base its bottom edge: a big cardboard box on its side with flaps, a row of ten empty letter
+    places painted on it where the row of "to the stars" is laid out (half a unit apart, the spaces left blank)."""
+    pen = Pen(473)
+    b = shape(pen.line([(40, 40), (140, 6), (720, 6), (720, 36)], closed=True, wobble=0.8), fill=CARDBOARD_SHADE)
+    b += shape(pen.rect(20, 36, 740, 292), fill=CARDBOARD)
+    b += shape(pen.line([(380, 40), (380, 86)], wobble=0.4), stroke=CARDBOARD_SHADE, width=3)
+    b += shape(pen.line([(40, 270), (720, 266)], wobble=0.6), stroke=CARDBOARD_SHADE, width=3)
+    # The row's middle is 25 px left of the box's middle: a row of n letters starts n/4 units left of the middle.
+    text = "to the stars"
+    for i, c in enumerate(text):
+        if c == " ":
+            continue
+        cx = 380 - 25 + (i - len(text) / 2) * 50
+        b += shape(pen.rounded(cx - 21, 118, cx + 21, 178, 8, wobble=0.4), fill=PAPER_SHADE, width=2.5)
+    b += shape(pen.line(four_point_star(680, 90, 22, 7), closed=True, wobble=0.3), fill=STAR, width=2.5)
+    b += shape(pen.line(four_point_star(80, 226, 16, 5), closed=True, wobble=0.3), fill=STAR, width=2.5)
+    return b
+
+
+def row_glow():
+    """640 x 120: the honey glow the spelled words give off on the box."""
+    pen = Pen(474)
+    b = shape(pen.rounded(8, 8, 632, 112, 50, wobble=0.6), fill=DUSK_GLOW, stroke=None, opacity=0.45)
+    return b + shape(pen.rounded(40, 26, 600, 94, 32, wobble=0.6), fill=STAR, stroke=None, opacity=0.45)
+
+
+def firefly():
+    """80 x 80: a firefly in its own light, small wings up, its glowing tail the round the letter it carries is
+    written on."""
+    pen = Pen(475)
+    b = shape(pen.ellipse(40, 44, 36, 34, wobble=0.01), fill=STAR, stroke=None, opacity=0.35)
+    b += shape(pen.ellipse(40, 46, 24, 24, wobble=0.01), fill=DUSK_GLOW)
+    b += shape(pen.ellipse(28, 10, 10, 6), fill=WHITE, opacity=0.8, width=2)
+    b += shape(pen.ellipse(52, 10, 10, 6), fill=WHITE, opacity=0.8, width=2)
+    b += shape(pen.ellipse(40, 16, 7, 7), fill=INK, width=2)
+    return b
+
+
+def moth():
+    """80 x 80: a dusty moth with a letter that does not belong, wings spread; shooed to the lantern's light."""
+    pen = Pen(476)
+    b = shape(pen.smooth([(40, 30), (10, 8), (4, 40), (18, 62), (40, 50)]), fill=MOTH)
+    b += shape(pen.smooth([(40, 30), (70, 8), (76, 40), (62, 62), (40, 50)]), fill=MOTH)
+    b += shape(pen.ellipse(40, 46, 20, 20, wobble=0.01), fill=PAPER_SHADE)
+    b += shape(pen.ellipse(40, 16, 6, 9), fill=SHED_DARK, width=2)
+    b += shape(pen.smooth([(37, 9), (30, 2), (24, 4)], closed=False), width=2)
+    b += shape(pen.smooth([(43, 9), (50, 2), (56, 4)], closed=False), width=2)
+    return b
+
+
+def rising_moon():
+    """140 x 140: the full moon with two soft craters."""
+    pen = Pen(477)
+    b = shape(pen.ellipse(70, 70, 66, 66, wobble=0.01), fill=DUSK_GLOW, stroke=None, opacity=0.3)
+    b += shape(pen.ellipse(70, 70, 50, 50, wobble=0.006), fill=WHITE)
+    b += shape(pen.ellipse(54, 58, 10, 8), fill=PAPER_SHADE, width=2)
+    return b + shape(pen.ellipse(86, 86, 7, 6), fill=PAPER_SHADE, width=2)
+
+
+def yard_art():
+    svg_sprite("Yard", "Yard", 1680, 720, yard())
+    svg_sprite("Yard", "Lights", 1680, 720, yard_lights())
+    svg_sprite("Yard", "Box", 760, 300, magic_box(), pivot=(0.5, 0.0))
+    svg_sprite("Yard", "RowGlow", 640, 120, row_glow())
+    svg_sprite("Yard", "Firefly", 80, 80, firefly())
+    svg_sprite("Yard", "Moth", 80, 80, moth())
+    svg_sprite("Yard", "Moon", 140, 140, rising_moon())
+
+
 # The star song (the dream's flight): the night sky, the one gradient of the look, the cardboard spacecraft
 # floating in it, the friendly stars (drawn white: the scene tints them dim and makes them shine gold) and the
 # paper star map with its five empty places. The accent is the stars' gold.
@@ -1848,6 +1989,7 @@ def main():
     items_art()
     bed_art()
     widgets_art()
+    yard_art()
     star_song_art()
 
 

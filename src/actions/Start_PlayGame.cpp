@@ -8,6 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/text/Utf8.h"
 #include "engine/world/World.h"
+#include "services/LocalizationManager.h"
 #include "triggers/SoundEventTrigger.h"
 
 namespace Oskelle
@@ -90,7 +91,9 @@ void Start_PlayGame::PlayLevel(std::int32_t)
     red = 0;
     green = 0;
     _currentSentenceId = 0;
-    _sentenceArray = SplitAtCommas(textList[std::size_t(_currentLevelId)]);
+    // A stage given as a key of the text table plays that key's text in the current language.
+    _sentenceArray = SplitAtCommas(
+        LocalizationManager::Instance().GetLocalText(textList[std::size_t(_currentLevelId)]));
     LayOutRow();
 }
 
@@ -211,7 +214,8 @@ void Start_PlayGame::OnCharacterCollide(Engine::GameObject* character)
         if (theirs)
             theirs->SetColor(match ? Engine::Color{0, 1, 0, 1} : Engine::Color{1, 0, 0, 1});
         ++(match ? green : red);
-        AdvanceCharId();
+        // The next letter handed out is the row's next one, also after a miss that passed over a space.
+        _currentCharId = _currentTargetCharacterId;
     }
     Engine::Destroy(character);
     if (RowHasLetterLeft())

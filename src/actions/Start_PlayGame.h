@@ -46,7 +46,7 @@ public:
     Engine::Ref<Engine::GameObject> btnContinue;
     Engine::Ref<Engine::GameObject> btnGameOver;
     std::vector<Engine::Ref<Engine::GameObject>> fingerList;
-    /// One entry a stage: its sentences separated by ",".
+    /// One entry a stage: its sentences separated by ",", or a key of the text table whose text is that.
     std::vector<std::string> textList;
 
     static void Bind(Engine::TypeBuilder<Start_PlayGame>& t);

@@ -6,6 +6,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/world/World.h"
 #include "services/GlobalObject.h"
+#include "services/LocalizationManager.h"
 #include "support/SceneTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -143,6 +144,30 @@ TEST_F(LetterGameTest, TheLastLetterOfTheLastStageEndsTheGameEvenBeforeATrailing
     EXPECT_EQ(Row(), "x+ ");
     EXPECT_EQ(Game().green, 1);
     EXPECT_EQ(Game().red, 0);
+}
+
+// A stage named by a key of the text table is played in the current language's text; an entry that is no key is
+// played as written. A decoy that spoils the letter after a space leaves the falling letters in step with the row.
+TEST_F(LetterGameTest, AStageGivenAsATextKeyPlaysItsTextAndADecoyKeepsTheLettersInStep)
+{
+    LocalizationManager manager;
+    manager.textDict["kMagicWords"] = "a bcd";
+    LocalizationManager::SetInstance(&manager);
+    Game().textList = {"kMagicWords", "kNoSuchKey"};
+    Game().PlayLevel(0);
+    LocalizationManager::SetInstance(nullptr);
+    EXPECT_EQ(Row(), "a bcd");
+    Hit(Falling());
+    Engine::GameObject* decoy = Falling(true);
+    decoy->GetComponent<Engine::TextMesh>()->SetText("Z");
+    Hit(decoy);
+    Engine::GameObject* c = Falling();
+    EXPECT_EQ(TextOf(c), "c");
+    Hit(c);
+    EXPECT_EQ(Row(), "a+ b-c+d");
+    Hit(Falling());
+    EXPECT_EQ(Game().currentLevelId(), 1);
+    EXPECT_EQ(Row(), "kNoSuchKey");
 }
 
 } // namespace

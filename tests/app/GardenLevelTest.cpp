@@ -37,13 +37,11 @@ protected:
         return "\"taskID\":\"" + task + "\",\"parentPath\":\"" + parent + "\",\"prevStateID\":\"" + prev +
                "\",\"currentStateID\":\"" + current + "\"";
     }
-    /// No errors or warnings but the missing sound device's and, while the fireflies' scene is not there yet, the
-    /// load of it the way on asks for.
+    /// No errors or warnings but the missing sound device's.
     static void ExpectOnlyNoSoundErrors(const std::vector<std::string>& lines)
     {
         for (const std::string& line : lines)
-            if ((line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0) &&
-                line.rfind("[error] Scene \"demo_3\" not loaded", 0) != 0)
+            if (line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0)
                 EXPECT_THAT(line, StartsWith("[error] Cannot open audio")) << "the only errors: no sound device";
     }
     std::string levelFile;
@@ -69,13 +67,13 @@ TEST_F(GardenLevelTest, TheGardenPathsLightTheLanternFillTheCanAndOpenTheGateOnl
 // down; the colander and the torch are taken and the way on to the fireflies opens.
 TEST_F(GardenLevelTest, TheSunflowerBedGrowsTheFlowerDropsTheColanderAndGivesTheTorch)
 {
-    const std::vector<std::string> lines = Play("demo_2");
+    const std::vector<std::string> lines = Play("demo_2", "at 21.9 print Yard\n");
     ExpectOnlyNoSoundErrors(lines);
     for (const char* score : {"bed/sunflower.tall", "COLANDER.hold", "TORCH.hold"})
         EXPECT_THAT(lines, Contains(std::string("[info] Add Score: ") + score));
     EXPECT_THAT(lines, Contains("[info] Remove Holder: CAN")) << "the water is used up";
-    // The way on asks for the fireflies' scene, the level's third.
-    EXPECT_THAT(lines, Contains(HasSubstr("Scene \"demo_3\"")));
+    // The way on leads into the fireflies' yard, the level's third scene.
+    EXPECT_THAT(lines, Contains(StartsWith("[info] State of \"Yard\"")));
 
     EXPECT_THAT(levelFile, HasSubstr(Saved("sunflower", "bed", "small", "tall")));
     EXPECT_THAT(levelFile, HasSubstr(Saved("CAN", "", "full", "used")));
